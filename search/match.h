@@ -1,0 +1,30 @@
+#pragma once
+
+// The match tests of the four search tabs: pure functions of the tab's
+// criteria and a loaded system, which they only read. Each explain function
+// runs the tab's steps in order and stops at the first that rejects; the
+// boolean tests are built on it, so one implementation decides both.
+//
+// A system without an object or an image is rejected by every tab
+// (criterion "chain"): there is no optical system to test.
+
+#include "search/criteria.h"
+#include "search/verdict.h"
+
+namespace vexa {
+class OSystem;
+}
+
+namespace search {
+
+Verdict explainAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s);
+Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s);
+Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s);
+Verdict explainMicro(const MicroCriteria& c, const vexa::OSystem& s);
+
+bool matchAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s);
+bool matchTelescope(const TelescopeCriteria& c, const vexa::OSystem& s);
+bool matchPhoto(const PhotoCriteria& c, const vexa::OSystem& s);
+bool matchMicro(const MicroCriteria& c, const vexa::OSystem& s);
+
+} // namespace search
