@@ -2,9 +2,8 @@
 // Windows-1251 <-> Unicode, both ways.
 //
 // Qt 6 has no application-wide codec for 8-bit strings any more; the
-// program's run-time texts, the reader's messages and the 8-bit file paths
-// are Windows-1251 (spec, Overview and Part 1.1), so they go through these
-// two functions explicitly. The conversion is table driven and does not
+// program's run-time texts and the reader's messages are Windows-1251, so
+// they go through these two functions explicitly. The conversion is table driven and does not
 // depend on ICU being available in the Qt build.
 
 #include <QString>

@@ -1,0 +1,194 @@
+// run.filescan: which project files the folder scan lists, and in what order.
+#include "run/filescan.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scratchtree.h"
+
+namespace {
+namespace fs = std::filesystem;
+using vxprun::testing::ScratchTree;
+
+struct Link {
+  std::string at;
+  std::string target;
+};
+
+// One file the scan must list: under exactly one of these relative paths
+// (several when links offer more than one way to it), and under the one met
+// first in depth-first listing order.
+using ExpectedFile = std::vector<std::string>;
+
+struct Case {
+  const char* name;
+  std::vector<std::string> files;
+  std::vector<std::string> emptyFolders;
+  std::vector<Link> links;
+  std::vector<ExpectedFile> expected;
+  bool needsUnreadableFolder = false;  // "closed" is made unreadable
+};
+
+// Where a relative path comes in a depth-first scan that lists a folder's
+// files before its subfolders, each folder in the order the file system
+// returns its entries (readdir, here through std::filesystem). Comparing
+// these keys orders paths as the scan must.
+using OrderKey = std::vector<std::pair<int, int>>;
+
+int listingRank(const fs::path& folder, const std::string& name) {
+  int rank = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (e.path().filename() == name) return rank;
+    ++rank;
+  }
+  return -1;
+}
+
+OrderKey orderKey(const fs::path& root, const std::string& relative) {
+  OrderKey key;
+  fs::path folder = root;
+  const fs::path rel(relative);
+  for (auto it = rel.begin(); it != rel.end(); ++it) {
+    const bool last = std::next(it) == rel.end();
+    key.emplace_back(last ? 0 : 1, listingRank(folder, it->string()));
+    folder /= *it;
+  }
+  return key;
+}
+
+const Case kCases[] = {
+    {"only in a sub-subfolder", {"one/two/deep.vxp", "one/readme.txt"}, {}, {}, {{"one/two/deep.vxp"}}},
+    {"mask ignores case",
+     {"a.vxp", "B.VXP", "c.Vxp", "d.txt", "e.vxp.bak", "fvxp", "g.vx"},
+     {},
+     {},
+     {{"a.vxp"}, {"B.VXP"}, {"c.Vxp"}}},
+    {"files before subfolders",
+     {"x/s/g.vxp", "x/f.vxp", "x/s/t/h.vxp", "x/z.vxp", "x/r/k.vxp", "x/s/m.vxp"},
+     {},
+     {},
+     {{"x/f.vxp"}, {"x/z.vxp"}, {"x/s/g.vxp"}, {"x/s/m.vxp"}, {"x/s/t/h.vxp"}, {"x/r/k.vxp"}}},
+    {"hidden files and folders not listed",
+     {".hidden.vxp", "shown.vxp", ".cache/inside.vxp", "sub/.h.VXP"},
+     {},
+     {},
+     {{"shown.vxp"}}},
+    {"no project files", {"readme.txt", "sub/notes.doc", "sub/vxp"}, {"empty", "sub/deeper"}, {}, {}},
+    {"a folder named like a project file", {"lens.vxp/inner.vxp"}, {}, {}, {{"lens.vxp/inner.vxp"}}},
+    {"link back up the tree",
+     {"top.vxp", "sub/in.vxp", "sub/deeper/low.vxp"},
+     {},
+     {{"sub/deeper/up", "../.."}, {"sub/self", "."}},
+     {{"top.vxp"}, {"sub/in.vxp"}, {"sub/deeper/low.vxp"}}},
+    {"two ways into one folder",
+     {"real/one.vxp", "real/inner/two.vxp"},
+     {},
+     {{"alias", "real"}, {"other/toinner", "../real/inner"}},
+     {{"real/one.vxp", "alias/one.vxp"},
+      {"real/inner/two.vxp", "alias/inner/two.vxp", "other/toinner/two.vxp"}}},
+    {"dangling links", {"kept.vxp"}, {}, {{"gone", "nowhere"}, {"gone.vxp", "missing.vxp"}}, {{"kept.vxp"}}},
+    {"Cyrillic names",
+     {"Линзы/Объектив Гелиос.vxp", "Линзы/ОКУЛЯР.VXP"},
+     {},
+     {},
+     {{"Линзы/Объектив Гелиос.vxp"}, {"Линзы/ОКУЛЯР.VXP"}}},
+    {"unreadable folder passed over", {"open/a.vxp", "closed/b.vxp", "z.vxp"}, {}, {}, {{"z.vxp"}, {"open/a.vxp"}}, true},
+};
+
+TEST(FileScan, Scenarios) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsUnreadableFolder && geteuid() == 0) continue;  // root reads every folder
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    for (const std::string& f : c.files) tree.addFile(f);
+    for (const std::string& d : c.emptyFolders) tree.addFolder(d);
+    for (const Link& l : c.links) tree.addLink(l.at, l.target);
+    if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::none);
+
+    // Each expected file under the way the scan meets first, all in scan order.
+    std::vector<std::pair<OrderKey, std::string>> wanted;
+    for (const ExpectedFile& ways : c.expected) {
+      std::vector<std::pair<OrderKey, std::string>> keyed;
+      for (const std::string& w : ways) keyed.emplace_back(orderKey(tree.rootPath(), w), w);
+      wanted.push_back(*std::min_element(keyed.begin(), keyed.end()));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    QStringList expected;
+    for (const auto& w : wanted) expected.append(tree.path(w.second));
+
+    QStringList files;
+    vxprun::collectFiles(tree.root(), files);
+
+    if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
+    EXPECT_EQ(files, expected) << c.name;
+    for (const QString& f : files) EXPECT_TRUE(QFile::exists(f)) << c.name << ": " << f.toStdString();
+  }
+}
+
+TEST(FileScan, AppendsToTheListAndJoinsWithOneSlash) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  tree.addFile("s/a.vxp");
+  QStringList files{QStringLiteral("earlier")};
+  // A folder given with a trailing separator (a drive root, say) keeps it:
+  // the joined path has a doubled one, which only the result line cleans.
+  vxprun::collectFiles(tree.root() + QLatin1Char('/'), files);
+  EXPECT_EQ(files, (QStringList{QStringLiteral("earlier"), tree.root() + QStringLiteral("//s/a.vxp")}));
+}
+
+TEST(FileScan, MissingOrEmptyFolderListsNothing) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  struct Folder {
+    const char* name;
+    QString path;
+  };
+  const Folder folders[] = {
+      {"missing folder", tree.path("does-not-exist")},
+      {"a file, not a folder", tree.path("plain.vxp")},
+  };
+  tree.addFile("plain.vxp");
+  for (const Folder& f : folders) {
+    QStringList files;
+    vxprun::collectFiles(f.path, files);
+    EXPECT_TRUE(files.isEmpty()) << f.name;
+  }
+
+  // An empty path (what a cancelled folder dialog returns) is no folder at
+  // all, not the working directory.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(tree.root()));
+  QStringList files;
+  vxprun::collectFiles(QString(), files);
+  QDir::setCurrent(before);
+  EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
+}
+
+// A chain of links that each lead one level deeper into the same real tree
+// must not multiply the listing: every real folder once.
+TEST(FileScan, ManyLinksToOneFolderListItOnce) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  tree.addFile("real/lens.vxp");
+  for (int i = 0; i < 20; ++i) {
+    tree.addLink("links/l" + std::to_string(i), "../real");
+    tree.addLink("real/back" + std::to_string(i), "..");
+  }
+  QStringList files;
+  vxprun::collectFiles(tree.root(), files);
+  ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(files.front().endsWith(QStringLiteral("/lens.vxp")));
+}
+
+}  // namespace

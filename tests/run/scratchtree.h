@@ -1,0 +1,39 @@
+#pragma once
+// A throw-away folder tree for the run tests: files, folders and symbolic
+// links by relative path, removed with the test.
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace vxprun::testing {
+
+class ScratchTree {
+public:
+  ScratchTree();
+
+  bool valid() const { return m_dir.isValid(); }
+  // The root without a trailing separator.
+  QString root() const { return m_dir.path(); }
+  std::filesystem::path rootPath() const;
+
+  // Creates the folders on the way. Relative paths are UTF-8.
+  void addFile(const std::string& relative, const std::string& bytes = "x");
+  void addFolder(const std::string& relative);
+  // A link at `relative` whose target text is `target` (relative to the
+  // link's folder, as ln -s writes it).
+  void addLink(const std::string& relative, const std::string& target);
+
+  QString path(const std::string& relative) const;
+
+private:
+  QTemporaryDir m_dir;
+};
+
+}  // namespace vxprun::testing
