@@ -1,0 +1,54 @@
+#pragma once
+// The search run: every listed file loaded into a fresh system and tested,
+// one result per file, delivered in list order.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "search/match.h"
+
+namespace vexa {
+class OSystem;
+class ProjectReader;
+}  // namespace vexa
+
+namespace vxprun {
+
+enum class FileOutcome {
+  Matched,     // the test accepted the system
+  NotMatched,  // the test rejected it
+  Failed,      // the reader or the test threw
+  NotCoaxial,  // decentred: skipped without a line and without progress
+};
+
+struct FileResult {
+  FileOutcome outcome = FileOutcome::NotMatched;
+  // Matched and NotMatched: the cleaned path. Failed: the exception's
+  // message, decoded from Windows-1251. NotCoaxial: empty.
+  QString line;
+  search::Verdict verdict;  // the test's answer; not matched for Failed and NotCoaxial
+};
+
+// A tab's match test. The parallel run calls it from several threads at
+// once, so it must not change shared state.
+using SystemTest = std::function<search::Verdict(const vexa::OSystem&)>;
+
+// Loads path into a new system and, unless it is decentred, tests it.
+// Standard exceptions of the reader and of the test become a Failed result.
+FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const SystemTest& test);
+
+// Calls onResult(i, result) for every file i, on the calling thread, in list
+// order, each as soon as it and every file before it are done. jobs 1 runs
+// on the calling thread; jobs > 1 uses that many worker threads, each with
+// its own reader and one loaded system at a time, and holds only a small
+// window of finished results, whatever the length of the list.
+void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
+                 const std::function<void(int index, const FileResult&)>& onResult);
+
+// The result text of one file: its line and "\n" for Matched and Failed,
+// empty otherwise.
+QString resultLine(const FileResult& result);
+
+}  // namespace vxprun
