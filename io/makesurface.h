@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+
+#include "io/projecttables.h"
+
+namespace vexa {
+
+class OSurface2;
+
+// How many coefficient-pool values a surface of this kind code takes.
+int poolValuesTaken(int kind);
+
+// The surface of one file record: |kind| 0 or 1 a sphere, 2 a conic, 3 or
+// more an asphere ('u' form for positive codes, 'z' for negative ones).
+// Takes its values from the pool at cursor and advances cursor past them;
+// the caller owns the result.
+OSurface2* makeSurface(double curvature, int kind,
+                       const std::array<float, capacity::poolValues>& pool, int& cursor);
+
+} // namespace vexa

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "io/projecttables.h"
+
+namespace vexa {
+
+class OSystem;
+class OHMedium;
+class ONode;
+class OGuide;
+class OZone;
+
+// The building phase: rebuilds a system from the working tables of one
+// file through the model's own operations, in a fixed order: the ends,
+// title and settings, the source, the light zones, the stop, and last the
+// chain of surfaces, media and guides.
+class ProjectBuilder {
+public:
+    ProjectBuilder(OSystem& system, const ProjectTables& tables);
+    void build();
+
+private:
+    void setEnds();
+    void setSource();
+    void makeStop();
+    void buildChain();
+    OHMedium* makeMedium(int row);
+    void placeStop(int pass, ONode* surfaceNode);
+
+    // Light zones (projectzones.cpp).
+    void makeZones();
+    void makeVignettingZones();
+    void makePupilZones();
+    void setZoneFieldFraction(OZone& zone, double v);
+    void setZoneFieldPoint(OZone& zone, int mode, double p, double q);
+
+    // Decentred systems (projectdecentre.cpp).
+    void shapeObject();
+    void alignObjectSpace();
+    void alignSurfaceSpace(OGuide& guide, int surface);
+    void shapeStop(ONode& plane);
+    void alignStopSpace(ONode& plane);
+    void alignImageSpace();
+
+    OSystem& m_system;
+    const ProjectTables& m_tables;
+    int m_poolCursor = 0;   // next unread coefficient, shared by all surfaces
+    int m_stopSurface = 0;  // moves from 0 to 1 when the stop sits on surface 1
+};
+
+} // namespace vexa

@@ -1,0 +1,47 @@
+#include "io/projectreader.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "io/projectbuilder.h"
+#include "io/projectparse.h"
+#include "io/projecttables.h"
+
+namespace vexa {
+
+namespace {
+
+std::vector<unsigned char> readAll(std::istream& in)
+{
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+void ProjectReader::read(OSystem* system, std::string path)
+{
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in)
+        throw std::runtime_error(readermessages::fileDamaged);
+    read(system, in);
+}
+
+void ProjectReader::read(OSystem* system, std::istream& in)
+{
+    const std::vector<unsigned char> bytes = readAll(in);
+    read(system, bytes.data(), bytes.size());
+}
+
+void ProjectReader::read(OSystem* system, const unsigned char* bytes, std::size_t size)
+{
+    m_system = system;
+    // Every field of a short file that lies past its end stays zero.
+    auto tables = std::make_unique<ProjectTables>();
+    readProjectTables(bytes, size, *tables);
+    ProjectBuilder(*m_system, *tables).build();
+}
+
+} // namespace vexa
