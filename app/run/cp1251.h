@@ -3,8 +3,8 @@
 //
 // Qt 6 has no application-wide codec for 8-bit strings any more; the
 // program's run-time texts and the reader's messages are Windows-1251, so
-// they go through these two functions explicitly. The conversion is table driven and does not
-// depend on ICU being available in the Qt build.
+// they go through these two functions explicitly. The conversion is table
+// driven and does not depend on ICU being available in the Qt build.
 
 #include <QString>
 

@@ -84,7 +84,7 @@ TEST(Cp1251, UnrepresentableBecomesQuestionMark) {
 }
 
 TEST(Cp1251, ProgramLiterals) {
-  // The folder dialog caption of Part 1.2, written as bytes.
+  // The folder dialog's caption, written as bytes.
   EXPECT_EQ(vxprun::fromCp1251("\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xEF\xE0\xEF\xEA\xF3"),
             QString::fromUtf8("Выберите папку"));
   EXPECT_EQ(vxprun::fromCp1251("\xB9 \xAB\xEA\xE4\xEF\xF2\xF0\xBB"), QString::fromUtf8("№ «кдптр»"));

@@ -1,0 +1,135 @@
+// DQOSConverter: construction, connections and the two slots.
+#include "dqosconverter.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dqosconverterui.h"
+#include "run/cp1251.h"
+
+namespace {
+
+// The program's run-time texts are 8-bit Windows-1251 literals; Qt 6 has no application-wide 8-bit codec, so each one is
+// decoded explicitly. The comment beside each literal shows its text.
+QString cp1251(const char* bytes) { return vxprun::fromCp1251(bytes); }
+
+}  // namespace
+
+DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSConverterUi) {
+  m_Ui->setupUi(this);
+
+  // Made after setupUi, so the layout's own signals reach no slot.
+  connect(m_Ui->m_PB_ChooseFolder, &QPushButton::clicked, this, &DQOSConverter::onChooseFolder);
+  connect(m_Ui->m_PB_ChooseFolder_2, &QPushButton::clicked, this, &DQOSConverter::onChooseFolder);
+  connect(m_Ui->m_PB_ChooseFolder_3, &QPushButton::clicked, this, &DQOSConverter::onChooseFolder);
+  connect(m_Ui->m_PB_ChooseFolder_4, &QPushButton::clicked, this, &DQOSConverter::onChooseFolder);
+  connect(m_Ui->m_QButton_Type_Object_Neighbor, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
+  connect(m_Ui->m_QButton_Type_Object_Distan, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
+  connect(m_Ui->m_QButton_Type_Image_Neighbor, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
+  connect(m_Ui->m_QButton_Type_Image_Distant, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
+  connect(m_Ui->comboBox_3, &QComboBox::currentIndexChanged, this, &DQOSConverter::onChangeObIm);
+}
+
+DQOSConverter::~DQOSConverter() { delete m_Ui; }
+
+void DQOSConverter::onChooseFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      this, cp1251("\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xEF\xE0\xEF\xEA\xF3 \xE4\xEB\xFF \xEF\xEE\xE8\xF1\xEA\xE0"),  // Выберите папку для поиска
+      m_LastFolder, QFileDialog::ShowDirsOnly);
+  // Cancelled: an empty path would name the working directory; do nothing.
+  if (folder.isEmpty()) return;
+
+  QStringList files;
+  collectFiles(folder, files);
+  if (files.isEmpty()) return;
+
+  m_LastFolder = folder;
+  searchFiles(files);
+}
+
+// ---------------------------------------------------------------------------
+// Folder scan and search run: placeholders until the project
+// reader and the match tests exist. collectFiles lists nothing yet, so
+// onChooseFolder stops after the folder dialog.
+
+void DQOSConverter::collectFiles(const QString& folder, QStringList& files) {
+  Q_UNUSED(folder);
+  Q_UNUSED(files);
+}
+
+void DQOSConverter::searchFiles(const QStringList& files) { Q_UNUSED(files); }
+
+// ---------------------------------------------------------------------------
+
+void DQOSConverter::onChangeObIm() {
+  const DQOSConverterUi& ui = *m_Ui;
+  const bool objectNear = ui.m_QButton_Type_Object_Neighbor->isChecked();
+  const bool objectFar = ui.m_QButton_Type_Object_Distan->isChecked();
+  const bool imageNear = ui.m_QButton_Type_Image_Neighbor->isChecked();
+  const bool imageFar = ui.m_QButton_Type_Image_Distant->isChecked();
+
+  const QString mm = cp1251("\xEC\xEC");                          // мм
+  const QString angle = cp1251("\xE3\xF0.\xEC\xED.\xF1\xE5\xEA");  // гр.мн.сек
+  const QString dioptre = cp1251("\xEA\xE4\xEF\xF2\xF0");          // кдптр
+  const QString sine = cp1251("sin");
+
+  // Magnification group, by object kind and image kind.
+  if (objectFar && imageFar) {
+    ui.m_QFrame_Magnification->setTitle(
+        cp1251("\xD3\xE3\xEB\xEE\xE2\xEE\xE5 \xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5"));  // Угловое увеличение
+    ui.m_QLabel_Magnification->setText(cp1251("\xE3\xF0\xE0\xE4"));                       // град
+  }
+  if (objectFar && imageNear) {
+    // Переднее фокусное расстояние (обобщенное увеличение)
+    ui.m_QFrame_Magnification->setTitle(
+        cp1251("\xCF\xE5\xF0\xE5\xE4\xED\xE5\xE5 \xF4\xEE\xEA\xF3\xF1\xED\xEE\xE5 "
+               "\xF0\xE0\xF1\xF1\xF2\xEE\xFF\xED\xE8\xE5 (\xEE\xE1\xEE\xE1\xF9\xE5\xED\xED\xEE\xE5 "
+               "\xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5)"));
+    ui.m_QLabel_Magnification->setText(mm);
+  }
+  if (objectNear && imageFar) {
+    // Обратное заднее фокусное расстояние (обобщенное увеличение)
+    ui.m_QFrame_Magnification->setTitle(
+        cp1251("\xCE\xE1\xF0\xE0\xF2\xED\xEE\xE5 \xE7\xE0\xE4\xED\xE5\xE5 \xF4\xEE\xEA\xF3\xF1\xED\xEE\xE5 "
+               "\xF0\xE0\xF1\xF1\xF2\xEE\xFF\xED\xE8\xE5 (\xEE\xE1\xEE\xE1\xF9\xE5\xED\xED\xEE\xE5 "
+               "\xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5)"));
+    ui.m_QLabel_Magnification->setText(cp1251("\xEC\xEC^-1"));  // мм^-1
+  }
+  if (objectNear && imageNear) {
+    ui.m_QFrame_Magnification->setTitle(
+        cp1251("\xCF\xEE\xEF\xE5\xF0\xE5\xF7\xED\xEE\xE5 \xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5"));  // Поперечное увеличение
+    ui.m_QLabel_Magnification->setText(mm);
+  }
+
+  // Units that follow one kind.
+  if (objectNear) ui.m_QLabel_Size_Object->setText(mm);
+  if (objectFar) ui.m_QLabel_Size_Object->setText(angle);
+  if (imageNear) ui.m_QLabel_Size_Image->setText(mm);
+  if (imageFar) ui.m_QLabel_Size_Image->setText(angle);
+  if (objectNear) ui.m_QLabel_Front_Segment_Object->setText(mm);
+  if (objectFar) ui.m_QLabel_Front_Segment_Object->setText(dioptre);
+  if (imageNear) ui.m_QLabel_Rear_Segment_Image->setText(mm);
+  if (imageFar) ui.m_QLabel_Rear_Segment_Image->setText(dioptre);
+
+  // Aperture unit: 0 stop diameter, 1 back aperture (image kind),
+  // 2 front aperture (object kind); any other index keeps the text.
+  switch (ui.comboBox_3->currentIndex()) {
+    case 0:
+      ui.m_QLabel_Aperture->setText(mm);
+      break;
+    case 1:
+      if (imageNear) ui.m_QLabel_Aperture->setText(sine);
+      if (imageFar) ui.m_QLabel_Aperture->setText(mm);
+      break;
+    case 2:
+      if (objectNear) ui.m_QLabel_Aperture->setText(sine);
+      if (objectFar) ui.m_QLabel_Aperture->setText(mm);
+      break;
+    default:
+      break;
+  }
+}

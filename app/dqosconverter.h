@@ -1,0 +1,40 @@
+#pragma once
+// DQOSConverter: the search dialog.
+//
+// A modeless QDialog with four tabs (layout: DQOSConverterUi). The four
+// search buttons run onChooseFolder(), the object and image kind radio
+// buttons and the aperture measure run onChangeObIm(). The folder scan, the search run and the match tests of the
+// four tabs are member operations because they read the dialog's inputs.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class DQOSConverterUi;
+
+class DQOSConverter : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit DQOSConverter(QWidget* parent = nullptr);
+  ~DQOSConverter() override;
+
+ public slots:
+  // Slot 0: asks for a folder, collects its project files and searches them
+  // with the current tab's criteria.
+  void onChooseFolder();
+  // Slot 1: relabels the magnification group and the unit labels of tab 0
+  // after the object/image kinds and the aperture measure.
+  void onChangeObIm();
+
+ private:
+  // Appends the paths of all "*.vxp" files below folder, depth first, the
+  // files of a folder before those of its subfolders.
+  void collectFiles(const QString& folder, QStringList& files);
+  // Loads and tests every file of the list on the current tab and fills the
+  // tab's result box and progress bar.
+  void searchFiles(const QStringList& files);
+
+  DQOSConverterUi* m_Ui;  // owned; the widgets belong to the dialog
+  QString m_LastFolder;   // start directory of the folder dialog
+};
