@@ -6,6 +6,7 @@
 #include "search/systemfacts.h"
 #include "vexa/matrix.h"
 #include "vexa/oalignment.h"
+#include "vexa/oelement.h"
 #include "vexa/oguide.h"
 #include "vexa/oimage.h"
 #include "vexa/oobject.h"
@@ -29,6 +30,42 @@ struct Ray {
     double u;
 };
 
+// A plane that the chain holds only to carry the stop: flat, with one and
+// the same medium and direction on both sides, so it does nothing to the
+// light. Surfaces of a file never share a medium.
+bool isInsertedPlane(const vexa::ONode& n)
+{
+    const vexa::OElement* e = n.getElement();
+    return n.guideIn && n.guideOut && n.guideIn->medium == n.guideOut->medium
+           && n.guideIn->direction == n.guideOut->direction && (!e || e->curvature() == 0.0);
+}
+
+// The object position is given from the first surface and the image plane
+// from the last one, not from planes inserted for the stop in front of the
+// first surface or behind the last. These are the axial distances, mm, from
+// the first node to the first surface and from the last surface to the last
+// node.
+struct SurfaceOffsets {
+    double front = 0.0;
+    double back = 0.0;
+};
+
+SurfaceOffsets surfaceOffsets(const std::vector<vexa::ONode*>& nodes)
+{
+    SurfaceOffsets offsets;
+    std::size_t i = 0;
+    while (i < nodes.size() && isInsertedPlane(*nodes[i]))
+        ++i;
+    // Planes only: there is no surface to refer to.
+    if (i == nodes.size())
+        return offsets;
+    for (std::size_t k = 0; k < i; ++k)
+        offsets.front += thicknessOf(nodes[k]->guideOut);
+    for (std::size_t k = nodes.size() - 1; k > i && isInsertedPlane(*nodes[k]); --k)
+        offsets.back += thicknessOf(nodes[k]->guideIn);
+    return offsets;
+}
+
 } // namespace
 
 Paraxial computeParaxial(const vexa::OSystem& s)
@@ -42,7 +79,10 @@ Paraxial computeParaxial(const vexa::OSystem& s)
     vexa::ONode* last = nodes.back();
     const vexa::OObject& object = *s.object;
     const vexa::OImage& image = *s.image;
-    const double X = object.position;  // object plane relative to first, mm
+    const SurfaceOffsets offsets = surfaceOffsets(nodes);
+    // The object plane relative to first, mm. At infinity the position is
+    // taken as stored: 0 there makes the axial ray parallel.
+    const double X = object.finite ? object.position + offsets.front : object.position;
 
     // 1. The system matrix, from just in front of first to just behind last.
     vexa::Matrix M(2, 2);
@@ -96,11 +136,15 @@ Paraxial computeParaxial(const vexa::OSystem& s)
     // position relative to last.
     const double G = image.finite ? E / H : H / (E - H * (P / Q));
 
-    // 7. The image plane.
-    r.imagePosition = image.paraxialPlane ? G : image.distance;
+    // 7. The image plane, from the last surface.
+    if (image.paraxialPlane)
+        r.imagePosition = image.finite ? G + offsets.back : G;
+    else
+        r.imagePosition = image.distance;
 
-    // 8. The chief image value: height in the image plane, or angle behind last.
-    const double p = image.finite ? P - r.imagePosition * Q : Q;
+    // 8. The chief image value: height in the image plane (relative to last),
+    // or angle behind last.
+    const double p = image.finite ? P - (r.imagePosition - offsets.back) * Q : Q;
 
     // 9. The magnification by the kinds of object and image.
     r.magnification = p / q;

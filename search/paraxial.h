@@ -7,6 +7,12 @@
 // (the negative of the slope dh/dz). Transfer over d: h' = h - d u.
 // Refraction: n' u' = n u + (n' - n) c h, every index signed by the direction
 // of its guide. An axial crossing lies at h / u from the reference plane.
+//
+// The object position counts from the first surface and the image plane from
+// the last surface, as the file gives them: a plane that only carries the
+// stop in front of the first surface or behind the last moves neither. The
+// front focal distance counts from the first node, so that a stop on it lies
+// at the front focal point when sF is 0.
 
 namespace vexa {
 class OSystem;
@@ -17,7 +23,10 @@ namespace search {
 struct Paraxial {
     double frontFocalLength;    // f, mm
     double backFocalLength;     // f', mm
-    double imagePosition;       // Y: the image plane relative to the last node, mm
+    // Y: the image plane relative to the last surface, mm (for an image at
+    // infinity with the plane at the paraxial image, the axial quantity of
+    // the image side instead).
+    double imagePosition;
     // Generalised magnification by the kinds of object and image:
     // near/near transverse, far/near f, near/far 1/f', far/far angular.
     double magnification;
