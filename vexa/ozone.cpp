@@ -74,11 +74,12 @@ void OZone::setFieldPointPolar(double r, double s, bool toFieldPoint, int index)
 void OZone::setFieldPointScaled(double x, double y, double sx, double sy, bool toFieldPoint,
                                 int index)
 {
+    // The fraction is the zone's own; only the point needs a place to go.
+    fieldFraction.x = x;
+    fieldFraction.y = y;
     auto* p = target(toFieldPoint, index);
     if (!p)
         return;
-    fieldFraction.x = x;
-    fieldFraction.y = y;
     p->x = x * sx;
     p->y = y * sy;
 }
@@ -88,11 +89,12 @@ void OZone::setFieldPointScaled(double x, double y, double sx, double sy, bool t
 void OZone::setFieldPointAngular(double x, double y, double sx, double sy, std::string unit,
                                  bool toFieldPoint, int index)
 {
+    // The fraction is the zone's own; only the point needs a place to go.
+    fieldFraction.x = x;
+    fieldFraction.y = y;
     auto* p = target(toFieldPoint, index);
     if (!p)
         return;
-    fieldFraction.x = x;
-    fieldFraction.y = y;
     if (unit == "tg") {
         p->x = std::atan(std::tan(sx) * x);
         p->y = std::atan(std::tan(sy) * y);

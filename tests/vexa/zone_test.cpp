@@ -149,25 +149,28 @@ TEST(Zone, FieldPointSetters)
     }
 }
 
-TEST(Zone, SettersWithoutThePointEntryChangeNothing)
+TEST(Zone, SettersWithoutThePointEntryWriteOnlyTheFraction)
 {
     OZone z;
     z.resize(1);
     z.setFieldPointDirect(1, 2, false, 1);
     z.setFieldPointPolar(1, 2, false, -1);
+    EXPECT_EQ(z.fieldFraction.x, 0.0);  // these two never set a fraction
     z.setFieldPointScaled(1, 2, 3, 4, false, 5);
-    z.setFieldPointAngular(1, 2, 0.1, 0.1, "tg", false, 1);
+    EXPECT_EQ(z.fieldFraction.x, 1.0);
+    EXPECT_EQ(z.fieldFraction.y, 2.0);
+    z.setFieldPointAngular(0.5, 0.25, 0.1, 0.1, "tg", false, 1);
     EXPECT_EQ(z.points.size(), 1u);
     EXPECT_EQ(z.points[0].x, 0.0);
     EXPECT_EQ(z.points[0].y, 0.0);
     EXPECT_EQ(z.fieldPoint.x, 0.0);
-    EXPECT_EQ(z.fieldFraction.x, 0.0);
-    EXPECT_EQ(z.fieldFraction.y, 0.0);
+    EXPECT_EQ(z.fieldFraction.x, 0.5);
+    EXPECT_EQ(z.fieldFraction.y, 0.25);
 
-    OZone empty;  // no wavelengths: no points at all
+    OZone empty;  // no wavelengths: no points at all, but the fraction is the zone's
     empty.setFieldPointScaled(0, 0.7, 0, 10, false, 0);
     EXPECT_TRUE(empty.points.empty());
-    EXPECT_EQ(empty.fieldFraction.y, 0.0);
+    EXPECT_EQ(empty.fieldFraction.y, 0.7);
 }
 
 } // namespace
