@@ -1,0 +1,23 @@
+#pragma once
+// The commands of vxpsearch once the command line is parsed. Each returns
+// the program's exit status.
+
+#include "cli/options.h"
+
+#include "run/filesearch.h"
+
+namespace vxpcli {
+
+// The match test of the search's tab with its criteria.
+vxprun::SystemTest systemTest(const SearchOptions& options);
+
+// Prints the result lines of the search on standard output: 0 when a file
+// matched, 1 when none did. Throws UsageError when the folder does not
+// exist.
+int runSearch(const SearchOptions& options);
+
+// Prints the descriptions on standard output: 0 when every file loaded,
+// 1 otherwise.
+int runDescribe(const DescribeOptions& options);
+
+}  // namespace vxpcli

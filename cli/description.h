@@ -1,0 +1,53 @@
+#pragma once
+// What `vxpsearch describe` reports about one project file: the first-order
+// characteristics and the facts the search criteria look at, gathered once
+// and written either as aligned text or as JSON.
+
+#include "search/paraxial.h"
+#include "search/systemfacts.h"
+
+#include <QString>
+
+namespace vxpcli {
+
+struct FileDescription {
+  QString path;      // as given on the command line
+  bool loaded = false;
+  QString error;     // the reader's message when not loaded
+
+  QString title;
+  bool coaxial = true;
+  bool objectFinite = false;
+  bool imageFinite = false;
+  search::Paraxial paraxial{};
+  char stopKind = 0;         // 'd', 'z', 'p'; 0 without a stop
+  double aperture = 0.0;     // NaN without a stop
+  bool entrancePupil = false;
+  double entrancePupilPosition = 0.0;  // mm, meaningful with entrancePupil
+  search::StopPosition stopPosition = search::StopPosition::None;
+  int lensCount = 0;
+  int reflectingNodes = 0;
+  int transmittingNodes = 0;
+  int conicSurfaces = 0;
+  int asphericSurfaces = 0;
+  double axialLength = 0.0;     // first to last node, mm, without the image term
+  double imageDistance = 0.0;   // mm
+  double objectSize = 0.0;      // mm when finite, radians at infinity
+  double imageSize = 0.0;       // mm when finite, radians at infinity
+  double objectPosition = 0.0;  // mm, relative to the first node
+  double minWavelength = 0.0;   // micrometres
+  double maxWavelength = 0.0;   // micrometres
+};
+
+// Loads path and gathers its description; a file that cannot be read gives
+// loaded false and the reader's message.
+FileDescription describeFile(const QString& path);
+
+// Aligned "label  value" lines, one block per file, blocks separated by an
+// empty line.
+QString describeText(const FileDescription& d);
+
+// A JSON array of one object per file, in the order given.
+QByteArray describeJson(const QList<FileDescription>& files);
+
+}  // namespace vxpcli

@@ -1,0 +1,156 @@
+#include "cli/help.h"
+
+#include "cli/tabspec.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#ifndef VXP_VERSION
+#error "VXP_VERSION is set by the build"
+#endif
+
+namespace vxpcli {
+namespace {
+
+// Column where the explanations of the option list start, and the width
+// they are wrapped to.
+constexpr qsizetype kHelpColumn = 24;
+constexpr qsizetype kLineWidth = 79;
+
+// Words of text in lines of at most `width` characters.
+QStringList wrap(const QString& text, qsizetype width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+      lines.append(line);
+      line.clear();
+    }
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+  }
+  if (!line.isEmpty()) lines.append(line);
+  return lines;
+}
+
+QString optionRow(const QString& left, const QString& help) {
+  QString out;
+  QString head = QStringLiteral("  ") + left;
+  if (head.size() + 2 > kHelpColumn) {
+    out += head + QLatin1Char('\n');
+    head.clear();
+  }
+  for (const QString& line : wrap(help, kLineWidth - kHelpColumn)) {
+    out += head.leftJustified(kHelpColumn) + line + QLatin1Char('\n');
+    head.clear();
+  }
+  return out;
+}
+
+QString common(const QString& command) {
+  return QStringLiteral(
+             "\n"
+             "RANGE is MIN:MAX; either side may be empty ('100:' from 100, ':0.5' up to 0.5)\n"
+             "and numbers may be negative ('-15:-5'). Bounds are inclusive. An empty side\n"
+             "sets no bound, except for criteria marked [fixed], where it is a bound of 0\n"
+             "and both sides should be given. Each option switches on one criterion; a\n"
+             "value that cannot be computed for a system (NaN) passes.\n"
+             "\n"
+             "options:\n") +
+         optionRow(QStringLiteral("--jobs N"),
+                   QStringLiteral("files loaded and tested at once (default: %1,\n"
+                                  "the hardware threads); the output order is the same")
+                       .arg(QThread::idealThreadCount())) +
+         optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
+         QStringLiteral(
+             "\n"
+             "Searches FOLDER and every folder below it for project files (*.vxp), skips\n"
+             "decentred systems and prints one line per matching file (its path) and one\n"
+             "per file that cannot be read (the reader's message), in search order.\n"
+             "A progress line goes to standard error when it is a terminal.\n"
+             "\n"
+             "exit status: 0 when at least one file matched, 1 when none did, 2 on a usage\n"
+             "error.\n"
+             "\n"
+             "example:\n"
+             "  vxpsearch ") +
+         command;
+}
+
+template <class Criteria>
+QString searchHelpFor(const TabSpec<Criteria>& tab, const char* example) {
+  const QString command = QLatin1String(tab.command);
+  QString out = QStringLiteral("usage: vxpsearch ") + command +
+                QStringLiteral(" [--jobs N] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
+                QStringLiteral("\n\ncriteria:\n");
+  for (const CriterionOption<Criteria>& o : tab.options) {
+    out += optionRow(QStringLiteral("--") + QLatin1String(o.name) + QLatin1Char(' ') +
+                         QLatin1String(o.valueName),
+                     QString::fromUtf8(o.help));
+  }
+  return out + common(command + QLatin1Char(' ') + QLatin1String(example) + QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString programHelp() {
+  QString out = QStringLiteral(
+      "usage: vxpsearch COMMAND [OPTIONS] ...\n"
+      "\n"
+      "Searches folders of optical system project files (*.vxp) by their first-order\n"
+      "characteristics, and describes single files.\n"
+      "\n"
+      "commands:\n");
+  const auto row = [](const char* command, const char* summary) {
+    return QStringLiteral("  ") + QString::fromLatin1(command).leftJustified(11) +
+           QString::fromUtf8(summary) + QLatin1Char('\n');
+  };
+  out += row(advancedTab().command, advancedTab().summary);
+  out += row(telescopeTab().command, telescopeTab().summary);
+  out += row(photoTab().command, photoTab().summary);
+  out += row(microTab().command, microTab().summary);
+  out += row("describe", "the first-order characteristics of project files");
+  return out + QStringLiteral(
+                   "\n"
+                   "'vxpsearch COMMAND --help' lists a command's criteria and their units.\n"
+                   "\n"
+                   "options:\n"
+                   "  -h, --help   this help\n"
+                   "  --version    the program's version\n");
+}
+
+QString searchHelp(Tab tab) {
+  switch (tab) {
+    case Tab::Advanced:
+      return searchHelpFor(advancedTab(), "--object far --image near --back-focus 45:55 lenses/");
+    case Tab::Telescope:
+      return searchHelpFor(telescopeTab(), "--magnification -15:-5 --type lens archive/");
+    case Tab::Photo:
+      return searchHelpFor(photoTab(), "--back-focus 45:55 --f-number 1.4:2.8 archive/");
+    case Tab::Micro:
+      return searchHelpFor(microTab(), "--magnification=-40:-10 --aperture 0.25: archive/");
+  }
+  return {};
+}
+
+QString describeHelp() {
+  return QStringLiteral(
+      "usage: vxpsearch describe [--json] FILE...\n"
+      "\n"
+      "Loads each project file and prints its title, the kinds of object and image,\n"
+      "the focal lengths f' and f, the front focal distance sF, the image position,\n"
+      "the magnification and its meaning, the aperture stop, the lens, mirror and\n"
+      "asphere counts, the axial length, the wavelength range and whether the system\n"
+      "is coaxial; or the reader's message. Lengths in mm, wavelengths in\n"
+      "micrometres, field values of a side at infinity in radians.\n"
+      "\n"
+      "options:\n"
+      "  --json       one JSON array with an object per file, in argument order;\n"
+      "               values that cannot be computed are null\n"
+      "  -h, --help   this help\n"
+      "\n"
+      "exit status: 0 when every file loaded, 1 otherwise, 2 on a usage error.\n");
+}
+
+QString versionText() { return QStringLiteral("vxpsearch " VXP_VERSION "\n"); }
+
+}  // namespace vxpcli

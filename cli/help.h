@@ -1,0 +1,15 @@
+#pragma once
+// Help texts, built from the tables of criteria options.
+
+#include "cli/options.h"
+
+#include <QString>
+
+namespace vxpcli {
+
+QString programHelp();
+QString searchHelp(Tab tab);
+QString describeHelp();
+QString versionText();
+
+}  // namespace vxpcli

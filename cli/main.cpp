@@ -1,0 +1,49 @@
+// vxpsearch: the search of the dialog from the command line, and a
+// description of single project files.
+
+#include "cli/commands.h"
+#include "cli/help.h"
+#include "cli/options.h"
+#include "cli/usageerror.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  // Straight from argv, so that no argument is taken as one of Qt's own.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+
+  try {
+    const vxpcli::CommandLine command = vxpcli::parseCommandLine(arguments);
+    switch (command.action) {
+      case vxpcli::CommandLine::Action::Help:
+        print(stdout, command.helpText);
+        return 0;
+      case vxpcli::CommandLine::Action::Version:
+        print(stdout, vxpcli::versionText());
+        return 0;
+      case vxpcli::CommandLine::Action::Search:
+        return vxpcli::runSearch(command.search);
+      case vxpcli::CommandLine::Action::Describe:
+        return vxpcli::runDescribe(command.describe);
+    }
+  } catch (const vxpcli::UsageError& e) {
+    print(stderr, QStringLiteral("vxpsearch: ") + e.message() + QLatin1Char('\n'));
+    return 2;
+  }
+  return 2;
+}

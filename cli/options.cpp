@@ -1,0 +1,205 @@
+#include "cli/options.h"
+
+#include "cli/help.h"
+#include "cli/tabspec.h"
+#include "cli/usageerror.h"
+#include "cli/values.h"
+
+namespace vxpcli {
+namespace {
+
+QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+
+// One argument "--name" or "--name=value".
+struct LongOption {
+  QString name;  // without "--"
+  bool hasInlineValue = false;
+  QString inlineValue;
+};
+
+LongOption splitLongOption(const QString& argument) {
+  LongOption o;
+  const QString body = argument.mid(2);
+  const qsizetype eq = body.indexOf(QLatin1Char('='));
+  if (eq < 0) {
+    o.name = body;
+  } else {
+    o.name = body.left(eq);
+    o.hasInlineValue = true;
+    o.inlineValue = body.mid(eq + 1);
+  }
+  return o;
+}
+
+bool isOption(const QString& argument) {
+  return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+}
+
+// Walks the arguments of one command. Values always come from "=" or from
+// the next argument, whatever it looks like, so that "-15:-5" is a value.
+class ArgumentWalk {
+public:
+  ArgumentWalk(const QString& command, const QStringList& args) : m_command(command), m_args(args) {}
+
+  bool atEnd() const { return m_index >= m_args.size(); }
+  const QString& next() { return m_args.at(m_index++); }
+  bool optionsEnded() const { return m_optionsEnded; }
+  void endOptions() { m_optionsEnded = true; }
+
+  QString valueOf(const LongOption& o) {
+    if (o.hasInlineValue) return o.inlineValue;
+    if (atEnd()) throw UsageError(QStringLiteral("--") + o.name + QStringLiteral(": missing value"));
+    return next();
+  }
+
+  void noValue(const LongOption& o) const {
+    if (o.hasInlineValue) {
+      throw UsageError(QStringLiteral("--") + o.name + QStringLiteral(" takes no value"));
+    }
+  }
+
+  [[noreturn]] void unknown(const QString& argument) const {
+    throw UsageError(m_command + QStringLiteral(": unknown option ") + quoted(argument));
+  }
+
+private:
+  QString m_command;
+  const QStringList& m_args;
+  qsizetype m_index = 0;
+  bool m_optionsEnded = false;
+};
+
+template <class Criteria>
+const CriterionOption<Criteria>* findOption(const TabSpec<Criteria>& tab, const QString& name) {
+  for (const CriterionOption<Criteria>& o : tab.options) {
+    if (name == QLatin1String(o.name)) return &o;
+  }
+  return nullptr;
+}
+
+// Parses [--jobs N] [CRITERIA] FOLDER into `criteria` and `out`.
+template <class Criteria>
+void parseSearch(const TabSpec<Criteria>& tab, Tab which, const QStringList& args,
+                 Criteria& criteria, CommandLine& out) {
+  const QString command = QLatin1String(tab.command);
+  out.action = CommandLine::Action::Search;
+  out.search.tab = which;
+  QStringList operands;
+  ArgumentWalk walk(command, args);
+  while (!walk.atEnd()) {
+    const QString& arg = walk.next();
+    if (walk.optionsEnded() || !isOption(arg)) {
+      operands.append(arg);
+      continue;
+    }
+    if (arg == QLatin1String("--")) {
+      walk.endOptions();
+      continue;
+    }
+    if (arg == QLatin1String("-h")) {
+      out.action = CommandLine::Action::Help;
+      out.helpText = searchHelp(which);
+      return;
+    }
+    if (!arg.startsWith(QLatin1String("--"))) walk.unknown(arg);
+    const LongOption o = splitLongOption(arg);
+    if (o.name == QLatin1String("help")) {
+      walk.noValue(o);
+      out.action = CommandLine::Action::Help;
+      out.helpText = searchHelp(which);
+      return;
+    }
+    if (o.name == QLatin1String("jobs")) {
+      out.search.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
+      continue;
+    }
+    const CriterionOption<Criteria>* spec = findOption(tab, o.name);
+    if (!spec) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
+    spec->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
+  }
+  if (operands.isEmpty()) throw UsageError(command + QStringLiteral(": missing FOLDER"));
+  if (operands.size() > 1) {
+    throw UsageError(command + QStringLiteral(": unexpected argument ") + quoted(operands.at(1)));
+  }
+  if (tab.check) tab.check(criteria);
+  out.search.folder = operands.first();
+}
+
+void parseDescribe(const QStringList& args, CommandLine& out) {
+  const QString command = QStringLiteral("describe");
+  out.action = CommandLine::Action::Describe;
+  ArgumentWalk walk(command, args);
+  while (!walk.atEnd()) {
+    const QString& arg = walk.next();
+    if (walk.optionsEnded() || !isOption(arg)) {
+      out.describe.files.append(arg);
+      continue;
+    }
+    if (arg == QLatin1String("--")) {
+      walk.endOptions();
+      continue;
+    }
+    if (arg == QLatin1String("-h")) {
+      out.action = CommandLine::Action::Help;
+      out.helpText = describeHelp();
+      return;
+    }
+    if (!arg.startsWith(QLatin1String("--"))) walk.unknown(arg);
+    const LongOption o = splitLongOption(arg);
+    if (o.name == QLatin1String("help")) {
+      walk.noValue(o);
+      out.action = CommandLine::Action::Help;
+      out.helpText = describeHelp();
+      return;
+    }
+    if (o.name == QLatin1String("json")) {
+      walk.noValue(o);
+      out.describe.json = true;
+      continue;
+    }
+    walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
+  }
+  if (out.describe.files.isEmpty()) throw UsageError(command + QStringLiteral(": missing FILE"));
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+  CommandLine out;
+  if (arguments.isEmpty()) throw UsageError(QStringLiteral("missing command; try 'vxpsearch --help'"));
+  const QString& command = arguments.first();
+  const QStringList rest = arguments.mid(1);
+  if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+      command == QLatin1String("help")) {
+    out.action = CommandLine::Action::Help;
+    out.helpText = programHelp();
+    // "vxpsearch help photo" as a spelling of "vxpsearch photo --help".
+    if (command == QLatin1String("help") && !rest.isEmpty()) {
+      const CommandLine sub = parseCommandLine({rest.first(), QStringLiteral("--help")});
+      out.helpText = sub.helpText;
+    }
+    return out;
+  }
+  if (command == QLatin1String("--version")) {
+    out.action = CommandLine::Action::Version;
+    return out;
+  }
+  if (command == QLatin1String(advancedTab().command)) {
+    parseSearch(advancedTab(), Tab::Advanced, rest, out.search.advanced, out);
+  } else if (command == QLatin1String(telescopeTab().command)) {
+    parseSearch(telescopeTab(), Tab::Telescope, rest, out.search.telescope, out);
+  } else if (command == QLatin1String(photoTab().command)) {
+    parseSearch(photoTab(), Tab::Photo, rest, out.search.photo, out);
+  } else if (command == QLatin1String(microTab().command)) {
+    parseSearch(microTab(), Tab::Micro, rest, out.search.micro, out);
+  } else if (command == QLatin1String("describe")) {
+    parseDescribe(rest, out);
+  } else if (isOption(command)) {
+    throw UsageError(QStringLiteral("unknown option ") + quoted(command));
+  } else {
+    throw UsageError(QStringLiteral("unknown command ") + quoted(command));
+  }
+  return out;
+}
+
+}  // namespace vxpcli

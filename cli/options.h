@@ -1,0 +1,47 @@
+#pragma once
+// The parsed command line of vxpsearch.
+//
+//   vxpsearch advanced|telescope|photo|micro [--jobs N] [CRITERIA] FOLDER
+//   vxpsearch describe [--json] FILE...
+//   vxpsearch --help | --version | COMMAND --help
+
+#include "search/criteria.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vxpcli {
+
+// The four searches, in the order of the dialog's tabs.
+enum class Tab { Advanced, Telescope, Photo, Micro };
+
+struct SearchOptions {
+  Tab tab = Tab::Advanced;
+  // Only the record of `tab` is used; the others keep their defaults.
+  search::AdvancedCriteria advanced;
+  search::TelescopeCriteria telescope;
+  search::PhotoCriteria photo;
+  search::MicroCriteria micro;
+  QString folder;
+  int jobs = 0;  // 0: one worker per hardware thread
+};
+
+struct DescribeOptions {
+  bool json = false;
+  QStringList files;
+};
+
+struct CommandLine {
+  enum class Action { Search, Describe, Help, Version };
+  Action action = Action::Help;
+  SearchOptions search;
+  DescribeOptions describe;
+  QString helpText;  // for Help: the text to print
+};
+
+// Parses the arguments that follow the program name. Throws UsageError for
+// an unknown command or option, a malformed value or a missing operand.
+// Does not look at the file system.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace vxpcli

@@ -1,0 +1,38 @@
+#include "cli/tabspec.h"
+#include "cli/values.h"
+
+namespace vxpcli {
+
+using search::PhotoCriteria;
+
+const TabSpec<PhotoCriteria>& photoTab() {
+  static const TabSpec<PhotoCriteria> tab{
+      "photo",
+      "photographic lenses: object at infinity, image at a finite distance",
+      "Lists the photographic lenses (object at infinity, image at a finite\n"
+      "distance) that pass every criterion given.",
+      {
+          {"back-focus", "RANGE", "back focal length f', mm",
+           [](PhotoCriteria& c, const QString& o, const QString& v) {
+             c.backFocus = parseRange(o, v);
+             c.backFocusOn = true;
+           }},
+          {"f-number", "RANGE",
+           "F-number k of 1:k, f' over the entrance pupil diameter; give both\n"
+           "sides, an empty or 0 side matches nothing",
+           [](PhotoCriteria& c, const QString& o, const QString& v) {
+             c.fNumber = parseRange(o, v);
+             c.fNumberOn = true;
+           }},
+          {"field", "RANGE", "full field of view 2w, degrees",
+           [](PhotoCriteria& c, const QString& o, const QString& v) {
+             c.field = parseRange(o, v);
+             c.fieldOn = true;
+           }},
+      },
+      nullptr,
+  };
+  return tab;
+}
+
+}  // namespace vxpcli

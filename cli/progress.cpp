@@ -1,0 +1,28 @@
+#include "cli/progress.h"
+
+#include <unistd.h>
+
+namespace vxpcli {
+
+Progress::Progress(std::FILE* stream, int total)
+    : m_stream(stream), m_total(total), m_enabled(isatty(fileno(stream)) == 1) {}
+
+Progress::~Progress() { clear(); }
+
+void Progress::clear() {
+  if (!m_drawn) return;
+  // Back to the start of the line, erase it.
+  std::fputs("\r\x1b[K", m_stream);
+  std::fflush(m_stream);
+  m_drawn = false;
+}
+
+void Progress::update(int done) {
+  if (!m_enabled) return;
+  const int percent = m_total > 0 ? static_cast<int>(100LL * done / m_total) : 100;
+  std::fprintf(m_stream, "\r\x1b[Kvxpsearch: %d of %d files (%d%%)", done, m_total, percent);
+  std::fflush(m_stream);
+  m_drawn = true;
+}
+
+}  // namespace vxpcli

@@ -1,0 +1,32 @@
+#pragma once
+// The progress line of a search on standard error. It is drawn only when
+// standard error is a terminal, so that logs and pipes stay clean, and it is
+// wiped before each result line goes to standard output, which may be the
+// same terminal.
+
+#include <cstdio>
+
+namespace vxpcli {
+
+class Progress {
+public:
+  // Draws nothing unless `stream` is a terminal.
+  Progress(std::FILE* stream, int total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  bool shown() const { return m_enabled; }
+  // Call before writing to standard output.
+  void clear();
+  // done of total files handled.
+  void update(int done);
+
+private:
+  std::FILE* m_stream;
+  int m_total;
+  bool m_enabled;
+  bool m_drawn = false;
+};
+
+}  // namespace vxpcli

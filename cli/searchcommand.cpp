@@ -1,0 +1,64 @@
+#include "cli/commands.h"
+
+#include "cli/progress.h"
+#include "cli/usageerror.h"
+#include "run/filescan.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+
+namespace vxpcli {
+
+vxprun::SystemTest systemTest(const SearchOptions& options) {
+  // The criteria are copied into the test: the workers of a parallel run
+  // share it and must see a record nobody changes.
+  switch (options.tab) {
+    case Tab::Advanced:
+      return [c = options.advanced](const vexa::OSystem& s) { return search::explainAdvanced(c, s); };
+    case Tab::Telescope:
+      return [c = options.telescope](const vexa::OSystem& s) { return search::explainTelescope(c, s); };
+    case Tab::Photo:
+      return [c = options.photo](const vexa::OSystem& s) { return search::explainPhoto(c, s); };
+    case Tab::Micro:
+      return [c = options.micro](const vexa::OSystem& s) { return search::explainMicro(c, s); };
+  }
+  return {};
+}
+
+int runSearch(const SearchOptions& options) {
+  const QFileInfo folder(options.folder);
+  if (!folder.exists()) {
+    throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("': no such folder"));
+  }
+  if (!folder.isDir()) {
+    throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("' is not a folder"));
+  }
+
+  QStringList files;
+  vxprun::collectFiles(options.folder, files);
+  const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+
+  Progress progress(stderr, static_cast<int>(files.size()));
+  progress.update(0);
+  bool anyMatched = false;
+  vxprun::searchFiles(files, systemTest(options), jobs,
+                      [&](int index, const vxprun::FileResult& result) {
+                        const QByteArray line = vxprun::resultLine(result).toUtf8();
+                        if (!line.isEmpty()) {
+                          progress.clear();
+                          std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+                          // The progress line is drawn again right after: the
+                          // result must reach the terminal first.
+                          if (progress.shown()) std::fflush(stdout);
+                        }
+                        if (result.outcome == vxprun::FileOutcome::Matched) anyMatched = true;
+                        progress.update(index + 1);
+                      });
+  progress.clear();
+  std::fflush(stdout);
+  return anyMatched ? 0 : 1;
+}
+
+}  // namespace vxpcli

@@ -1,0 +1,89 @@
+#include "cli/values.h"
+
+#include "cli/usageerror.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace vxpcli {
+namespace {
+
+QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+
+// Empty bound: what an empty dialog field means.
+search::Bound parseBound(const QString& option, const QString& text) {
+  search::Bound b;
+  if (text.trimmed().isEmpty()) return b;
+  b.empty = false;
+  b.value = parseNumber(option, text);
+  return b;
+}
+
+}  // namespace
+
+double parseNumber(const QString& option, const QString& text) {
+  const QString trimmed = text.trimmed();
+  const QByteArray bytes = trimmed.toUtf8();
+  const char* first = bytes.constData();
+  const char* const last = first + bytes.size();
+  // from_chars takes no leading '+'; a second sign after it stays an error.
+  if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  // "nan" and "inf" parse, but a bound that every comparison ignores or that
+  // says nothing is not what anyone means by a number here.
+  if (first == last || ec != std::errc() || end != last || !std::isfinite(value)) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) +
+                     QStringLiteral(" is not a number"));
+  }
+  return value;
+}
+
+search::Range parseRange(const QString& option, const QString& text) {
+  if (text.count(QLatin1Char(':')) != 1) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) +
+                     QStringLiteral(" is not a range MIN:MAX"));
+  }
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  search::Range r;
+  r.min = parseBound(option, text.left(colon));
+  r.max = parseBound(option, text.mid(colon + 1));
+  return r;
+}
+
+int parseChoice(const QString& option, const QString& text, const QStringList& choices) {
+  const qsizetype i = choices.indexOf(text);
+  if (i < 0) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) +
+                     QStringLiteral(" is not one of ") + choices.join(QStringLiteral(", ")));
+  }
+  return static_cast<int>(i);
+}
+
+ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
+                                const QStringList& choices) {
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  if (colon < 0) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) + QStringLiteral(" is not ") +
+                     choices.join(QLatin1Char('|')) + QStringLiteral(":MIN:MAX"));
+  }
+  ChoiceAndRange out;
+  out.choice = parseChoice(option, text.left(colon), choices);
+  out.range = parseRange(option, text.mid(colon + 1));
+  return out;
+}
+
+int parseJobs(const QString& option, const QString& text) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  // Each worker is a thread holding a loaded system; far more than any
+  // machine has cores only costs memory.
+  if (!ok || n < 1 || n > kMaxJobs) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) +
+                     QStringLiteral(" is not a whole number from 1 to %1").arg(kMaxJobs));
+  }
+  return n;
+}
+
+}  // namespace vxpcli

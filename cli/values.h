@@ -1,0 +1,35 @@
+#pragma once
+// Option values: numbers, ranges MIN:MAX, keyword choices and the job count.
+// Each parser names the option in the message of the UsageError it throws.
+
+#include "search/criteria.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vxpcli {
+
+// A finite decimal number, "." as decimal point whatever the locale; an
+// optional sign and exponent. Surrounding blanks are ignored.
+double parseNumber(const QString& option, const QString& text);
+
+// MIN:MAX with exactly one ':'. Either side may be empty and then gives an
+// empty bound (value 0), as an empty field of the dialog does.
+search::Range parseRange(const QString& option, const QString& text);
+
+// The position of text in choices (exact, lower case).
+int parseChoice(const QString& option, const QString& text, const QStringList& choices);
+
+// KIND:MIN:MAX, the kind one of choices: the kind's position and the range.
+struct ChoiceAndRange {
+  int choice = 0;
+  search::Range range;
+};
+ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
+                                const QStringList& choices);
+
+// A whole number of worker threads, 1 to kMaxJobs.
+constexpr int kMaxJobs = 1024;
+int parseJobs(const QString& option, const QString& text);
+
+}  // namespace vxpcli
