@@ -1,0 +1,28 @@
+#pragma once
+// Runs the vxpsearch program built with the tests and collects what it
+// wrote.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace clitest {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1: did not start or did not finish
+  QByteArray out;     // standard output, raw
+  QByteArray err;     // standard error, raw
+};
+
+// Standard input, output and error are pipes, so standard error is no
+// terminal.
+ProgramRun runProgram(const QStringList& arguments);
+
+// Standard error is a pseudo-terminal; `err` holds what reached it.
+ProgramRun runProgramWithTerminal(const QStringList& arguments);
+
+}  // namespace clitest
