@@ -1,7 +1,7 @@
 #include "io/projectreader.h"
 
 #include <fstream>
-#include <iterator>
+#include <ios>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -14,9 +14,21 @@ namespace vexa {
 
 namespace {
 
+// Everything the stream gives until its end or its first failure (a
+// directory, a read error): what could not be read counts as missing.
 std::vector<unsigned char> readAll(std::istream& in)
 {
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    char chunk[1 << 14];
+    try {
+        while (in) {
+            in.read(chunk, sizeof chunk);
+            bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        }
+    } catch (const std::ios_base::failure&) {
+        // a stream set to throw: keep what arrived
+    }
+    return bytes;
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+// The three rejections, with their messages, before the system is touched.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "readertest.h"
+#include "tests/support/cp1251text.h"
+
+namespace {
+
+using readertest::Bytes;
+using vxpfixture::cp1251;
+
+const std::string damaged = cp1251("Ошибка при чтении файла: файл поврежден");
+const std::string unsupported =
+    cp1251("Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются");
+const std::string diffractive = cp1251("Ошибка при чтении файла: дифракционные элементы не поддерживаются");
+
+Bytes firstBytes(const Bytes& b, std::size_t n)
+{
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
+}
+
+Bytes withFlags(std::uint64_t flags, std::size_t size)
+{
+    vxpfixture::VxpProject p;
+    p.flagsSet = flags;
+    return firstBytes(vxpfixture::writeVxp(p), size);
+}
+
+TEST(Rejections, MessagesAreTheWindows1251Texts)
+{
+    EXPECT_EQ(vexa::readermessages::fileDamaged, damaged);
+    EXPECT_EQ(vexa::readermessages::unsupportedFeatures, unsupported);
+    EXPECT_EQ(vexa::readermessages::diffractiveElements, diffractive);
+}
+
+TEST(Rejections, EachConditionGivesItsMessage)
+{
+    vxpfixture::VxpProject aspheric = vxpfixture::sampleDoublet();
+    aspheric.aspheric.emplace().diffractiveCount = 1;
+    vxpfixture::VxpProject hidden = aspheric;
+    hidden.flagsCleared = 1ull << 14;  // the same bytes, but no aspheric section
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string expected;
+    } cases[] = {
+        {"empty", {}, damaged},
+        {"3 bytes", {1, 2, 3}, damaged},
+        {"4 bytes load", {1, 2, 3, 4}, "loaded"},
+        {"bit 6, nothing after the flags", withFlags(1ull << 6, 12), unsupported},
+        {"bit 7, rest of the flag word missing", withFlags(1ull << 7, 5), unsupported},
+        {"bit 8, whole header", withFlags(1ull << 8, 156), unsupported},
+        {"bit 9 with other bits", withFlags((1ull << 9) | (1ull << 14) | (1ull << 40), 20), unsupported},
+        {"bits 6 to 9 beat a diffractive count", withFlags(0x3C0 | (1ull << 14), 1000), unsupported},
+        {"upper bits mean nothing", withFlags(0xFFFFFFFF00000000ull | 0x3F, 12), "loaded"},
+        {"diffractive count in the aspheric section", vxpfixture::writeVxp(aspheric), diffractive},
+        {"the same count without bit 14 is not read as one", vxpfixture::writeVxp(hidden), "loaded"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readertest::outcome(c.bytes), c.expected) << c.name;
+}
+
+TEST(Rejections, MissingFileIsDamaged)
+{
+    vexa::OSystem system;
+    try {
+        vexa::ProjectReader().read(&system, std::string("/nonexistent/folder/none.vxp"));
+        FAIL() << "a missing file loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), damaged);
+    }
+}
+
+TEST(Rejections, DirectoryIsDamaged)
+{
+    vexa::OSystem system;
+    try {
+        vexa::ProjectReader().read(&system, std::string("/"));
+        FAIL() << "a directory loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), damaged);
+    }
+}
+
+TEST(Rejections, StreamEntryReadsTheSameBytes)
+{
+    const Bytes b = vxpfixture::writeVxp(vxpfixture::sampleDoublet());
+    std::istringstream in(std::string(b.begin(), b.end()));
+    vexa::OSystem system;
+    vexa::ProjectReader().read(&system, in);
+    EXPECT_EQ(system.nodeCount, 3u);
+
+    std::istringstream shortStream(std::string("\x01\x02\x03", 3));
+    try {
+        vexa::ProjectReader().read(&system, shortStream);
+        FAIL() << "3 bytes loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), damaged);
+    }
+}
+
+// A rejected file leaves the system exactly as it was handed in.
+TEST(Rejections, SystemIsUntouchedWhenRejected)
+{
+    vxpfixture::VxpProject diffractiveFile = vxpfixture::sampleDoublet();
+    diffractiveFile.aspheric.emplace().diffractiveCount = -5;
+    const Bytes files[] = {{9, 9}, withFlags(1ull << 7, 40), vxpfixture::writeVxp(diffractiveFile)};
+    for (const Bytes& b : files) {
+        vexa::OSystem system;
+        system.createDefaultChain();
+        system.title = "before";
+        vexa::OObject* object = system.object;
+        EXPECT_THROW(vexa::ProjectReader().read(&system, b.data(), b.size()), std::runtime_error);
+        EXPECT_EQ(system.title, "before");
+        EXPECT_EQ(system.object, object);
+        EXPECT_EQ(system.nodeCount, 0u);
+        EXPECT_EQ(system.stop, nullptr);
+        EXPECT_EQ(system.media.size(), 0u);
+    }
+}
+
+} // namespace
