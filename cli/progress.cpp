@@ -19,6 +19,9 @@ void Progress::clear() {
 
 void Progress::update(int done) {
   if (!m_enabled) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (m_drawn && done < m_total && now - m_lastDraw < std::chrono::milliseconds(100)) return;
+  m_lastDraw = now;
   const int percent = m_total > 0 ? static_cast<int>(100LL * done / m_total) : 100;
   std::fprintf(m_stream, "\r\x1b[Kvxpsearch: %d of %d files (%d%%)", done, m_total, percent);
   std::fflush(m_stream);

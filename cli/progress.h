@@ -4,6 +4,7 @@
 // wiped before each result line goes to standard output, which may be the
 // same terminal.
 
+#include <chrono>
 #include <cstdio>
 
 namespace vxpcli {
@@ -19,7 +20,9 @@ public:
   bool shown() const { return m_enabled; }
   // Call before writing to standard output.
   void clear();
-  // done of total files handled.
+  // done of total files handled. Redrawn at most every 100 ms while the
+  // line stands, so that a fast run over a large archive does not spend its
+  // time on the terminal; the last count is always drawn.
   void update(int done);
 
 private:
@@ -27,6 +30,7 @@ private:
   int m_total;
   bool m_enabled;
   bool m_drawn = false;
+  std::chrono::steady_clock::time_point m_lastDraw;
 };
 
 }  // namespace vxpcli
