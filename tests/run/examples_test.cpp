@@ -1,0 +1,246 @@
+// run.examples: the sample library in examples/ is what its generator
+// writes, its designs have the first-order data its README gives, and a
+// search over it lists what the README shows.
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io/projectreader.h"
+#include "run/filescan.h"
+#include "run/filesearch.h"
+#include "scratchtree.h"
+#include "search/match.h"
+#include "search/paraxial.h"
+#include "tools/makeexamples/exampledesigns.h"
+#include "vexa/osystem.h"
+
+namespace {
+namespace fs = std::filesystem;
+using vxpexamples::ExampleFile;
+
+const fs::path kExamples = VXP_EXAMPLES_DIR;
+
+std::vector<unsigned char> fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Examples, CommittedFilesAreWhatTheGeneratorWrites) {
+  std::set<std::string> known;
+  for (const ExampleFile& f : vxpexamples::exampleFiles()) {
+    known.insert(f.path);
+    const fs::path p = kExamples / fs::path(f.path);
+    ASSERT_TRUE(fs::exists(p)) << f.path << ": run makeexamples";
+    EXPECT_EQ(fileBytes(p), vxpfixture::writeVxp(f.project)) << f.path << ": run makeexamples";
+  }
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(kExamples)) {
+    if (e.path().extension() != ".vxp") continue;
+    EXPECT_TRUE(known.count(fs::relative(e.path(), kExamples).generic_string()))
+        << e.path() << " is not made by the generator";
+  }
+}
+
+// A textbook y-nu trace of a prescription, independent of the model: slope
+// u, y' = y + t u, n' u' = n u - y (n' - n) c. Returns the ray behind the
+// last surface for a ray entering at (y, u) in the object space.
+struct Ray {
+  double y, u;
+};
+
+Ray trace(const vxpfixture::VxpProject& p, Ray in) {
+  double n = p.media[static_cast<std::size_t>(p.objectMedium - 1)].indices[0];
+  Ray r = in;
+  for (std::size_t i = 0; i < p.surfaces.size(); ++i) {
+    const vxpfixture::VxpSurface& s = p.surfaces[i];
+    const int row = s.medium < 0 ? -s.medium : s.medium;
+    const double n2 = p.media[static_cast<std::size_t>(row - 1)].indices[0] * (s.medium < 0 ? -1.0 : 1.0);
+    r.u = (n * r.u - r.y * (n2 - n) * s.curvature) / n2;
+    n = n2;
+    if (i + 1 < p.surfaces.size()) r.y += s.thickness * r.u;
+  }
+  return r;
+}
+
+const vxpfixture::VxpProject& design(const std::string& path) {
+  static const std::vector<ExampleFile> files = vxpexamples::exampleFiles();
+  for (const ExampleFile& f : files)
+    if (f.path == path) return f.project;
+  throw std::invalid_argument(path);
+}
+
+enum class Quantity { BackFocalLength, AngularMagnification, TransverseMagnification };
+
+struct FirstOrderCase {
+  const char* path;
+  Quantity quantity;
+  double readme;     // the figure examples/README.md gives
+  double tolerance;  // its rounding
+};
+
+const char* quantityName(Quantity q) {
+  switch (q) {
+    case Quantity::BackFocalLength: return "f'";
+    case Quantity::AngularMagnification: return "angular magnification";
+    case Quantity::TransverseMagnification: return "transverse magnification";
+  }
+  return "?";
+}
+
+// What the textbook trace gives for the design; with `check`, the trace's
+// own consistency (afocal, or image plane conjugate to the object).
+double traced(const vxpfixture::VxpProject& p, Quantity q, double& check) {
+  check = 0.0;
+  switch (q) {
+    case Quantity::BackFocalLength:
+      return -1.0 / trace(p, {1.0, 0.0}).u;
+    case Quantity::AngularMagnification:
+      check = trace(p, {1.0, 0.0}).u;  // a parallel ray leaves parallel
+      return trace(p, {0.0, 0.01}).u / 0.01;
+    case Quantity::TransverseMagnification: {
+      // Two rays from the object point at height 1: one through the first
+      // vertex, one parallel to the axis. At a conjugate image plane both
+      // arrive at the same height, the magnification.
+      const double s = -p.objectPosition;
+      const Ray throughVertex = trace(p, {0.0, -1.0 / s});
+      const Ray parallel = trace(p, {1.0, 0.0});
+      const double y1 = throughVertex.y + p.imageDistance * throughVertex.u;
+      const double y2 = parallel.y + p.imageDistance * parallel.u;
+      check = y1 - y2;
+      return y1;
+    }
+  }
+  return NAN;
+}
+
+double computed(const search::Paraxial& px, Quantity q) {
+  return q == Quantity::BackFocalLength ? px.backFocalLength : px.magnification;
+}
+
+TEST(Examples, FirstOrderDataAsTheReadmeGivesThem) {
+  const FirstOrderCase cases[] = {
+      {"lenses/singlet-f100.vxp", Quantity::BackFocalLength, 99.67, 0.005},
+      {"lenses/achromat-f100.vxp", Quantity::BackFocalLength, 99.41, 0.005},
+      {"lenses/cooke-triplet-f50.vxp", Quantity::BackFocalLength, 50.0, 0.05},
+      {"telescopes/kepler-8x50.vxp", Quantity::AngularMagnification, -8.10, 0.005},
+      {"telescopes/galilean-3x30.vxp", Quantity::AngularMagnification, 3.01, 0.005},
+      {"telescopes/mersenne-4x200.vxp", Quantity::AngularMagnification, 4.0, 1e-9},
+      {"microscope/objective-10x.vxp", Quantity::TransverseMagnification, -10.0, 0.005},
+      {"microscope/relay-1to1.vxp", Quantity::TransverseMagnification, -1.0, 0.005},
+  };
+  for (const FirstOrderCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    const vxpfixture::VxpProject& p = design(c.path);
+    double check = 0.0;
+    const double byTrace = traced(p, c.quantity, check);
+    EXPECT_NEAR(byTrace, c.readme, c.tolerance) << c.path << " " << quantityName(c.quantity);
+    EXPECT_NEAR(check, 0.0, 1e-3) << c.path << ": not afocal, or image plane not conjugate";
+
+    // The committed file, read and computed by the program, agrees.
+    vexa::OSystem system;
+    vexa::ProjectReader reader;
+    reader.read(&system, (kExamples / c.path).string());
+    EXPECT_NEAR(computed(search::computeParaxial(system), c.quantity), byTrace, 1e-6 * std::abs(byTrace))
+        << c.path << " " << quantityName(c.quantity);
+  }
+}
+
+// What each tab lists for the whole sample folder: matched files by their
+// path below examples/, and the two files the reader rejects, by message.
+struct TabCase {
+  const char* name;
+  vxprun::SystemTest test;
+  std::set<std::string> matched;
+};
+
+TEST(Examples, SearchingTheFolder) {
+  search::AdvancedCriteria advanced;
+  search::TelescopeCriteria telescope;
+  search::PhotoCriteria photo;
+  search::MicroCriteria micro;
+
+  search::PhotoCriteria backFocus90to110;
+  backFocus90to110.backFocusOn = true;
+  backFocus90to110.backFocus = {search::Bound::of(90), search::Bound::of(110)};
+  search::PhotoCriteria fNumber35to5;
+  fNumber35to5.fNumberOn = true;
+  fNumber35to5.fNumber = {search::Bound::of(3.5), search::Bound::of(5)};
+  search::TelescopeCriteria inverting;
+  inverting.magnificationOn = true;
+  inverting.magnification = {search::Bound::of(-9), search::Bound::of(-7)};
+  search::TelescopeCriteria mirrorsOnly;
+  mirrorsOnly.typeOn = true;
+  mirrorsOnly.typeMirror = true;
+  search::MicroCriteria tenTimes;
+  tenTimes.magnificationOn = true;
+  tenTimes.magnification = {search::Bound::of(-11), search::Bound::of(-9)};
+  search::AdvancedCriteria withMirrors;
+  withMirrors.mirrorsOn = true;
+  withMirrors.mirrorsYes = true;
+
+  const std::set<std::string> lenses = {"lenses/singlet-f100.vxp", "lenses/achromat-f100.vxp",
+                                        "lenses/cooke-triplet-f50.vxp"};
+  const std::set<std::string> telescopes = {"telescopes/kepler-8x50.vxp", "telescopes/galilean-3x30.vxp",
+                                            "telescopes/mersenne-4x200.vxp"};
+  const std::set<std::string> microscope = {"microscope/objective-10x.vxp", "microscope/relay-1to1.vxp"};
+  std::set<std::string> coaxial = lenses;
+  coaxial.insert(telescopes.begin(), telescopes.end());
+  coaxial.insert(microscope.begin(), microscope.end());
+
+  const TabCase cases[] = {
+      {"advanced, every group off", [=](const vexa::OSystem& s) { return search::explainAdvanced(advanced, s); },
+       coaxial},
+      {"telescope, every group off", [=](const vexa::OSystem& s) { return search::explainTelescope(telescope, s); },
+       telescopes},
+      {"photo, every group off", [=](const vexa::OSystem& s) { return search::explainPhoto(photo, s); }, lenses},
+      {"micro, every group off", [=](const vexa::OSystem& s) { return search::explainMicro(micro, s); },
+       microscope},
+      {"photo, f' 90 to 110", [=](const vexa::OSystem& s) { return search::explainPhoto(backFocus90to110, s); },
+       {"lenses/singlet-f100.vxp", "lenses/achromat-f100.vxp"}},
+      {"photo, f-number 3.5 to 5", [=](const vexa::OSystem& s) { return search::explainPhoto(fNumber35to5, s); },
+       {"lenses/achromat-f100.vxp", "lenses/cooke-triplet-f50.vxp"}},
+      {"telescope, magnification -9 to -7",
+       [=](const vexa::OSystem& s) { return search::explainTelescope(inverting, s); },
+       {"telescopes/kepler-8x50.vxp"}},
+      {"telescope, mirrors only", [=](const vexa::OSystem& s) { return search::explainTelescope(mirrorsOnly, s); },
+       {"telescopes/mersenne-4x200.vxp"}},
+      {"micro, magnification -11 to -9", [=](const vexa::OSystem& s) { return search::explainMicro(tenTimes, s); },
+       {"microscope/objective-10x.vxp"}},
+      {"advanced, with mirrors", [=](const vexa::OSystem& s) { return search::explainAdvanced(withMirrors, s); },
+       {"telescopes/mersenne-4x200.vxp"}},
+  };
+
+  const QString root = QString::fromStdString(kExamples.string());
+  QStringList files;
+  vxprun::collectFiles(root, files);
+  ASSERT_EQ(files.size(), 11);
+
+  const std::multiset<std::string> failures = {
+      "Ошибка при чтении файла: файл поврежден",
+      "Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются",
+  };
+  const QDir base(root);
+  for (const TabCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::string> matched;
+    std::multiset<std::string> failed;
+    vxprun::searchFiles(files, c.test, 1, [&](int, const vxprun::FileResult& r) {
+      if (r.outcome == vxprun::FileOutcome::Matched) matched.insert(base.relativeFilePath(r.line).toStdString());
+      if (r.outcome == vxprun::FileOutcome::Failed) failed.insert(r.line.toStdString());
+    });
+    EXPECT_EQ(matched, c.matched) << c.name;
+    EXPECT_EQ(failed, failures) << c.name;
+  }
+}
+
+}  // namespace
