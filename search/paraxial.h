@@ -23,9 +23,10 @@ namespace search {
 struct Paraxial {
     double frontFocalLength;    // f, mm
     double backFocalLength;     // f', mm
-    // Y: the image plane relative to the last surface, mm (for an image at
-    // infinity with the plane at the paraxial image, the axial quantity of
-    // the image side instead).
+    // Y: the image plane relative to the last surface, mm. For an image at
+    // infinity placed at the paraxial image it is no position but the
+    // reciprocal of the axial distance between the crossings of the axial
+    // ray and the stop ray behind the last node, 1/mm.
     double imagePosition;
     // Generalised magnification by the kinds of object and image:
     // near/near transverse, far/near f, near/far 1/f', far/far angular.

@@ -89,6 +89,7 @@ TEST(Micro, DecisionTable)
         {"field up to 1, size 0.51", field(none(), num(1)), objective(0.51), fail("object field")},
         {"field up to 1, size -0.5", field(none(), num(1)), objective(-0.5), pass},
         {"field from 1, size 0.5", field(num(1), none()), objective(0.5), pass},
+        {"field from 1, size -0.5", field(num(1), none()), objective(-0.5), pass},
         {"field from 1.1", field(num(1.1), none()), objective(0.5), fail("object field")},
         {"field held by the image, from 0.1", field(num(0.1), none()), objective(0.0), fail("object field")},
         {"field held by the image, up to 1", field(none(), num(1)), objective(0.0), pass},
