@@ -49,6 +49,8 @@ void ProjectReader::read(OSystem* system, std::istream& in)
 
 void ProjectReader::read(OSystem* system, const unsigned char* bytes, std::size_t size)
 {
+    if (system == nullptr)
+        throw std::invalid_argument("project reader: no system to fill");
     m_system = system;
     // Every field of a short file that lies past its end stays zero.
     auto tables = std::make_unique<ProjectTables>();

@@ -113,25 +113,28 @@ TEST(Damaged, KindsAskingForMoreThanThePool)
 // zeros, with or without other rows in the file.
 TEST(Damaged, MediumRowsTheFileDoesNotHold)
 {
-    VxpProject p = withSurfaces(3);
+    VxpProject p = withSurfaces(4);
     p.wavelengths = {0.5f, 0.6f};
     p.media = {{{1.0, 1.0}, 'S', "AIR"}, {{1.5, 1.6}, 'S', "K8"}};
     p.objectMedium = 0;
     p.surfaces[0].medium = 3;
     p.surfaces[1].medium = -32768;
-    p.surfaces[2].medium = 2;
+    p.surfaces[2].medium = 0;
+    p.surfaces[3].medium = 2;
     auto s = readertest::load(p);
     auto guides = readertest::chainGuides(*s);
-    ASSERT_EQ(guides.size(), 4u);
-    for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(guides.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
         auto* m = dynamic_cast<vexa::OHMedium*>(guides[i]->medium);
         ASSERT_NE(m, nullptr) << "space " << i;
         EXPECT_EQ(m->indices, (std::vector<double>{0.0, 0.0})) << "space " << i;
         EXPECT_EQ(m->name, std::string(7, '\0')) << "space " << i;
         EXPECT_EQ(m->catalogue, std::string(1, '\0')) << "space " << i;
     }
+    EXPECT_EQ(guides[1]->direction, +1);
     EXPECT_EQ(guides[2]->direction, -1);
-    EXPECT_EQ(guides[3]->medium->name, "K8");
+    EXPECT_EQ(guides[3]->direction, +1);  // row 0 is no backward space
+    EXPECT_EQ(guides[4]->medium->name, "K8");
 }
 
 // Lengths that contradict their own section's fields matter only while
