@@ -93,6 +93,12 @@ TEST(SearchFile, Outcomes) {
       {"missing file",
        [](ScratchTree& t) { return t.path("gone.vxp"); },
        titleTest, FileOutcome::Failed, [](const ScratchTree&) { return utf8(kDamagedMessageUtf8); }, false},
+      {"a folder given as a file",
+       [](ScratchTree& t) {
+         t.addFolder("folder.vxp");
+         return t.path("folder.vxp");
+       },
+       titleTest, FileOutcome::Failed, [](const ScratchTree&) { return utf8(kDamagedMessageUtf8); }, false},
       {"diffractive elements",
        [](ScratchTree& t) {
          vxpfixture::VxpProject p = singlet("yes", 100);
