@@ -112,6 +112,9 @@ void ProjectBuilder::setZoneFieldFraction(OZone& zone, double v)
     const ONode& side = objectSide ? static_cast<const ONode&>(*m_system.object)
                                    : static_cast<const ONode&>(*m_system.image);
     const bool finite = objectSide ? m_system.object->finite : m_system.image->finite;
+    // Set here as well: without wavelengths an image-side zone has no point
+    // to write, and the setters then leave the whole zone alone.
+    zone.fieldFraction = geom::GPoint<double>(0.0, v);
     if (finite)
         zone.setFieldPointScaled(0.0, v, 0.0, side.size, objectSide, 0);
     else

@@ -125,7 +125,7 @@ TEST(Zones, FieldFractionOnEitherSideAndAtInfinity)
 }
 
 // A file without wavelengths gives zones without per-wavelength points;
-// an image-side field point then has nowhere to go.
+// an image-side field point then has nowhere to go, but the fraction stays.
 TEST(Zones, ImageSideFieldWithoutWavelengthsWritesNothing)
 {
     VxpProject p = vignetted({{0.5f, 0.0f, 0.0f, 0.0, 0.0, 0.0}});
@@ -136,6 +136,7 @@ TEST(Zones, ImageSideFieldWithoutWavelengthsWritesNothing)
     EXPECT_TRUE(s->zones[1]->points.empty());
     EXPECT_TRUE(s->zones[1]->sections.empty());
     EXPECT_EQ(s->zones[1]->fieldPoint.y, 0.0);
+    EXPECT_TRUE(readertest::nearSingle(s->zones[1]->fieldFraction.y, 0.5));
 }
 
 VxpProject decentredWithPupilZones(std::int8_t mode, const std::vector<vxpfixture::VxpPupilZone>& zones)
