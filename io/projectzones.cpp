@@ -1,6 +1,7 @@
 // Light zones: one per vignetting zone after an axial zone, or one per
 // pupil zone in a decentred system.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -51,8 +52,9 @@ void ProjectBuilder::makeVignettingZones()
     m_system.zones.push_back(newZone(w).release());  // the axial zone, at its defaults
 
     const VignettingSection& v = m_tables.vignetting;
-    // The file's zones are appended in reverse order.
-    for (int k = v.zoneCount - 1; k >= 0; --k) {
+    // The file's zones are appended in reverse order. A count of 0 or less
+    // means none; clamped first so that the least i32 cannot overflow.
+    for (int k = std::max(v.zoneCount, 0) - 1; k >= 0; --k) {
         const auto i = static_cast<std::size_t>(k);
         auto zone = newZone(w);
         // The pupil runs from -1 - b to 1 - a in y and from -1 to 1 in x.
