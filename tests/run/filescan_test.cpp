@@ -39,33 +39,6 @@ struct Case {
   bool needsUnreadableFolder = false;  // "closed" is made unreadable
 };
 
-// Where a relative path comes in a depth-first scan that lists a folder's
-// files before its subfolders, each folder in the order the file system
-// returns its entries (readdir, here through std::filesystem). Comparing
-// these keys orders paths as the scan must.
-using OrderKey = std::vector<std::pair<int, int>>;
-
-int listingRank(const fs::path& folder, const std::string& name) {
-  int rank = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-    if (e.path().filename() == name) return rank;
-    ++rank;
-  }
-  return -1;
-}
-
-OrderKey orderKey(const fs::path& root, const std::string& relative) {
-  OrderKey key;
-  fs::path folder = root;
-  const fs::path rel(relative);
-  for (auto it = rel.begin(); it != rel.end(); ++it) {
-    const bool last = std::next(it) == rel.end();
-    key.emplace_back(last ? 0 : 1, listingRank(folder, it->string()));
-    folder /= *it;
-  }
-  return key;
-}
-
 const Case kCases[] = {
     {"only in a sub-subfolder", {"one/two/deep.vxp", "one/readme.txt"}, {}, {}, {{"one/two/deep.vxp"}}},
     {"mask ignores case",
@@ -117,10 +90,10 @@ TEST(FileScan, Scenarios) {
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::none);
 
     // Each expected file under the way the scan meets first, all in scan order.
-    std::vector<std::pair<OrderKey, std::string>> wanted;
+    std::vector<std::pair<ScratchTree::ScanKey, std::string>> wanted;
     for (const ExpectedFile& ways : c.expected) {
-      std::vector<std::pair<OrderKey, std::string>> keyed;
-      for (const std::string& w : ways) keyed.emplace_back(orderKey(tree.rootPath(), w), w);
+      std::vector<std::pair<ScratchTree::ScanKey, std::string>> keyed;
+      for (const std::string& w : ways) keyed.emplace_back(tree.scanKey(w), w);
       wanted.push_back(*std::min_element(keyed.begin(), keyed.end()));
     }
     std::sort(wanted.begin(), wanted.end());

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace vxprun::testing {
@@ -28,6 +29,26 @@ void ScratchTree::addLink(const std::string& relative, const std::string& target
   const fs::path p = rootPath() / fs::path(relative);
   fs::create_directories(p.parent_path());
   fs::create_symlink(fs::path(target), p);
+}
+
+ScratchTree::ScanKey ScratchTree::scanKey(const std::string& relative) const {
+  const auto rank = [](const fs::path& folder, const fs::path& name) {
+    int r = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+      if (e.path().filename() == name) return r;
+      ++r;
+    }
+    return -1;
+  };
+  ScanKey key;
+  fs::path folder = rootPath();
+  const fs::path rel(relative);
+  for (auto it = rel.begin(); it != rel.end(); ++it) {
+    const bool last = std::next(it) == rel.end();
+    key.emplace_back(last ? 0 : 1, rank(folder, *it));  // files (0) before folders (1)
+    folder /= *it;
+  }
+  return key;
 }
 
 QString ScratchTree::path(const std::string& relative) const {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -31,6 +33,13 @@ public:
   void addLink(const std::string& relative, const std::string& target);
 
   QString path(const std::string& relative) const;
+
+  // Where a relative path comes in a depth-first scan that lists a folder's
+  // files before its subfolders, each folder in the order the file system
+  // returns its entries (readdir, through std::filesystem). Comparing keys
+  // orders paths as the folder scan must; independent of the scan itself.
+  using ScanKey = std::vector<std::pair<int, int>>;
+  ScanKey scanKey(const std::string& relative) const;
 
 private:
   QTemporaryDir m_dir;
