@@ -1,0 +1,467 @@
+#include "draw/sideview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "draw/chainlayout.h"
+#include "search/paraxial.h"
+#include "search/systemfacts.h"
+#include "vexa/oalignment.h"
+#include "vexa/oelement.h"
+#include "vexa/oguide.h"
+#include "vexa/oimage.h"
+#include "vexa/oobject.h"
+#include "vexa/ostop.h"
+#include "vexa/osystem.h"
+
+namespace vxpdraw {
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr int profileSegments = 48;
+// A plane further than this many system lengths from the system is not
+// drawn to scale: the picture would be all axis.
+constexpr double farPlaneSpans = 12.0;
+// Where the file gives no clear height, the surface is drawn a little larger
+// than the beam it carries.
+constexpr double derivedHeightMargin = 1.05;
+
+bool isFinite(double x)
+{
+    return std::isfinite(x);
+}
+
+// The factor that brings |unitValue| to |target|; NaN when there is none.
+double scaleTo(double target, double unitValue)
+{
+    const double k = std::fabs(target) / std::fabs(unitValue);
+    return isFinite(k) && k > 0.0 ? k : notANumber;
+}
+
+Conic shapeOf(const vexa::ONode& n)
+{
+    const vexa::OElement* e = n.getElement();
+    return e ? conicOf(e->curvature(), e->eccentricitySquared()) : Conic{};
+}
+
+std::optional<std::size_t> stopNodeIndex(const vexa::OSystem& s, const ChainLayout& c)
+{
+    for (std::size_t i = 0; i < c.nodes.size(); ++i)
+        if (s.isStopNode(c.nodes[i]))
+            return i;
+    return std::nullopt;
+}
+
+// What the system knows of the positions of its object, image and pupil.
+struct Conjugates {
+    double zObject = notANumber;  // mm, finite object only
+    double zImage = notANumber;   // mm, finite image only
+    double zPupil = notANumber;   // mm, an entrance pupil given as the stop
+};
+
+Conjugates conjugatesOf(const vexa::OSystem& s, const ChainLayout& c, const search::Paraxial& px)
+{
+    Conjugates p;
+    const double zFirstSurface = c.z[c.firstSurface];
+    const double zLastSurface = c.z[c.lastSurface];
+    if (s.object->finite)
+        p.zObject = zFirstSurface + s.object->position;
+    if (s.image->finite) {
+        // The image plane is given from the paraxial image or from the last surface.
+        const double fromLast = s.image->paraxialPlane ? px.imagePosition + s.image->distance : s.image->distance;
+        p.zImage = zLastSurface + fromLast;
+    }
+    if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop))
+        p.zPupil = zFirstSurface + pupil->position;
+    return p;
+}
+
+// The marginal ray leaves the axial object point (or comes in parallel from
+// a far one) and passes the edge of the aperture; the stop's kind says what
+// its aperture value measures.
+double marginalScale(const vexa::OSystem& s, const ChainLayout& c, const ParaxialRay& unit,
+                     std::optional<std::size_t> stopAt, const Conjugates& p)
+{
+    if (!s.stop)
+        return notANumber;
+    const double a = s.stop->aperture;
+    const std::size_t n = c.nodes.size();
+    switch (s.stop->kind) {
+    case 'p':
+        // Front aperture: n sin(sigma) of a near object, the pupil's
+        // semi-diameter for a far one.
+        return s.object->finite ? scaleTo(a / c.index[0], unit.u0) : scaleTo(a, unit.h0);
+    case 'z':
+        // Back aperture: n' sin(sigma') of a near image, the beam's
+        // semi-height behind the system for a far one.
+        return s.image->finite ? scaleTo(a / c.index[n], unit.u[n - 1]) : scaleTo(a, unit.h[n - 1]);
+    default:
+        // Semi-diameter of the stop itself.
+        if (stopAt)
+            return scaleTo(a, unit.h[*stopAt]);
+        if (isFinite(p.zPupil))
+            return scaleTo(a, unit.heightAt(c, 0, p.zPupil));
+        return scaleTo(a, unit.h[0]);
+    }
+}
+
+// The chief ray crosses the axis at the centre of the stop: at the stop's
+// node, at the entrance pupil, or at the first node when there is neither.
+ParaxialRay unitChiefRay(const vexa::OSystem& s, const ChainLayout& c, std::optional<std::size_t> stopAt,
+                         const Conjugates& p)
+{
+    if (stopAt) {
+        // Heights are linear in [h0; u0]: mix the two unit rays so that the
+        // height at the stop cancels.
+        const double hA = traceRay(s, c, 1.0, 0.0).h[*stopAt];
+        const double hB = traceRay(s, c, 0.0, 1.0).h[*stopAt];
+        return traceRay(s, c, hB, -hA);
+    }
+    if (isFinite(p.zPupil))
+        return traceRay(s, c, p.zPupil - c.z[0], 1.0);  // h = s u crosses at s
+    return traceRay(s, c, 0.0, 1.0);
+}
+
+// Scales the chief ray to the edge of the field, on the side that holds the
+// field value, and turns it so that it starts above the axis.
+std::optional<ParaxialRay> chiefRay(const vexa::OSystem& s, const ChainLayout& c, const ParaxialRay& unit,
+                                    const Conjugates& p)
+{
+    const std::size_t n = c.nodes.size();
+    double k = notANumber;
+    if (s.settings.fieldOnObjectSide) {
+        const double field = s.object->size;  // mm near, radians far
+        k = s.object->finite ? scaleTo(field, unit.heightAt(c, 0, p.zObject))
+                             : scaleTo(std::tan(std::fabs(field)), unit.u0);
+    } else {
+        const double field = s.image->size;
+        k = s.image->finite ? scaleTo(field, unit.heightAt(c, n, p.zImage))
+                            : scaleTo(std::tan(std::fabs(field)), unit.u[n - 1]);
+    }
+    if (!isFinite(k))
+        return std::nullopt;
+    ParaxialRay r = unit.scaled(k);
+    // Height at a near object, angle (u > 0 runs downwards) from a far one.
+    const double start = s.object->finite ? r.heightAt(c, 0, p.zObject) : r.u0;
+    if (start < 0.0)
+        r = r.scaled(-1.0);
+    return r;
+}
+
+// Glass groups: nodes joined by glass spaces run forwards (a cemented group
+// is one group). Returns a group number per node.
+std::vector<std::size_t> glassGroups(const ChainLayout& c)
+{
+    std::vector<std::size_t> group(c.nodes.size());
+    std::size_t g = 0;
+    for (std::size_t i = 0; i < c.nodes.size(); ++i) {
+        if (i > 0 && !(c.index[i] > 1.0))
+            ++g;
+        group[i] = g;
+    }
+    return group;
+}
+
+bool isGlass(const ChainLayout& c, std::size_t spaceBehindNode)
+{
+    return spaceBehindNode + 1 < c.nodes.size() && c.index[spaceBehindNode + 1] > 1.0;
+}
+
+// The largest height up to h at which the element between nodes a and a + 1
+// keeps an edge of its own sign: beyond it the two surfaces would cross.
+double edgeLimit(const ChainLayout& c, const std::vector<Conic>& shapes, std::size_t a, double h)
+{
+    const double t = c.z[a + 1] - c.z[a];
+    if (!(std::fabs(t) > 0.0))
+        return h;
+    const auto edge = [&](double r) {
+        return ((c.z[a + 1] + shapes[a + 1].sag(r)) - (c.z[a] + shapes[a].sag(r))) * (t > 0 ? 1.0 : -1.0);
+    };
+    if (edge(h) >= 0.0)
+        return h;
+    double lo = 0.0, hi = h;
+    for (int i = 0; i < 50; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (edge(mid) >= 0.0 ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// Semi-heights of every node as drawn: the clear height where the file
+// gives one, else the beam's extent with a margin, equal over a glass group
+// so that its elements get flat edges.
+std::vector<double> nodeHeights(const ChainLayout& c, const std::vector<Conic>& shapes, const ParaxialRay& marginal,
+                                const ParaxialRay* chief, double span, std::vector<bool>& given)
+{
+    const std::size_t n = c.nodes.size();
+    std::vector<double> height(n, 0.0);
+    given.assign(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double clear = c.nodes[i]->size;
+        if (isFinite(clear) && clear > 0.0) {
+            height[i] = clear;
+            given[i] = true;
+            continue;
+        }
+        double beam = std::fabs(marginal.h[i]) + (chief ? std::fabs(chief->h[i]) : 0.0);
+        if (!isFinite(beam) || beam <= 0.0)
+            beam = 0.05 * span;
+        height[i] = derivedHeightMargin * beam;
+    }
+
+    const std::vector<std::size_t> group = glassGroups(c);
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin;
+        while (end < n && group[end] == group[begin])
+            ++end;
+        double h = 0.0;
+        for (std::size_t i = begin; i < end; ++i)
+            h = std::max(h, height[i]);
+        for (std::size_t i = begin; i < end; ++i)
+            h = std::min(h, 0.999 * shapes[i].maxHeight());
+        for (std::size_t i = begin; i + 1 < end; ++i)
+            h = edgeLimit(c, shapes, i, h);
+        for (std::size_t i = begin; i < end; ++i)
+            if (!given[i])
+                height[i] = h;
+        begin = end;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        height[i] = std::min(height[i], 0.999 * shapes[i].maxHeight());
+    return height;
+}
+
+// Where a ray of space `space` (the one in front of node i) meets the drawn
+// profile of node i; the vertex plane when it misses the profile.
+Point hitPoint(const ChainLayout& c, const ParaxialRay& r, const Conic& shape, std::size_t i)
+{
+    double z = c.z[i];
+    for (int k = 0; k < 12; ++k) {
+        const double sag = shape.sag(r.heightAt(c, i, z));
+        if (!isFinite(sag)) {
+            z = c.z[i];
+            break;
+        }
+        z = c.z[i] + sag;
+    }
+    return {z, r.heightAt(c, i, z)};
+}
+
+RayView polyline(const ChainLayout& c, const std::vector<Conic>& shapes, const ParaxialRay& r, double zStart,
+                 double zEnd)
+{
+    RayView v;
+    const std::size_t n = c.nodes.size();
+    v.points.push_back({zStart, r.heightAt(c, 0, zStart)});
+    for (std::size_t i = 0; i < n; ++i)
+        // An inserted plane leaves the ray as it is.
+        if (!c.insertedPlane[i])
+            v.points.push_back(hitPoint(c, r, shapes[i], i));
+    v.points.push_back({zEnd, r.heightAt(c, n, zEnd)});
+    for (const Point& p : v.points)
+        if (!isFinite(p.z) || !isFinite(p.y))
+            return {};
+    return v;
+}
+
+// A mirror that the light crosses again elsewhere in the chain (the primary
+// of a two-mirror telescope, with the image behind it) needs a hole for the
+// beam.
+double holeRadius(const ChainLayout& c, std::size_t mirror, double semiHeight, const ParaxialRay& marginal,
+                  const ParaxialRay* chief, double zStart, double zEnd)
+{
+    const std::size_t n = c.nodes.size();
+    const double zm = c.z[mirror];
+    double hole = 0.0;
+    for (std::size_t space = 0; space <= n; ++space) {
+        if (space == mirror || space == mirror + 1)
+            continue;
+        const double a = space == 0 ? zStart : c.z[space - 1];
+        const double b = space == n ? zEnd : c.z[space];
+        const double eps = 1e-9 * (std::fabs(a) + std::fabs(b) + 1.0);
+        if (!(std::min(a, b) + eps < zm && zm < std::max(a, b) - eps))
+            continue;
+        const double beam = std::fabs(marginal.heightAt(c, space, zm))
+                            + (chief ? std::fabs(chief->heightAt(c, space, zm)) : 0.0);
+        if (beam < 0.9 * semiHeight)
+            hole = std::max(hole, std::min(1.1 * beam, 0.8 * semiHeight));
+    }
+    return hole;
+}
+
+std::vector<Point> glassOutline(const ChainLayout& c, const std::vector<Conic>& shapes,
+                                const std::vector<double>& height, std::size_t a)
+{
+    const std::size_t b = a + 1;
+    const double ha = height[a], hb = height[b];
+    const double top = std::max(ha, hb);
+    std::vector<Point> outline = sampleProfile(shapes[a], c.z[a], -ha, ha, profileSegments);
+    const Point frontRim{c.z[a] + shapes[a].sag(ha), ha};
+    const Point backRim{c.z[b] + shapes[b].sag(hb), hb};
+    // A smaller surface ends in a flat annulus up to the edge of the element.
+    if (ha < top)
+        outline.push_back({frontRim.z, top});
+    if (hb < top)
+        outline.push_back({backRim.z, top});
+    const std::vector<Point> back = sampleProfile(shapes[b], c.z[b], hb, -hb, profileSegments);
+    outline.insert(outline.end(), back.begin(), back.end());
+    if (hb < top)
+        outline.push_back({backRim.z, -top});
+    if (ha < top)
+        outline.push_back({frontRim.z, -top});
+    return outline;
+}
+
+} // namespace
+
+bool isDecentred(const vexa::OSystem& s)
+{
+    const vexa::OGuide* g = s.object ? s.object->guideOut : nullptr;
+    return g && dynamic_cast<const vexa::OSpaceAlignment*>(g->alignment) != nullptr;
+}
+
+SideView buildSideView(const vexa::OSystem& s)
+{
+    if (isDecentred(s))
+        throw DecentredSystem();
+    SideView view;
+    view.backFocalLength = notANumber;
+    view.magnification = notANumber;
+    view.entrancePupilDiameter = notANumber;
+    view.fNumber = notANumber;
+    view.objectSpaceNA = notANumber;
+    const ChainLayout c = layoutChain(s);
+    if (!s.object || !s.image || c.empty())
+        return view;
+
+    const search::Paraxial px = search::computeParaxial(s);
+    view.objectFinite = s.object->finite;
+    view.imageFinite = s.image->finite;
+    view.backFocalLength = px.backFocalLength;
+    view.magnification = px.magnification;
+    view.fieldOnObjectSide = s.settings.fieldOnObjectSide;
+    view.halfField = s.settings.fieldOnObjectSide ? s.object->size : s.image->size;
+
+    const std::size_t n = c.nodes.size();
+    const Conjugates p = conjugatesOf(s, c, px);
+    const std::optional<std::size_t> stopAt = stopNodeIndex(s, c);
+    std::vector<Conic> shapes;
+    for (const vexa::ONode* node : c.nodes)
+        shapes.push_back(shapeOf(*node));
+
+    // The marginal ray, from the axial object point or parallel to the axis.
+    const ParaxialRay unitMarginal = s.object->finite ? traceRay(s, c, -(p.zObject - c.z[0]), -1.0)
+                                                      : traceRay(s, c, 1.0, 0.0);
+    double span = std::max(c.zMax() - c.zMin(), 1.0);
+    double k = marginalScale(s, c, unitMarginal, stopAt, p);
+    const bool apertureKnown = isFinite(k);
+    if (!apertureKnown) {
+        // No aperture to go by: a beam a tenth of the system's length.
+        double largest = 0.0;
+        for (double h : unitMarginal.h)
+            largest = std::max(largest, std::fabs(h));
+        k = scaleTo(0.1 * span, largest);
+        if (!isFinite(k))
+            k = 1.0;
+    }
+    const ParaxialRay marginal = unitMarginal.scaled(k);
+    const std::optional<ParaxialRay> chief = chiefRay(s, c, unitChiefRay(s, c, stopAt, p), p);
+    const ParaxialRay* chiefPtr = chief ? &*chief : nullptr;
+
+    std::vector<bool> given;
+    const std::vector<double> height = nodeHeights(c, shapes, marginal, chiefPtr, span, given);
+    for (double h : height)
+        span = std::max(span, 2.0 * h);
+
+    // Where the rays start and end.
+    const int dirIn = c.direction[0] >= 0 ? +1 : -1;
+    const int dirOut = c.direction[n] >= 0 ? +1 : -1;
+    double zStart = dirIn > 0 ? c.zMin() - 0.3 * span : c.zMax() + 0.3 * span;
+    if (s.object->finite) {
+        PlaneView plane;
+        plane.distance = s.object->position;
+        plane.z = p.zObject;
+        plane.outOfView = !(std::fabs(p.zObject - c.z[c.firstSurface]) <= farPlaneSpans * span);
+        zStart = plane.outOfView ? c.z[0] - dirIn * span : p.zObject;
+        plane.fieldEdge = chiefPtr ? chief->heightAt(c, 0, zStart) : std::fabs(s.object->size);
+        plane.semiHeight = std::fabs(plane.fieldEdge);
+        view.objectPlane = plane;
+    }
+    double zEnd = c.z[n - 1] + dirOut * 0.3 * span;
+    if (s.image->finite && isFinite(p.zImage)) {
+        PlaneView plane;
+        plane.z = p.zImage;
+        plane.distance = p.zImage - c.z[c.lastSurface];
+        plane.outOfView = !(std::fabs(plane.distance) <= farPlaneSpans * span);
+        zEnd = plane.outOfView ? c.z[n - 1] + dirOut * span : p.zImage;
+        plane.fieldEdge = chiefPtr ? chief->heightAt(c, n, zEnd) : 0.0;
+        plane.semiHeight = std::fabs(plane.fieldEdge);
+        view.imagePlane = plane;
+    } else if (!s.image->finite && chiefPtr) {
+        // Far image: run on to where the chief ray crosses the axis (the exit
+        // pupil, where the eye goes) when that is close behind.
+        const double crossing = chief->h[n - 1] / chief->u[n - 1];
+        if (isFinite(crossing) && dirOut * crossing > 0.0 && std::fabs(crossing) < 2.0 * span)
+            zEnd = c.z[n - 1] + dirOut * std::max(0.3 * span, 1.4 * std::fabs(crossing));
+    }
+
+    for (std::size_t i = 0; i < n; ++i) {
+        if (c.insertedPlane[i])
+            continue;
+        SurfaceView sv;
+        sv.node = static_cast<int>(i);
+        sv.vertexZ = c.z[i];
+        sv.shape = shapes[i];
+        sv.semiHeight = height[i];
+        sv.heightGiven = given[i];
+        sv.mirror = search::reflects(*c.nodes[i]);
+        sv.incomingDirection = c.direction[i] >= 0 ? +1 : -1;
+        if (sv.mirror)
+            sv.holeRadius = holeRadius(c, i, sv.semiHeight, marginal, chiefPtr, zStart, zEnd);
+        if (sv.holeRadius > 0.0) {
+            sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, -sv.holeRadius, profileSegments / 2));
+            sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, sv.holeRadius, sv.semiHeight, profileSegments / 2));
+        } else {
+            sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, sv.semiHeight, profileSegments));
+        }
+        view.surfaces.push_back(std::move(sv));
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (isGlass(c, i))
+            view.glass.push_back({glassOutline(c, shapes, height, i), c.index[i + 1]});
+
+    if (stopAt) {
+        const double h = std::fabs(marginal.h[*stopAt]);
+        StopView stop;
+        stop.semiHeight = isFinite(h) && h > 0.0 ? h : std::fabs(s.stop->aperture);
+        stop.z = c.z[*stopAt] + shapes[*stopAt].sag(stop.semiHeight);
+        if (!isFinite(stop.z))
+            stop.z = c.z[*stopAt];
+        view.stop = stop;
+    } else if (isFinite(p.zPupil)) {
+        StopView stop;
+        stop.z = p.zPupil;
+        stop.semiHeight = std::fabs(marginal.heightAt(c, 0, p.zPupil));
+        stop.entrancePupil = true;
+        view.stop = stop;
+    }
+
+    view.marginalUpper = polyline(c, shapes, marginal, zStart, zEnd);
+    view.marginalLower = polyline(c, shapes, marginal.scaled(-1.0), zStart, zEnd);
+    if (chiefPtr)
+        view.chief = polyline(c, shapes, *chief, zStart, zEnd);
+
+    // The F-number belongs to a lens that images a far object.
+    if (apertureKnown && !s.object->finite) {
+        view.entrancePupilDiameter = 2.0 * std::fabs(marginal.h0);
+        if (s.image->finite)
+            view.fNumber = std::fabs(view.backFocalLength) / view.entrancePupilDiameter;
+    }
+    if (apertureKnown && s.object->finite)
+        view.objectSpaceNA = std::fabs(c.index[0] * marginal.u0);
+    return view;
+}
+
+} // namespace vxpdraw

@@ -1,0 +1,377 @@
+#include "draw/svgwriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace vxpdraw {
+
+namespace {
+
+// Canvas, px.
+constexpr double canvasWidth = 1000.0;
+constexpr double sideMargin = 40.0;
+constexpr double headerHeight = 72.0;
+constexpr double footerHeight = 48.0;
+constexpr double maxDrawingHeight = 560.0;
+constexpr double minDrawingHeight = 140.0;
+
+// Locale-free: the command-line program runs with the user's C locale.
+std::string fixed(double x, int decimals)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return "?";
+    std::string s(buffer, r.ptr);
+    if (s == "-0" || s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, s[0] == '-' ? 1 : 0);  // no "-0.00"
+    return s;
+}
+
+// A value for the caption: about four significant digits, no exponent.
+std::string readable(double x)
+{
+    if (!std::isfinite(x))
+        return std::isnan(x) ? "undefined" : (x > 0 ? "infinite" : "-infinite");
+    const double a = std::fabs(x);
+    std::string s = fixed(x, a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 0.1 ? 3 : 4);
+    if (!s.empty() && s[0] == '-')
+        s = "\u2212" + s.substr(1);  // a typographic minus
+    return s;
+}
+
+struct Box {
+    double zMin = INFINITY, zMax = -INFINITY, yMax = 0.0;
+
+    void add(const Point& p)
+    {
+        if (!std::isfinite(p.z) || !std::isfinite(p.y))
+            return;
+        zMin = std::min(zMin, p.z);
+        zMax = std::max(zMax, p.z);
+        yMax = std::max(yMax, std::fabs(p.y));
+    }
+    void add(const std::vector<Point>& points)
+    {
+        for (const Point& p : points)
+            add(p);
+    }
+    bool empty() const { return !(zMin <= zMax); }
+};
+
+Box boundsOf(const SideView& v)
+{
+    Box b;
+    for (const SurfaceView& s : v.surfaces)
+        for (const auto& piece : s.pieces)
+            b.add(piece);
+    for (const GlassView& g : v.glass)
+        b.add(g.outline);
+    b.add(v.marginalUpper.points);
+    b.add(v.marginalLower.points);
+    b.add(v.chief.points);
+    if (v.stop)
+        b.add({v.stop->z, 1.3 * v.stop->semiHeight});
+    for (const auto& plane : {v.objectPlane, v.imagePlane})
+        if (plane && !plane->outOfView)
+            b.add({plane->z, plane->semiHeight});
+    return b;
+}
+
+// mm to px: x = tx + s z, y = ty - s y.
+struct Frame {
+    double s = 1.0, tx = 0.0, ty = 0.0;
+    double height = 0.0;  // of the whole canvas
+    double left = 0.0, right = 0.0;  // extent of the drawing, px
+
+    double x(double z) const { return tx + s * z; }
+    double y(double h) const { return ty - s * h; }
+    double mm(double px) const { return px / s; }
+};
+
+Frame frameFor(const Box& box)
+{
+    Frame f;
+    double length = box.zMax - box.zMin;
+    double half = box.yMax;
+    if (!(length > 0.0))
+        length = std::max(2.0 * half, 1.0);
+    if (!(half > 0.0))
+        half = 0.05 * length;
+    const double width = canvasWidth - 2.0 * sideMargin;
+    f.s = std::min(width / length, maxDrawingHeight / (2.0 * half));
+    const double drawingHeight = std::max(2.0 * half * f.s, minDrawingHeight);
+    f.left = sideMargin + 0.5 * (width - length * f.s);
+    f.right = f.left + length * f.s;
+    f.tx = f.left - f.s * box.zMin;
+    f.ty = headerHeight + 0.5 * drawingHeight;
+    f.height = headerHeight + drawingHeight + footerHeight;
+    return f;
+}
+
+void appendPoints(std::string& d, const std::vector<Point>& points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        d += i == 0 ? "M" : " L";
+        d += fixed(points[i].z, 4) + "," + fixed(points[i].y, 4);
+    }
+}
+
+// One path element in mm, its stroke kept in px whatever the scale.
+void path(std::string& out, const char* cls, const std::string& d, const char* style)
+{
+    if (d.empty())
+        return;
+    out += "    <path class=\"";
+    out += cls;
+    out += "\" d=\"" + d + "\" vector-effect=\"non-scaling-stroke\" ";
+    out += style;
+    out += "/>\n";
+}
+
+std::string hatchPath(const SurfaceView& s, const Frame& f)
+{
+    // Short strokes on the back of the mirror, away from the light.
+    const double step = f.mm(7.0);
+    const double length = f.mm(8.0);
+    const double back = s.incomingDirection > 0 ? 1.0 : -1.0;
+    std::string d;
+    for (const auto& piece : s.pieces) {
+        if (piece.size() < 2)
+            continue;
+        double travelled = 0.0, next = 0.0;
+        for (std::size_t i = 1; i < piece.size(); ++i) {
+            const Point a = piece[i - 1], b = piece[i];
+            const double seg = std::hypot(b.z - a.z, b.y - a.y);
+            while (next <= travelled + seg && seg > 0.0) {
+                const double t = (next - travelled) / seg;
+                const Point p{a.z + t * (b.z - a.z), a.y + t * (b.y - a.y)};
+                d += "M" + fixed(p.z, 4) + "," + fixed(p.y, 4) + " L" + fixed(p.z + back * length, 4) + ","
+                     + fixed(p.y + length, 4) + " ";
+                next += step;
+            }
+            travelled += seg;
+        }
+    }
+    return d;
+}
+
+std::string stopPath(const StopView& stop, const Frame& f)
+{
+    const double h = stop.semiHeight;
+    const double bar = std::max(0.25 * h, f.mm(14.0));
+    std::string d;
+    appendPoints(d, {{stop.z, h}, {stop.z, h + bar}});
+    d += " ";
+    appendPoints(d, {{stop.z, -h}, {stop.z, -h - bar}});
+    return d;
+}
+
+// A vertical plane with an arrow at its field edge.
+std::string planePath(const PlaneView& plane, const Frame& f)
+{
+    const double h = plane.semiHeight > 0.0 ? plane.semiHeight : f.mm(10.0);
+    std::string d;
+    appendPoints(d, {{plane.z, -h}, {plane.z, h}});
+    if (plane.semiHeight > 0.0 && std::isfinite(plane.fieldEdge)) {
+        const double edge = plane.fieldEdge;
+        const double a = std::copysign(std::min(f.mm(7.0), 0.5 * std::fabs(edge)), edge);
+        const double w = std::fabs(a) * 0.6;
+        d += " ";
+        appendPoints(d, {{plane.z - w, edge - a}, {plane.z, edge}, {plane.z + w, edge - a}});
+    }
+    return d;
+}
+
+// 1, 2 or 5 times a power of ten, close to `target`.
+double niceLength(double target)
+{
+    const double p = std::pow(10.0, std::floor(std::log10(target)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= target * 0.7)
+            return m * p;
+    return 10.0 * p;
+}
+
+void text(std::string& out, double x, double y, const char* cls, const char* style, const std::string& content,
+          const char* anchor = "start")
+{
+    out += "  <text class=\"";
+    out += cls;
+    out += "\" x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" text-anchor=\"" + anchor + "\" " + style + ">"
+           + escapeXml(content) + "</text>\n";
+}
+
+} // namespace
+
+std::string escapeXml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            // Control characters other than tab are not allowed in XML 1.0.
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+                out += ' ';
+            else
+                out += ch;
+        }
+    }
+    return out;
+}
+
+std::string captionText(const SideView& v)
+{
+    std::vector<std::string> parts;
+    const bool afocal = !std::isfinite(v.backFocalLength) || std::fabs(v.backFocalLength) > 1e9;
+    if (!v.objectFinite && !v.imageFinite)
+        parts.push_back("\u0393 = " + readable(v.magnification) + "\u00d7");  // angular magnification
+    if (v.objectFinite && v.imageFinite)
+        parts.push_back("\u03b2 = " + readable(v.magnification) + "\u00d7");  // transverse magnification
+    parts.push_back(afocal ? std::string("afocal") : "f\u2032 = " + readable(v.backFocalLength) + " mm");
+    if (std::isfinite(v.fNumber))
+        parts.push_back("F/" + fixed(v.fNumber, v.fNumber < 10 ? 2 : 1));
+    if (!v.objectFinite && std::isfinite(v.entrancePupilDiameter))
+        parts.push_back("entrance pupil \u2300" + readable(v.entrancePupilDiameter) + " mm");
+    if (v.objectFinite && std::isfinite(v.objectSpaceNA))
+        parts.push_back("NA " + fixed(v.objectSpaceNA, 3));
+    const bool far = v.fieldOnObjectSide ? !v.objectFinite : !v.imageFinite;
+    if (v.halfField != 0.0 && std::isfinite(v.halfField)) {
+        const char* side = v.fieldOnObjectSide ? "" : "\u2032";
+        if (far)
+            parts.push_back(std::string("2\u03c9") + side + " = "
+                            + readable(std::fabs(2.0 * v.halfField) * 180.0 / 3.141592653589793) + "\u00b0");
+        else
+            parts.push_back(std::string("2y") + side + " = " + readable(std::fabs(2.0 * v.halfField)) + " mm");
+    }
+    if (v.objectPlane && v.objectPlane->outOfView)
+        parts.push_back("object at " + readable(v.objectPlane->distance) + " mm, off the picture");
+    if (v.imagePlane && v.imagePlane->outOfView)
+        parts.push_back("image at " + readable(v.imagePlane->distance) + " mm, off the picture");
+    // SVG collapses runs of spaces, so the parts get a visible separator.
+    std::string line;
+    for (const std::string& p : parts)
+        line += (line.empty() ? "" : "  \u00b7  ") + p;
+    return line;
+}
+
+std::string writeSvg(const SideView& v, std::string_view titleUtf8)
+{
+    const Box box = boundsOf(v);
+    const Frame f = box.empty() ? Frame{1.0, sideMargin, headerHeight + 0.5 * minDrawingHeight,
+                                        headerHeight + minDrawingHeight + footerHeight, sideMargin,
+                                        canvasWidth - sideMargin}
+                                : frameFor(box);
+    const std::string title = titleUtf8.empty() ? std::string("(untitled)") : std::string(titleUtf8);
+
+    std::string out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(canvasWidth, 0) + "\" height=\""
+           + fixed(f.height, 0) + "\" viewBox=\"0 0 " + fixed(canvasWidth, 0) + " " + fixed(f.height, 0) + "\">\n";
+    out += "  <title>" + escapeXml(title) + "</title>\n";
+    out += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    const char* font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\"";
+    text(out, sideMargin, 30.0, "title", (std::string(font) + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"").c_str(),
+         title);
+    text(out, sideMargin, 56.0, "caption", (std::string(font) + " font-size=\"15\" fill=\"#333\"").c_str(),
+         captionText(v));
+
+    // The axis runs across the drawing, outside the mm group so that its
+    // dashes keep their length in px.
+    const double axisLeft = std::max(4.0, f.left - 16.0), axisRight = std::min(canvasWidth - 4.0, f.right + 16.0);
+    out += "  <line class=\"axis\" x1=\"" + fixed(axisLeft, 1) + "\" y1=\"" + fixed(f.ty, 2) + "\" x2=\""
+           + fixed(axisRight, 1) + "\" y2=\"" + fixed(f.ty, 2)
+           + "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
+
+    out += "  <g class=\"optics\" transform=\"matrix(" + fixed(f.s, 6) + " 0 0 " + fixed(-f.s, 6) + " " + fixed(f.tx, 4)
+           + " " + fixed(f.ty, 4) + ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+
+    for (const GlassView& g : v.glass) {
+        std::string d;
+        appendPoints(d, g.outline);
+        if (!d.empty())
+            d += " Z";
+        // Denser glass (flints) a shade darker, so that the elements of a
+        // cemented group tell apart.
+        path(out, "glass", d,
+             g.index < 1.58 ? "fill=\"#d4e7f8\" stroke=\"#5b7fa3\" stroke-width=\"0.8\""
+                            : "fill=\"#a8c8e6\" stroke=\"#5b7fa3\" stroke-width=\"0.8\"");
+    }
+    for (const SurfaceView& s : v.surfaces)
+        if (s.mirror)
+            path(out, "mirror-hatch", hatchPath(s, f), "stroke=\"#444\" stroke-width=\"0.8\"");
+
+    if (v.objectPlane && !v.objectPlane->outOfView)
+        path(out, "object-plane", planePath(*v.objectPlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
+    if (v.imagePlane && !v.imagePlane->outOfView)
+        path(out, "image-plane", planePath(*v.imagePlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
+
+    const auto ray = [&](const char* cls, const RayView& r, const char* style) {
+        std::string d;
+        appendPoints(d, r.points);
+        path(out, cls, d, style);
+    };
+    ray("marginal-ray", v.marginalUpper, "stroke=\"#d62728\" stroke-width=\"1.1\"");
+    ray("marginal-ray", v.marginalLower, "stroke=\"#d62728\" stroke-width=\"1.1\"");
+    ray("chief-ray", v.chief, "stroke=\"#1f5fbf\" stroke-width=\"1.1\"");
+
+    for (const SurfaceView& s : v.surfaces) {
+        std::string d;
+        for (const auto& piece : s.pieces) {
+            if (!d.empty())
+                d += " ";
+            appendPoints(d, piece);
+        }
+        // Every surface gets its path, even one too small to see.
+        if (d.empty())
+            d = "M" + fixed(s.vertexZ, 4) + ",0";
+        path(out, "surface", d, s.mirror ? "stroke=\"#111\" stroke-width=\"3\"" : "stroke=\"#111\" stroke-width=\"1.4\"");
+    }
+    if (v.stop)
+        path(out, "stop", stopPath(*v.stop, f),
+             v.stop->entrancePupil ? "stroke=\"#e07b00\" stroke-width=\"3\" stroke-dasharray=\"3 2\""
+                                   : "stroke=\"#e07b00\" stroke-width=\"3.5\"");
+    out += "  </g>\n";
+
+    // A scale bar and a legend along the bottom.
+    const double barTarget = f.mm(100.0);
+    if (std::isfinite(barTarget) && barTarget > 0.0) {
+        const double bar = niceLength(barTarget);
+        const double y = f.height - 18.0;
+        const double x0 = sideMargin, x1 = sideMargin + bar * f.s;
+        out += "  <path class=\"scale-bar\" d=\"M" + fixed(x0, 1) + "," + fixed(y - 4, 1) + " V" + fixed(y + 4, 1) + " M"
+               + fixed(x0, 1) + "," + fixed(y, 1) + " H" + fixed(x1, 1) + " M" + fixed(x1, 1) + "," + fixed(y - 4, 1)
+               + " V" + fixed(y + 4, 1) + "\" stroke=\"#333\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+        std::string label = bar >= 1.0 ? fixed(bar, 0) : fixed(bar, 3);
+        text(out, x1 + 8.0, y + 5.0, "scale", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(),
+             label + " mm");
+    }
+    // The legend names only what the picture shows.
+    std::vector<std::pair<const char*, const char*>> legend;
+    if (!v.marginalUpper.points.empty())
+        legend.push_back({"#d62728", "marginal ray"});
+    if (!v.chief.points.empty())
+        legend.push_back({"#1f5fbf", "chief ray"});
+    if (v.stop)
+        legend.push_back({"#e07b00", v.stop->entrancePupil ? "entrance pupil" : "aperture stop"});
+    const double ly = f.height - 18.0;
+    double lx = canvasWidth - sideMargin - 140.0 * static_cast<double>(legend.size());
+    for (const auto& [colour, label] : legend) {
+        out += "  <path d=\"M" + fixed(lx, 1) + "," + fixed(ly, 1) + " h24\" stroke=\"" + colour
+               + "\" stroke-width=\"2\"/>\n";
+        text(out, lx + 30.0, ly + 5.0, "legend", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(), label);
+        lx += 140.0;
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+} // namespace vxpdraw
