@@ -14,7 +14,7 @@ namespace {
 
 // Column where the explanations of the option list start, and the width
 // they are wrapped to.
-constexpr qsizetype kHelpColumn = 24;
+constexpr qsizetype kHelpColumn = 26;
 constexpr qsizetype kLineWidth = 79;
 
 // Words of text in lines of at most `width` characters.
@@ -46,15 +46,20 @@ QString optionRow(const QString& left, const QString& help) {
   return out;
 }
 
-QString common(const QString& command) {
-  return QStringLiteral(
-             "\n"
-             "RANGE is MIN:MAX; either side may be empty ('100:' from 100, ':0.5' up to 0.5)\n"
-             "and numbers may be negative ('-15:-5'). Bounds are inclusive. An empty side\n"
-             "sets no bound, except for criteria marked [fixed], where it is a bound of 0\n"
-             "and both sides should be given. Each option switches on one criterion; a\n"
-             "value that cannot be computed for a system (NaN) passes.\n"
-             "\n"
+QString common(const QString& example, bool hasFixedBounds) {
+  const QString rangeRules =
+      QStringLiteral(
+          "RANGE is MIN:MAX; either side may be empty ('100:' from 100, ':0.5' up to 0.5) "
+          "and numbers may be negative ('-15:-5'). Bounds are inclusive. ") +
+      (hasFixedBounds ? QStringLiteral("An empty side sets no bound, except for criteria marked "
+                                       "[fixed], where it is a bound of 0, so that both sides "
+                                       "should be given. ")
+                      : QStringLiteral("An empty side sets no bound. ")) +
+      QStringLiteral("Each option switches on one criterion; a value that cannot be computed for "
+                     "a system (NaN) passes it.");
+  return QLatin1Char('\n') + wrap(rangeRules, kLineWidth).join(QLatin1Char('\n')) +
+         QStringLiteral(
+             "\n\n"
              "options:\n") +
          optionRow(QStringLiteral("--jobs N"),
                    QStringLiteral("files loaded and tested at once (default: %1,\n"
@@ -73,7 +78,7 @@ QString common(const QString& command) {
              "\n"
              "example:\n"
              "  vxpsearch ") +
-         command;
+         example;
 }
 
 template <class Criteria>
@@ -82,12 +87,16 @@ QString searchHelpFor(const TabSpec<Criteria>& tab, const char* example) {
   QString out = QStringLiteral("usage: vxpsearch ") + command +
                 QStringLiteral(" [--jobs N] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
+  bool hasFixedBounds = false;
   for (const CriterionOption<Criteria>& o : tab.options) {
+    const QString help = QString::fromUtf8(o.help);
+    hasFixedBounds = hasFixedBounds || help.contains(QLatin1String("[fixed]"));
     out += optionRow(QStringLiteral("--") + QLatin1String(o.name) + QLatin1Char(' ') +
                          QLatin1String(o.valueName),
-                     QString::fromUtf8(o.help));
+                     help);
   }
-  return out + common(command + QLatin1Char(' ') + QLatin1String(example) + QLatin1Char('\n'));
+  return out + common(command + QLatin1Char(' ') + QLatin1String(example) + QLatin1Char('\n'),
+                      hasFixedBounds);
 }
 
 }  // namespace
