@@ -173,9 +173,11 @@ std::vector<CountCase> countCases()
 
 } // namespace
 
-std::vector<unsigned char> soundFile()
+std::vector<unsigned char> soundFile(const std::string& title)
 {
-    return vxpfixture::writeVxp(vxpfixture::sampleDoublet());
+    VxpProject p = vxpfixture::sampleDoublet();
+    p.title = title;
+    return vxpfixture::writeVxp(p);
 }
 
 std::vector<NamedFile> damagedFiles()

@@ -21,8 +21,9 @@ struct NamedFile {
 // random bytes overwritten.
 std::vector<NamedFile> damagedFiles();
 
-// A small sound coaxial system (object at infinity, three lenses).
-std::vector<unsigned char> soundFile();
+// A small sound coaxial system (an achromat, object at infinity) with this
+// title (ASCII).
+std::vector<unsigned char> soundFile(const std::string& title = "Achromat 100");
 
 // What the search prints for a file of these bytes when every criterion
 // group is off: the reader's message (UTF-8) when it rejects the file,
