@@ -107,6 +107,8 @@ inline QSpacerItem* verticalSpacer(int w, int h) {
 
 // A visible layout text: translated in the context "DQOSConverter" from a
 // UTF-8 literal (no translator is installed, so the text shows as written).
-inline QString tr(const char* utf8) { return QCoreApplication::translate("DQOSConverter", utf8, nullptr); }
+inline QString layoutText(const char* utf8) {
+  return QCoreApplication::translate("DQOSConverter", utf8, nullptr);
+}
 
 }  // namespace dqosui

@@ -21,6 +21,7 @@ add_library(vxp_dialog OBJECT
 add_library(vxp::dialog ALIAS vxp_dialog)
 set_target_properties(vxp_dialog PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(vxp_dialog PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_features(vxp_dialog PUBLIC cxx_std_20)
 target_link_libraries(vxp_dialog PUBLIC vxp::run Qt6::Widgets)
 
 add_executable(vxpsearch-gui ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
