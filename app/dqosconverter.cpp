@@ -13,9 +13,40 @@
 
 namespace {
 
-// The program's run-time texts are 8-bit Windows-1251 literals; Qt 6 has no application-wide 8-bit codec, so each one is
-// decoded explicitly. The comment beside each literal shows its text.
+// The program's run-time texts are 8-bit Windows-1251 literals. Qt 6 has no
+// application-wide 8-bit codec, so each one is decoded explicitly; the
+// comment beside each literal shows its text.
 QString cp1251(const char* bytes) { return vxprun::fromCp1251(bytes); }
+
+// Выберите папку для поиска
+constexpr const char* kFolderCaption =
+    "\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xEF\xE0\xEF\xEA\xF3 \xE4\xEB\xFF \xEF\xEE\xE8\xF1\xEA\xE0";
+
+// Titles of the magnification group.
+// Угловое увеличение
+constexpr const char* kAngularMagnification =
+    "\xD3\xE3\xEB\xEE\xE2\xEE\xE5 \xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5";
+// Переднее фокусное расстояние (обобщенное увеличение)
+constexpr const char* kFrontFocalLength =
+    "\xCF\xE5\xF0\xE5\xE4\xED\xE5\xE5 \xF4\xEE\xEA\xF3\xF1\xED\xEE\xE5 "
+    "\xF0\xE0\xF1\xF1\xF2\xEE\xFF\xED\xE8\xE5 (\xEE\xE1\xEE\xE1\xF9\xE5\xED\xED\xEE\xE5 "
+    "\xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5)";
+// Обратное заднее фокусное расстояние (обобщенное увеличение)
+constexpr const char* kInverseRearFocalLength =
+    "\xCE\xE1\xF0\xE0\xF2\xED\xEE\xE5 \xE7\xE0\xE4\xED\xE5\xE5 \xF4\xEE\xEA\xF3\xF1\xED\xEE\xE5 "
+    "\xF0\xE0\xF1\xF1\xF2\xEE\xFF\xED\xE8\xE5 (\xEE\xE1\xEE\xE1\xF9\xE5\xED\xED\xEE\xE5 "
+    "\xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5)";
+// Поперечное увеличение
+constexpr const char* kTransverseMagnification =
+    "\xCF\xEE\xEF\xE5\xF0\xE5\xF7\xED\xEE\xE5 \xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5";
+
+// Units.
+constexpr const char* kMillimetre = "\xEC\xEC";                          // мм
+constexpr const char* kInverseMillimetre = "\xEC\xEC^-1";                // мм^-1
+constexpr const char* kDegree = "\xE3\xF0\xE0\xE4";                      // град
+constexpr const char* kDegMinSec = "\xE3\xF0.\xEC\xED.\xF1\xE5\xEA";    // гр.мн.сек
+constexpr const char* kKilodioptre = "\xEA\xE4\xEF\xF2\xF0";            // кдптр
+constexpr const char* kSine = "sin";
 
 }  // namespace
 
@@ -37,9 +68,8 @@ DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSCo
 DQOSConverter::~DQOSConverter() { delete m_Ui; }
 
 void DQOSConverter::onChooseFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(
-      this, cp1251("\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xEF\xE0\xEF\xEA\xF3 \xE4\xEB\xFF \xEF\xEE\xE8\xF1\xEA\xE0"),  // Выберите папку для поиска
-      m_LastFolder, QFileDialog::ShowDirsOnly);
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, cp1251(kFolderCaption), m_LastFolder, QFileDialog::ShowDirsOnly);
   // Cancelled: an empty path would name the working directory; do nothing.
   if (folder.isEmpty()) return;
 
@@ -52,8 +82,8 @@ void DQOSConverter::onChooseFolder() {
 }
 
 // ---------------------------------------------------------------------------
-// Folder scan and search run: placeholders until the project
-// reader and the match tests exist. collectFiles lists nothing yet, so
+// Folder scan and search run: placeholders until the project reader and
+// the match tests are wired in. collectFiles lists nothing yet, so
 // onChooseFolder stops after the folder dialog.
 
 void DQOSConverter::collectFiles(const QString& folder, QStringList& files) {
@@ -67,67 +97,56 @@ void DQOSConverter::searchFiles(const QStringList& files) { Q_UNUSED(files); }
 
 void DQOSConverter::onChangeObIm() {
   const DQOSConverterUi& ui = *m_Ui;
+  // Each rule tests its own buttons: with neither button of a pair checked,
+  // the rules of that pair write nothing.
   const bool objectNear = ui.m_QButton_Type_Object_Neighbor->isChecked();
   const bool objectFar = ui.m_QButton_Type_Object_Distan->isChecked();
   const bool imageNear = ui.m_QButton_Type_Image_Neighbor->isChecked();
   const bool imageFar = ui.m_QButton_Type_Image_Distant->isChecked();
 
-  const QString mm = cp1251("\xEC\xEC");                          // мм
-  const QString angle = cp1251("\xE3\xF0.\xEC\xED.\xF1\xE5\xEA");  // гр.мн.сек
-  const QString dioptre = cp1251("\xEA\xE4\xEF\xF2\xF0");          // кдптр
-  const QString sine = cp1251("sin");
-
-  // Magnification group, by object kind and image kind.
+  // What the magnification range means, by object kind and image kind.
   if (objectFar && imageFar) {
-    ui.m_QFrame_Magnification->setTitle(
-        cp1251("\xD3\xE3\xEB\xEE\xE2\xEE\xE5 \xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5"));  // Угловое увеличение
-    ui.m_QLabel_Magnification->setText(cp1251("\xE3\xF0\xE0\xE4"));                       // град
+    ui.m_QFrame_Magnification->setTitle(cp1251(kAngularMagnification));
+    ui.m_QLabel_Magnification->setText(cp1251(kDegree));
   }
   if (objectFar && imageNear) {
-    // Переднее фокусное расстояние (обобщенное увеличение)
-    ui.m_QFrame_Magnification->setTitle(
-        cp1251("\xCF\xE5\xF0\xE5\xE4\xED\xE5\xE5 \xF4\xEE\xEA\xF3\xF1\xED\xEE\xE5 "
-               "\xF0\xE0\xF1\xF1\xF2\xEE\xFF\xED\xE8\xE5 (\xEE\xE1\xEE\xE1\xF9\xE5\xED\xED\xEE\xE5 "
-               "\xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5)"));
-    ui.m_QLabel_Magnification->setText(mm);
+    ui.m_QFrame_Magnification->setTitle(cp1251(kFrontFocalLength));
+    ui.m_QLabel_Magnification->setText(cp1251(kMillimetre));
   }
   if (objectNear && imageFar) {
-    // Обратное заднее фокусное расстояние (обобщенное увеличение)
-    ui.m_QFrame_Magnification->setTitle(
-        cp1251("\xCE\xE1\xF0\xE0\xF2\xED\xEE\xE5 \xE7\xE0\xE4\xED\xE5\xE5 \xF4\xEE\xEA\xF3\xF1\xED\xEE\xE5 "
-               "\xF0\xE0\xF1\xF1\xF2\xEE\xFF\xED\xE8\xE5 (\xEE\xE1\xEE\xE1\xF9\xE5\xED\xED\xEE\xE5 "
-               "\xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5)"));
-    ui.m_QLabel_Magnification->setText(cp1251("\xEC\xEC^-1"));  // мм^-1
+    ui.m_QFrame_Magnification->setTitle(cp1251(kInverseRearFocalLength));
+    ui.m_QLabel_Magnification->setText(cp1251(kInverseMillimetre));
   }
   if (objectNear && imageNear) {
-    ui.m_QFrame_Magnification->setTitle(
-        cp1251("\xCF\xEE\xEF\xE5\xF0\xE5\xF7\xED\xEE\xE5 \xF3\xE2\xE5\xEB\xE8\xF7\xE5\xED\xE8\xE5"));  // Поперечное увеличение
-    ui.m_QLabel_Magnification->setText(mm);
+    ui.m_QFrame_Magnification->setTitle(cp1251(kTransverseMagnification));
+    ui.m_QLabel_Magnification->setText(cp1251(kMillimetre));
   }
 
-  // Units that follow one kind.
-  if (objectNear) ui.m_QLabel_Size_Object->setText(mm);
-  if (objectFar) ui.m_QLabel_Size_Object->setText(angle);
-  if (imageNear) ui.m_QLabel_Size_Image->setText(mm);
-  if (imageFar) ui.m_QLabel_Size_Image->setText(angle);
-  if (objectNear) ui.m_QLabel_Front_Segment_Object->setText(mm);
-  if (objectFar) ui.m_QLabel_Front_Segment_Object->setText(dioptre);
-  if (imageNear) ui.m_QLabel_Rear_Segment_Image->setText(mm);
-  if (imageFar) ui.m_QLabel_Rear_Segment_Image->setText(dioptre);
+  // A far object's or image's size is an angle, its segment a reciprocal
+  // distance.
+  if (objectNear) ui.m_QLabel_Size_Object->setText(cp1251(kMillimetre));
+  if (objectFar) ui.m_QLabel_Size_Object->setText(cp1251(kDegMinSec));
+  if (imageNear) ui.m_QLabel_Size_Image->setText(cp1251(kMillimetre));
+  if (imageFar) ui.m_QLabel_Size_Image->setText(cp1251(kDegMinSec));
+  if (objectNear) ui.m_QLabel_Front_Segment_Object->setText(cp1251(kMillimetre));
+  if (objectFar) ui.m_QLabel_Front_Segment_Object->setText(cp1251(kKilodioptre));
+  if (imageNear) ui.m_QLabel_Rear_Segment_Image->setText(cp1251(kMillimetre));
+  if (imageFar) ui.m_QLabel_Rear_Segment_Image->setText(cp1251(kKilodioptre));
 
-  // Aperture unit: 0 stop diameter, 1 back aperture (image kind),
-  // 2 front aperture (object kind); any other index keeps the text.
+  // Aperture unit: 0 stop diameter, 1 back aperture (follows the image
+  // kind), 2 front aperture (follows the object kind); any other index
+  // keeps the text.
   switch (ui.comboBox_3->currentIndex()) {
     case 0:
-      ui.m_QLabel_Aperture->setText(mm);
+      ui.m_QLabel_Aperture->setText(cp1251(kMillimetre));
       break;
     case 1:
-      if (imageNear) ui.m_QLabel_Aperture->setText(sine);
-      if (imageFar) ui.m_QLabel_Aperture->setText(mm);
+      if (imageNear) ui.m_QLabel_Aperture->setText(cp1251(kSine));
+      if (imageFar) ui.m_QLabel_Aperture->setText(cp1251(kMillimetre));
       break;
     case 2:
-      if (objectNear) ui.m_QLabel_Aperture->setText(sine);
-      if (objectFar) ui.m_QLabel_Aperture->setText(mm);
+      if (objectNear) ui.m_QLabel_Aperture->setText(cp1251(kSine));
+      if (objectFar) ui.m_QLabel_Aperture->setText(cp1251(kMillimetre));
       break;
     default:
       break;
