@@ -5,10 +5,18 @@
 namespace faulttest {
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                      const std::function<void()>& whileRunning)
+                      const std::function<void()>& whileRunning, const QStringList& environment)
 {
     ProgramRun run;
     QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process.setProcessEnvironment(env);
+    }
     process.start(program, arguments);
     if (!process.waitForStarted(timeoutMs))
         return run;
