@@ -79,32 +79,34 @@ Conjugates conjugatesOf(const vexa::OSystem& s, const ChainLayout& c, const sear
 }
 
 // The marginal ray leaves the axial object point (or comes in parallel from
-// a far one) and passes the edge of the aperture; the stop's kind says what
-// its aperture value measures.
+// a far one) and passes the edge of the aperture. What the stop's aperture
+// value measures follows its kind, read as the photographic search reads
+// it, so that the picture's F-number is the one the search compares:
+// for a far object the entrance pupil's semi-diameter ('d', 'p') or the
+// back aperture times f ('z'); for a near object n sin(sigma) of the
+// object ('p') or of the image ('z'), or the semi-diameter of the stop
+// itself ('d').
 double marginalScale(const vexa::OSystem& s, const ChainLayout& c, const ParaxialRay& unit,
-                     std::optional<std::size_t> stopAt, const Conjugates& p)
+                     std::optional<std::size_t> stopAt, const Conjugates& p, double frontFocalLength)
 {
     if (!s.stop)
         return notANumber;
     const double a = s.stop->aperture;
     const std::size_t n = c.nodes.size();
-    switch (s.stop->kind) {
-    case 'p':
-        // Front aperture: n sin(sigma) of a near object, the pupil's
-        // semi-diameter for a far one.
-        return s.object->finite ? scaleTo(a / c.index[0], unit.u0) : scaleTo(a, unit.h0);
-    case 'z':
-        // Back aperture: n' sin(sigma') of a near image, the beam's
-        // semi-height behind the system for a far one.
+    const char kind = s.stop->kind;
+    if (kind == 'z' && !s.image->finite)
+        return scaleTo(a, unit.h[n - 1]);  // the beam's semi-height behind the system
+    if (!s.object->finite)
+        return kind == 'z' ? scaleTo(frontFocalLength * a, unit.h0) : scaleTo(a, unit.h0);
+    if (kind == 'p')
+        return scaleTo(a / c.index[0], unit.u0);
+    if (kind == 'z')
         return s.image->finite ? scaleTo(a / c.index[n], unit.u[n - 1]) : scaleTo(a, unit.h[n - 1]);
-    default:
-        // Semi-diameter of the stop itself.
-        if (stopAt)
-            return scaleTo(a, unit.h[*stopAt]);
-        if (isFinite(p.zPupil))
-            return scaleTo(a, unit.heightAt(c, 0, p.zPupil));
-        return scaleTo(a, unit.h[0]);
-    }
+    if (stopAt)
+        return scaleTo(a, unit.h[*stopAt]);
+    if (isFinite(p.zPupil))
+        return scaleTo(a, unit.heightAt(c, 0, p.zPupil));
+    return scaleTo(a, unit.h[0]);
 }
 
 // The chief ray crosses the axis at the centre of the stop: at the stop's
@@ -220,35 +222,46 @@ std::vector<double> nodeHeights(const ChainLayout& c, const std::vector<Conic>& 
         for (std::size_t i = begin; i < end; ++i)
             h = std::max(h, height[i]);
         for (std::size_t i = begin; i < end; ++i)
-            h = std::min(h, 0.999 * shapes[i].maxHeight());
-        for (std::size_t i = begin; i + 1 < end; ++i)
-            h = edgeLimit(c, shapes, i, h);
-        for (std::size_t i = begin; i < end; ++i)
             if (!given[i])
                 height[i] = h;
         begin = end;
     }
     for (std::size_t i = 0; i < n; ++i)
         height[i] = std::min(height[i], 0.999 * shapes[i].maxHeight());
+    // No element is drawn larger than its knife edge, also where the file
+    // gives a clear height its surfaces cannot reach together.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!(c.index[i + 1] > 1.0))
+            continue;
+        const double limit = edgeLimit(c, shapes, i, std::max(height[i], height[i + 1]));
+        height[i] = std::min(height[i], limit);
+        height[i + 1] = std::min(height[i + 1], limit);
+    }
     return height;
 }
 
-// Where a ray of space `space` (the one in front of node i) meets the drawn
-// profile of node i; the vertex plane when it misses the profile.
-Point hitPoint(const ChainLayout& c, const ParaxialRay& r, const Conic& shape, std::size_t i)
+// Where the straight ray of a space meets the drawn profile of node i; the
+// vertex plane when it misses the profile.
+Point hitPoint(const ChainLayout& c, const ParaxialRay& r, std::size_t space, const Conic& shape, std::size_t i)
 {
     double z = c.z[i];
     for (int k = 0; k < 12; ++k) {
-        const double sag = shape.sag(r.heightAt(c, i, z));
+        const double sag = shape.sag(r.heightAt(c, space, z));
         if (!isFinite(sag)) {
             z = c.z[i];
             break;
         }
         z = c.z[i] + sag;
     }
-    return {z, r.heightAt(c, i, z)};
+    return {z, r.heightAt(c, space, z)};
 }
 
+// The ray as drawn: from its start to where the ray of each space meets
+// the drawn profile that ends the space, then to its end on the last ray.
+// Paraxial rays bend at the vertex planes; bending them at the drawn
+// profiles instead keeps them on the glass and the mirrors, and every bend
+// point still lies on the paraxial ray that arrives there, so the rays
+// reach the paraxial image exactly.
 RayView polyline(const ChainLayout& c, const std::vector<Conic>& shapes, const ParaxialRay& r, double zStart,
                  double zEnd)
 {
@@ -258,7 +271,7 @@ RayView polyline(const ChainLayout& c, const std::vector<Conic>& shapes, const P
     for (std::size_t i = 0; i < n; ++i)
         // An inserted plane leaves the ray as it is.
         if (!c.insertedPlane[i])
-            v.points.push_back(hitPoint(c, r, shapes[i], i));
+            v.points.push_back(hitPoint(c, r, i, shapes[i], i));
     v.points.push_back({zEnd, r.heightAt(c, n, zEnd)});
     for (const Point& p : v.points)
         if (!isFinite(p.z) || !isFinite(p.y))
@@ -341,6 +354,7 @@ SideView buildSideView(const vexa::OSystem& s)
     view.imageFinite = s.image->finite;
     view.backFocalLength = px.backFocalLength;
     view.magnification = px.magnification;
+    view.length = c.zMax() - c.zMin();
     view.fieldOnObjectSide = s.settings.fieldOnObjectSide;
     view.halfField = s.settings.fieldOnObjectSide ? s.object->size : s.image->size;
 
@@ -355,7 +369,7 @@ SideView buildSideView(const vexa::OSystem& s)
     const ParaxialRay unitMarginal = s.object->finite ? traceRay(s, c, -(p.zObject - c.z[0]), -1.0)
                                                       : traceRay(s, c, 1.0, 0.0);
     double span = std::max(c.zMax() - c.zMin(), 1.0);
-    double k = marginalScale(s, c, unitMarginal, stopAt, p);
+    double k = marginalScale(s, c, unitMarginal, stopAt, p, px.frontFocalLength);
     const bool apertureKnown = isFinite(k);
     if (!apertureKnown) {
         // No aperture to go by: a beam a tenth of the system's length.
@@ -389,7 +403,9 @@ SideView buildSideView(const vexa::OSystem& s)
         plane.semiHeight = std::fabs(plane.fieldEdge);
         view.objectPlane = plane;
     }
-    double zEnd = c.z[n - 1] + dirOut * 0.3 * span;
+    // A far image: the beam runs on past every node in its way (out of a
+    // two-mirror telescope through the hole of the primary).
+    double zEnd = (dirOut > 0 ? c.zMax() : c.zMin()) + dirOut * 0.3 * span;
     if (s.image->finite && isFinite(p.zImage)) {
         PlaneView plane;
         plane.z = p.zImage;
@@ -403,8 +419,10 @@ SideView buildSideView(const vexa::OSystem& s)
         // Far image: run on to where the chief ray crosses the axis (the exit
         // pupil, where the eye goes) when that is close behind.
         const double crossing = chief->h[n - 1] / chief->u[n - 1];
-        if (isFinite(crossing) && dirOut * crossing > 0.0 && std::fabs(crossing) < 2.0 * span)
-            zEnd = c.z[n - 1] + dirOut * std::max(0.3 * span, 1.4 * std::fabs(crossing));
+        if (isFinite(crossing) && dirOut * crossing > 0.0 && std::fabs(crossing) < 2.0 * span) {
+            const double past = c.z[n - 1] + dirOut * 1.4 * std::fabs(crossing);
+            zEnd = dirOut > 0 ? std::max(zEnd, past) : std::min(zEnd, past);
+        }
     }
 
     for (std::size_t i = 0; i < n; ++i) {

@@ -12,8 +12,8 @@
 // Rays are the paraxial marginal ray (from the axial object point to the
 // edge of the aperture) and chief ray (from the edge of the field through
 // the centre of the stop), traced node by node with the system's chain
-// matrices. Each is drawn as a polyline that bends where it meets the
-// drawn profile of a surface.
+// matrices. Each is drawn as a polyline that bends where the ray arriving
+// at a surface meets its drawn profile, one point per surface.
 
 #include <optional>
 #include <stdexcept>
@@ -98,6 +98,7 @@ struct SideView {
     bool objectFinite = false;
     bool imageFinite = false;
     double backFocalLength = 0.0;  // f', mm
+    double length = 0.0;           // axial extent of the nodes, mm
     double magnification = 0.0;    // as the search computes it, by the kinds of object and image
     // Paraxial entrance pupil diameter, mm, from the traced marginal ray;
     // NaN when the aperture cannot be traced.

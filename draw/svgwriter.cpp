@@ -231,7 +231,10 @@ std::string escapeXml(std::string_view text)
 std::string captionText(const SideView& v)
 {
     std::vector<std::string> parts;
-    const bool afocal = !std::isfinite(v.backFocalLength) || std::fabs(v.backFocalLength) > 1e9;
+    // A focal length a thousand times the system's length is rounding
+    // error on an afocal system, not a focal length.
+    const bool afocal = !std::isfinite(v.backFocalLength)
+                        || std::fabs(v.backFocalLength) > 1000.0 * std::max(v.length, 1.0);
     if (!v.objectFinite && !v.imageFinite)
         parts.push_back("\u0393 = " + readable(v.magnification) + "\u00d7");  // angular magnification
     if (v.objectFinite && v.imageFinite)
