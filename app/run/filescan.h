@@ -14,7 +14,8 @@ namespace vxprun {
 //
 // Every real directory is scanned once, however many symbolic links lead to
 // it, so a link back up the tree cannot loop and no path is listed twice.
-// Folders that cannot be read are passed over.
+// Folders that cannot be read are passed over. Names that are not UTF-8 are
+// kept byte for byte (see localpath.h), so every listed path opens.
 void collectFiles(const QString& folder, QStringList& files);
 
 }  // namespace vxprun

@@ -1,7 +1,6 @@
 #include "run/filesearch.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,6 +11,7 @@
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
+#include "run/localpath.h"
 #include "vexa/oalignment.h"
 #include "vexa/oguide.h"
 #include "vexa/oobject.h"
@@ -143,9 +143,9 @@ FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const Sy
   FileResult result;
   vexa::OSystem system;
   try {
-    // The file system's own encoding (UTF-8 here), so that Cyrillic paths open.
-    const QByteArray localPath = QFile::encodeName(path);
-    reader.read(&system, std::string(localPath.constData(), static_cast<std::size_t>(localPath.size())));
+    // The file system's own bytes, so that Cyrillic names, and names that are
+    // not UTF-8 at all, open.
+    reader.read(&system, toLocalPath(path));
     if (isDecentred(system)) {
       result.outcome = FileOutcome::NotCoaxial;
       result.verdict.matched = false;

@@ -20,6 +20,8 @@
 
 #include "io/projectreader.h"
 #include "projectfiles.h"
+#include "run/filescan.h"
+#include "run/localpath.h"
 #include "scratchtree.h"
 #include "search/match.h"
 #include "tests/support/cp1251text.h"
@@ -156,6 +158,25 @@ TEST(SearchFile, Outcomes) {
     EXPECT_EQ(r.line, c.line ? c.line(tree) : QString()) << c.name;
     EXPECT_EQ(calls, c.testRuns ? 1 : 0) << c.name;
     EXPECT_EQ(r.verdict.matched, c.outcome == FileOutcome::Matched) << c.name;
+  }
+}
+
+// Names that are not UTF-8 are listed, searched and opened like any other.
+TEST(SearchFile, NamesThatAreNotUtf8) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  const std::string file = "\xFF\xFElens.vxp";
+  const std::string folder = "\xE9t\xE9";  // Latin-1
+  addProject(tree, file, singlet("yes", 100));
+  addProject(tree, folder + "/" + "\xCB\xE8\xED\xE7\xE0.vxp", singlet("yes", 50));  // Windows-1251
+  QStringList files;
+  vxprun::collectFiles(tree.root(), files);
+  ASSERT_EQ(files.size(), 2);
+  vexa::ProjectReader reader;
+  for (const QString& path : files) {
+    const FileResult r = vxprun::searchFile(reader, path, titleTest);
+    EXPECT_EQ(outcomeName(r.outcome), std::string("Matched")) << vxprun::toLocalPath(path);
+    EXPECT_TRUE(fs::exists(fs::path(vxprun::toLocalPath(r.line)))) << vxprun::toLocalPath(r.line);
   }
 }
 

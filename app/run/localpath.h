@@ -1,0 +1,20 @@
+#pragma once
+// File names between the file system's bytes and QString, without loss.
+//
+// File names here are UTF-8 by convention only: any byte string is a valid
+// name. Decoding keeps every byte of an invalid sequence as the lone
+// surrogate U+DC00 + byte (never produced by valid UTF-8), and encoding turns
+// those back into the byte, so a listed name always opens. QFile's own
+// conversion would replace such bytes and lose the file.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace vxprun {
+
+QString fromLocalPath(std::string_view bytes);
+std::string toLocalPath(const QString& path);
+
+}  // namespace vxprun
