@@ -111,11 +111,19 @@ Frame frameFor(const Box& box)
     return f;
 }
 
+// A point that is not finite (a damaged file can give such values) breaks
+// the line instead of spoiling the whole path.
 void appendPoints(std::string& d, const std::vector<Point>& points)
 {
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        d += i == 0 ? "M" : " L";
-        d += fixed(points[i].z, 4) + "," + fixed(points[i].y, 4);
+    bool pen = false;
+    for (const Point& p : points) {
+        if (!std::isfinite(p.z) || !std::isfinite(p.y)) {
+            pen = false;
+            continue;
+        }
+        d += pen ? " L" : (d.empty() ? "M" : " M");
+        d += fixed(p.z, 4) + "," + fixed(p.y, 4);
+        pen = true;
     }
 }
 
@@ -164,7 +172,6 @@ std::string stopPath(const StopView& stop, const Frame& f)
     const double bar = std::max(0.25 * h, f.mm(14.0));
     std::string d;
     appendPoints(d, {{stop.z, h}, {stop.z, h + bar}});
-    d += " ";
     appendPoints(d, {{stop.z, -h}, {stop.z, -h - bar}});
     return d;
 }
@@ -179,7 +186,6 @@ std::string planePath(const PlaneView& plane, const Frame& f)
         const double edge = plane.fieldEdge;
         const double a = std::copysign(std::min(f.mm(7.0), 0.5 * std::fabs(edge)), edge);
         const double w = std::fabs(a) * 0.6;
-        d += " ";
         appendPoints(d, {{plane.z - w, edge - a}, {plane.z, edge}, {plane.z + w, edge - a}});
     }
     return d;
@@ -230,6 +236,8 @@ std::string escapeXml(std::string_view text)
 
 std::string captionText(const SideView& v)
 {
+    if (v.surfaces.empty())
+        return "no surfaces to draw";
     std::vector<std::string> parts;
     // A focal length a thousand times the system's length is rounding
     // error on an afocal system, not a focal length.
@@ -273,7 +281,8 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8)
                                         headerHeight + minDrawingHeight + footerHeight, sideMargin,
                                         canvasWidth - sideMargin}
                                 : frameFor(box);
-    const std::string title = titleUtf8.empty() ? std::string("(untitled)") : std::string(titleUtf8);
+    const bool blank = titleUtf8.find_first_not_of(std::string_view(" \t\0", 3)) == std::string_view::npos;
+    const std::string title = blank ? std::string("(untitled)") : std::string(titleUtf8);
 
     std::string out;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -328,14 +337,12 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8)
 
     for (const SurfaceView& s : v.surfaces) {
         std::string d;
-        for (const auto& piece : s.pieces) {
-            if (!d.empty())
-                d += " ";
+        for (const auto& piece : s.pieces)
             appendPoints(d, piece);
-        }
-        // Every surface gets its path, even one too small to see.
+        // Every surface gets its path, even one too small to see or one
+        // whose numbers are damaged.
         if (d.empty())
-            d = "M" + fixed(s.vertexZ, 4) + ",0";
+            d = std::isfinite(s.vertexZ) ? "M" + fixed(s.vertexZ, 4) + ",0" : "M0,0";
         path(out, "surface", d, s.mirror ? "stroke=\"#111\" stroke-width=\"3\"" : "stroke=\"#111\" stroke-width=\"1.4\"");
     }
     if (v.stop)
@@ -346,7 +353,7 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8)
 
     // A scale bar and a legend along the bottom.
     const double barTarget = f.mm(100.0);
-    if (std::isfinite(barTarget) && barTarget > 0.0) {
+    if (!box.empty() && std::isfinite(barTarget) && barTarget > 0.0) {
         const double bar = niceLength(barTarget);
         const double y = f.height - 18.0;
         const double x0 = sideMargin, x1 = sideMargin + bar * f.s;
