@@ -81,19 +81,8 @@ void DQOSConverter::onChooseFolder() {
   searchFiles(files);
 }
 
-// ---------------------------------------------------------------------------
-// Folder scan and search run: placeholders until the project reader and
-// the match tests are wired in. collectFiles lists nothing yet, so
-// onChooseFolder stops after the folder dialog.
-
-void DQOSConverter::collectFiles(const QString& folder, QStringList& files) {
-  Q_UNUSED(folder);
-  Q_UNUSED(files);
-}
-
-void DQOSConverter::searchFiles(const QStringList& files) { Q_UNUSED(files); }
-
-// ---------------------------------------------------------------------------
+// collectFiles and searchFiles are in dialogsearch.cpp, the four match tests
+// in dialogcriteria.cpp.
 
 void DQOSConverter::onChangeObIm() {
   const DQOSConverterUi& ui = *m_Ui;

@@ -12,6 +12,16 @@
 
 class DQOSConverterUi;
 
+namespace vexa {
+class OSystem;
+}
+namespace search {
+struct AdvancedCriteria;
+struct TelescopeCriteria;
+struct PhotoCriteria;
+struct MicroCriteria;
+}  // namespace search
+
 class DQOSConverter : public QDialog {
   Q_OBJECT
 
@@ -34,6 +44,19 @@ class DQOSConverter : public QDialog {
   // Loads and tests every file of the list on the current tab and fills the
   // tab's result box and progress bar.
   void searchFiles(const QStringList& files);
+
+  // The match tests of tabs 0 to 3 (dialogcriteria.cpp): whether the system
+  // meets every criterion switched on in that tab, as its widgets read at
+  // the moment of the call.
+  bool matchAdvanced(const vexa::OSystem& system) const;
+  bool matchTelescope(const vexa::OSystem& system) const;
+  bool matchPhoto(const vexa::OSystem& system) const;
+  bool matchMicro(const vexa::OSystem& system) const;
+  // Each tab's criteria as its widgets hold them now.
+  search::AdvancedCriteria advancedCriteria() const;
+  search::TelescopeCriteria telescopeCriteria() const;
+  search::PhotoCriteria photoCriteria() const;
+  search::MicroCriteria microCriteria() const;
 
   DQOSConverterUi* m_Ui;  // owned; the widgets belong to the dialog
   QString m_LastFolder;   // start directory of the folder dialog

@@ -8,6 +8,10 @@
 add_library(vxp_dialog OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogcriteria.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogsearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.h
+  ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverterui.h
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverterui_p.h
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverterui.cpp

@@ -1,0 +1,53 @@
+// DQOSConverter: the folder scan and the search run. Both come from the run
+// library that the command line shares, so that the two give the same lines
+// in the same order; here they only feed the current tab's widgets.
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include "dqosconverter.h"
+#include "dqosconverterui.h"
+#include "resultboxwriter.h"
+#include "run/filescan.h"
+#include "run/filesearch.h"
+#include "search/verdict.h"
+
+void DQOSConverter::collectFiles(const QString& folder, QStringList& files) { vxprun::collectFiles(folder, files); }
+
+void DQOSConverter::searchFiles(const QStringList& files) {
+  const DQOSConverterUi& ui = *m_Ui;
+  using Match = bool (DQOSConverter::*)(const vexa::OSystem&) const;
+  struct Tab {
+    QPlainTextEdit* box;
+    QProgressBar* bar;
+    Match match;
+  };
+  const Tab tabs[] = {
+      {ui.m_TE_Files, ui.m_PB_Progress, &DQOSConverter::matchAdvanced},
+      {ui.m_TE_Files_2, ui.m_PB_Progress_2, &DQOSConverter::matchTelescope},
+      {ui.m_TE_Files_3, ui.m_PB_Progress_3, &DQOSConverter::matchPhoto},
+      {ui.m_TE_Files_4, ui.m_PB_Progress_4, &DQOSConverter::matchMicro},
+  };
+  // No events are processed during the run, so the tab whose button was
+  // pressed stays current throughout.
+  const int current = ui.tabWidget->currentIndex();
+  if (current < 0 || current >= 4) return;  // no such tab: no test and nothing to show
+  const Tab& tab = tabs[current];
+
+  tab.bar->setMaximum(static_cast<int>(files.size()));
+  tab.bar->setValue(0);
+
+  // The tab's test reads its widgets on every call, as the user left them.
+  const vxprun::SystemTest test = [this, match = tab.match](const vexa::OSystem& system) {
+    search::Verdict v;
+    v.matched = (this->*match)(system);
+    return v;
+  };
+  ResultBoxWriter box(tab.box);
+  // One thread: the test reads widgets, which only the GUI thread may do.
+  vxprun::searchFiles(files, test, 1, [&](int index, const vxprun::FileResult& result) {
+    if (result.outcome == vxprun::FileOutcome::NotCoaxial) return;  // skipped without a trace
+    box.show(vxprun::resultLine(result));
+    tab.bar->setValue(index + 1);
+  });
+}

@@ -1,0 +1,525 @@
+// dialog.search: a real click on a tab's search button, the folder dialog
+// answered as a user would, and what the tabs' result boxes and progress
+// bars show afterwards.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogtesthelpers.h"
+#include "dqosconverter.h"
+#include "resultboxwriter.h"
+#include "tests/run/scratchtree.h"
+#include "tools/makeexamples/exampledesigns.h"
+
+using dialogtest::find;
+using vxprun::testing::ScratchTree;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kDamaged = "Ошибка при чтении файла: файл поврежден";
+
+// Project files by what they are. Lens: object at infinity, finite image
+// (the photo tab's kind). Telescope: both at infinity. Micro: both finite.
+enum class Kind { Lens, Telescope, Micro, Decentred, Damaged, NotAProject };
+
+std::string bytesOf(Kind kind) {
+  static const std::vector<vxpexamples::ExampleFile> examples = vxpexamples::exampleFiles();
+  const auto design = [&](const char* path) {
+    for (const auto& e : examples)
+      if (e.path == path) {
+        const std::vector<unsigned char> b = vxpfixture::writeVxp(e.project);
+        return std::string(b.begin(), b.end());
+      }
+    return std::string();
+  };
+  switch (kind) {
+    case Kind::Lens: return design("lenses/achromat-f100.vxp");
+    case Kind::Telescope: return design("telescopes/kepler-8x50.vxp");
+    case Kind::Micro: return design("microscope/objective-10x.vxp");
+    case Kind::Decentred: return design("problems/decentred-singlet.vxp");
+    case Kind::Damaged: return "VXP";
+    case Kind::NotAProject: return "notes";
+  }
+  return {};
+}
+
+// The tab on which each kind matches with every criterion group off.
+bool matchesWithGroupsOff(Kind kind, int tab) {
+  switch (kind) {
+    case Kind::Lens: return tab == 0 || tab == 2;
+    case Kind::Telescope: return tab == 0 || tab == 1;
+    case Kind::Micro: return tab == 0 || tab == 3;
+    default: return false;
+  }
+}
+
+struct Entry {
+  const char* path;  // relative, UTF-8
+  Kind kind;
+};
+
+struct Link {
+  const char* at;
+  const char* target;
+};
+
+constexpr const char* kButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
+                                    "m_PB_ChooseFolder_4"};
+constexpr const char* kBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
+constexpr const char* kBars[] = {"m_PB_Progress", "m_PB_Progress_2", "m_PB_Progress_3", "m_PB_Progress_4"};
+
+// What the folder dialog looked like when it came up.
+struct FolderDialogSeen {
+  bool shown = false;
+  QString caption;
+  QString startDirectory;
+  bool showDirsOnly = false;
+  bool directoryMode = false;
+};
+
+// Clicks the button and answers the modal folder dialog that it opens: with
+// `folder`, or with Cancel when folder is empty.
+FolderDialogSeen clickAndAnswer(QPushButton* button, const QString& folder) {
+  FolderDialogSeen seen;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll.stop();
+    seen.shown = true;
+    seen.caption = dialog->windowTitle();
+    seen.startDirectory = dialog->directory().absolutePath();
+    seen.showDirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+    seen.directoryMode = dialog->fileMode() == QFileDialog::Directory;
+    if (folder.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->setDirectory(folder);
+      dialog->selectFile(folder);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through the public base
+    }
+  });
+  poll.start();
+  QTest::mouseClick(button, Qt::LeftButton);
+  poll.stop();
+  return seen;
+}
+
+// A tab's box and bar, to set before a search and compare after it.
+struct TabState {
+  QString text;
+  int maximum = 0;
+  int value = 0;
+  bool operator==(const TabState&) const = default;
+};
+
+struct Scenario {
+  const char* name;
+  int tab;
+  std::vector<Entry> files;
+  std::vector<Link> links;
+  bool cancel = false;
+};
+
+}  // namespace
+
+class DialogSearchTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<DQOSConverter> m_dialog;
+
+  template <class T>
+  T* widget(const char* name) {
+    T* w = find<T>(m_dialog.get(), name);
+    if (!w) qFatal("no widget %s", name);
+    return w;
+  }
+
+  TabState state(int tab) {
+    const auto* bar = widget<QProgressBar>(kBars[tab]);
+    return {widget<QPlainTextEdit>(kBoxes[tab])->toPlainText(), bar->maximum(), bar->value()};
+  }
+
+  void setState(int tab, const TabState& s) {
+    widget<QPlainTextEdit>(kBoxes[tab])->setPlainText(s.text);
+    auto* bar = widget<QProgressBar>(kBars[tab]);
+    bar->setMaximum(s.maximum);
+    bar->setValue(s.value);
+  }
+
+  // Selects the tab and searches `folder` through its button.
+  FolderDialogSeen search(int tab, const QString& folder) {
+    widget<QTabWidget>("tabWidget")->setCurrentIndex(tab);
+    return clickAndAnswer(widget<QPushButton>(kButtons[tab]), folder);
+  }
+
+ private slots:
+  void init() {
+    m_dialog = std::make_unique<DQOSConverter>();
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  }
+  void cleanup() { m_dialog.reset(); }
+
+  void scenarios();
+  void folderDialogAndRememberedFolder();
+  void criteriaComeFromTheWidgets();
+  void resultBoxGrowsLinearly();
+};
+
+// Each scenario starts from boxes and bars that show an earlier search, so
+// that what changes and what stays is visible.
+void DialogSearchTest::scenarios() {
+  const Scenario cases[] = {
+      {"only in a sub-subfolder", 2, {{"one/two/deep.vxp", Kind::Lens}}, {}},
+      {"a.vxp, B.VXP, c.Vxp", 2, {{"a.vxp", Kind::Lens}, {"B.VXP", Kind::Lens}, {"c.Vxp", Kind::Lens}}, {}},
+      {"files before subfolders", 2,
+       {{"x/s/g.vxp", Kind::Lens}, {"x/f.vxp", Kind::Lens}, {"x/s/t/h.vxp", Kind::Lens}, {"x/z.vxp", Kind::Lens}},
+       {}},
+      {"failing first file, then a match, then a miss", 2,
+       {{"a.vxp", Kind::Damaged}, {"s/m.vxp", Kind::Lens}, {"s/t/n.vxp", Kind::Micro}}, {}},
+      {"decentred last file", 2, {{"a.vxp", Kind::Lens}, {"s/z.vxp", Kind::Decentred}}, {}},
+      {"all decentred", 2, {{"a.vxp", Kind::Decentred}, {"s/b.vxp", Kind::Decentred}}, {}},
+      {"telescope tab, the others untouched", 1,
+       {{"a.vxp", Kind::Telescope}, {"s/b.vxp", Kind::Lens}, {"s/c.vxp", Kind::Micro}}, {}},
+      {"micro tab", 3, {{"a.vxp", Kind::Telescope}, {"s/b.vxp", Kind::Micro}}, {}},
+      {"advanced tab", 0, {{"a.vxp", Kind::Telescope}, {"s/b.vxp", Kind::Micro}, {"s/c.vxp", Kind::Damaged}}, {}},
+      {"a first miss clears the old text", 2, {{"a.vxp", Kind::Telescope}, {"s/b.vxp", Kind::Telescope}}, {}},
+      {"no project files", 2, {{"notes.txt", Kind::NotAProject}, {"s/readme.doc", Kind::NotAProject}}, {}},
+      {"cancel", 2, {{"a.vxp", Kind::Lens}}, {}, true},
+      {"symlink loop", 2, {{"top.vxp", Kind::Lens}, {"s/in.vxp", Kind::Lens}}, {{"s/up", ".."}, {"s/self", "."}}},
+      {"Cyrillic folder names", 2, {{"Оптика/Объективы/Ахромат.vxp", Kind::Lens}, {"Оптика/Труба.vxp", Kind::Telescope}},
+       {}},
+  };
+
+  for (const Scenario& c : cases) {
+    init();
+    const QByteArray name = c.name;
+    ScratchTree tree;
+    QVERIFY(tree.valid());
+    for (const Entry& e : c.files) tree.addFile(e.path, bytesOf(e.kind));
+    for (const Link& l : c.links) tree.addLink(l.at, l.target);
+
+    const TabState earlier{u8("earlier search\n"), 7, 5};
+    for (int t = 0; t < 4; ++t) setState(t, earlier);
+
+    // The expected outcome, from the case alone: project files in scan
+    // order (files of a folder first, each folder in the file system's
+    // order), decentred ones skipped without moving the bar.
+    std::vector<std::pair<ScratchTree::ScanKey, const Entry*>> projects;
+    for (const Entry& e : c.files)
+      if (e.kind != Kind::NotAProject) projects.emplace_back(tree.scanKey(e.path), &e);
+    std::sort(projects.begin(), projects.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    TabState expected = earlier;
+    if (!c.cancel && !projects.empty()) {
+      expected.maximum = static_cast<int>(projects.size());
+      expected.value = 0;
+      QString text;
+      bool shown = false;
+      for (std::size_t i = 0; i < projects.size(); ++i) {
+        const Entry& e = *projects[i].second;
+        if (e.kind == Kind::Decentred) continue;
+        if (e.kind == Kind::Damaged) text += u8(kDamaged) + u8("\n");
+        if (matchesWithGroupsOff(e.kind, c.tab)) text += tree.path(e.path) + u8("\n");
+        shown = true;
+        expected.value = static_cast<int>(i) + 1;
+      }
+      if (shown) expected.text = text;
+    }
+
+    const FolderDialogSeen seen = search(c.tab, c.cancel ? QString() : tree.root());
+    QVERIFY2(seen.shown, name);
+    for (int t = 0; t < 4; ++t) {
+      const TabState now = state(t);
+      const TabState& want = t == c.tab ? expected : earlier;
+      QVERIFY2(now.text == want.text,
+               (name + " tab " + QByteArray::number(t) + ": box shows\n" + now.text.toUtf8() + "\nwanted\n" +
+                want.text.toUtf8())
+                   .constData());
+      QVERIFY2(now.maximum == want.maximum && now.value == want.value,
+               (name + " tab " + QByteArray::number(t) + ": bar " + QByteArray::number(now.value) + "/" +
+                QByteArray::number(now.maximum) + ", wanted " + QByteArray::number(want.value) + "/" +
+                QByteArray::number(want.maximum))
+                   .constData());
+    }
+    cleanup();
+  }
+}
+
+// The folder dialog: its caption and options; its start folder is the last
+// folder that held project files, not one that held none, nor a cancelled
+// choice.
+void DialogSearchTest::folderDialogAndRememberedFolder() {
+  ScratchTree withFiles;
+  ScratchTree empty;
+  QVERIFY(withFiles.valid() && empty.valid());
+  withFiles.addFile("a.vxp", bytesOf(Kind::Lens));
+  empty.addFile("readme.txt", "text");
+
+  const FolderDialogSeen first = search(2, withFiles.root());
+  QVERIFY(first.shown);
+  QCOMPARE(first.caption, u8("Выберите папку для поиска"));
+  QVERIFY(first.showDirsOnly);
+  QVERIFY(first.directoryMode);
+
+  const FolderDialogSeen second = search(2, empty.root());
+  QCOMPARE(second.startDirectory, QDir(withFiles.root()).absolutePath());
+  const FolderDialogSeen third = search(0, QString());  // cancelled
+  QCOMPARE(third.startDirectory, QDir(withFiles.root()).absolutePath());
+  const FolderDialogSeen fourth = search(1, QString());
+  QCOMPARE(fourth.startDirectory, QDir(withFiles.root()).absolutePath());
+}
+
+namespace {
+
+// One widget setting on a tab, and whether the sample system of that tab
+// then still matches.
+struct CriteriaCase {
+  const char* name;
+  int tab;
+  Kind system;
+  std::function<void(QObject* dialog)> set;
+  bool matches;
+};
+
+template <class T>
+T* w(QObject* dialog, const char* name) {
+  T* x = find<T>(dialog, name);
+  if (!x) qFatal("no widget %s", name);
+  return x;
+}
+
+// Switches a group on and fills its two fields.
+std::function<void(QObject*)> group(const char* box, const char* min, const char* minText, const char* max,
+                                    const char* maxText) {
+  return [=](QObject* d) {
+    w<QGroupBox>(d, box)->setChecked(true);
+    if (min) w<QLineEdit>(d, min)->setText(QString::fromUtf8(minText));
+    if (max) w<QLineEdit>(d, max)->setText(QString::fromUtf8(maxText));
+  };
+}
+
+std::function<void(QObject*)> groupWith(const char* box, std::vector<const char*> buttons) {
+  return [=](QObject* d) {
+    w<QGroupBox>(d, box)->setChecked(true);
+    for (const char* b : buttons) w<QAbstractButton>(d, b)->setChecked(true);
+  };
+}
+
+std::function<void(QObject*)> both(std::function<void(QObject*)> a, std::function<void(QObject*)> b) {
+  return [=](QObject* d) {
+    a(d);
+    b(d);
+  };
+}
+
+}  // namespace
+
+// The sample systems (the achromat f' 99.41 mm at f/4 with 2w = 4 degrees,
+// the Kepler telescope 8x50 with 2w = 6 degrees, the 10x/0.25 objective with
+// 2y = 1.8 mm) against each criterion group's widgets, a bound on each side.
+void DialogSearchTest::criteriaComeFromTheWidgets() {
+  const CriteriaCase cases[] = {
+      // Photo tab.
+      {"photo f' 99..100", 2, Kind::Lens,
+       group("m_QFrame_Photo_Back_Focus", "m_QEdit_Min_Front_Photo_Back_Focus", "99", "m_QEdit_Max_Photo_Back_Focus",
+             "100"), true},
+      {"photo f' from 100", 2, Kind::Lens,
+       group("m_QFrame_Photo_Back_Focus", "m_QEdit_Min_Front_Photo_Back_Focus", "100", nullptr, nullptr), false},
+      {"photo f' up to 99", 2, Kind::Lens,
+       group("m_QFrame_Photo_Back_Focus", nullptr, nullptr, "m_QEdit_Max_Photo_Back_Focus", "99"), false},
+      {"photo f' from text, counted as 0", 2, Kind::Lens,
+       group("m_QFrame_Photo_Back_Focus", "m_QEdit_Min_Front_Photo_Back_Focus", "abc", nullptr, nullptr), true},
+      {"photo f' with a decimal comma, counted as 0", 2, Kind::Lens,
+       group("m_QFrame_Photo_Back_Focus", nullptr, nullptr, "m_QEdit_Max_Photo_Back_Focus", "99,5"), false},
+      {"photo k 3.9..4.1", 2, Kind::Lens,
+       group("m_QFrame_Photo_F_Number", "m_QEdit_Min_Photo_F_Number", "3.9", "m_QEdit_Max_Photo_F_Number", "4.1"), true},
+      {"photo k 4.1..5", 2, Kind::Lens,
+       group("m_QFrame_Photo_F_Number", "m_QEdit_Min_Photo_F_Number", "4.1", "m_QEdit_Max_Photo_F_Number", "5"), false},
+      {"photo k 3..3.9", 2, Kind::Lens,
+       group("m_QFrame_Photo_F_Number", "m_QEdit_Min_Photo_F_Number", "3", "m_QEdit_Max_Photo_F_Number", "3.9"), false},
+      {"photo 2w 3.9..4.1", 2, Kind::Lens,
+       group("m_QFrame_Photo_Sight", "m_QEdit_Min_Size_Photo_Sight", "3.9", "m_QEdit_Max_Size_Photo_Sight", "4.1"), true},
+      {"photo 2w from 4.1", 2, Kind::Lens,
+       group("m_QFrame_Photo_Sight", "m_QEdit_Min_Size_Photo_Sight", "4.1", nullptr, nullptr), false},
+      {"photo 2w up to 3.9", 2, Kind::Lens,
+       group("m_QFrame_Photo_Sight", nullptr, nullptr, "m_QEdit_Max_Size_Photo_Sight", "3.9"), false},
+      // Telescope tab.
+      {"telescope -8.2..-8", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Visible_Magnification", "m_QEdit_Min_Size_Visible_Magnification", "-8.2",
+             "m_QEdit_Max_Size_Visible_Magnification", "-8"), true},
+      {"telescope 8..8.2", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Visible_Magnification", "m_QEdit_Min_Size_Visible_Magnification", "8",
+             "m_QEdit_Max_Size_Visible_Magnification", "8.2"), false},
+      {"telescope up to -8.2", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Visible_Magnification", nullptr, nullptr, "m_QEdit_Max_Size_Visible_Magnification",
+             "-8.2"), false},
+      {"telescope pupil 49..51", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Diam_Input_Pupil", "m_QEdit_Min_Size_Telescop_Diam_Input_Pupil", "49",
+             "m_QEdit_Max_Size_Telescop_Diam_Input_Pupil", "51"), true},
+      {"telescope pupil from 51", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Diam_Input_Pupil", "m_QEdit_Min_Size_Telescop_Diam_Input_Pupil", "51", nullptr,
+             nullptr), false},
+      {"telescope pupil up to 49", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Diam_Input_Pupil", nullptr, nullptr, "m_QEdit_Max_Size_Telescop_Diam_Input_Pupil",
+             "49"), false},
+      {"telescope of lenses", 1, Kind::Telescope, groupWith("m_QFrame_Telescop_Mirrors", {"m_QButton_Type_Lens"}),
+       true},
+      {"telescope of mirrors", 1, Kind::Telescope, groupWith("m_QFrame_Telescop_Mirrors", {"m_QButton_Type_Mirror"}),
+       false},
+      {"telescope of mirrors and lenses", 1, Kind::Telescope,
+       groupWith("m_QFrame_Telescop_Mirrors", {"m_QButton_Type_Mirror_Lens"}), false},
+      {"telescope 2w 5.9..6.1", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Sight", "m_QEdit_Min_Size_Telescop_Sight", "5.9", "m_QEdit_Max_Size_Telescop_Sight",
+             "6.1"), true},
+      {"telescope 2w from 6.1", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Sight", "m_QEdit_Min_Size_Telescop_Sight", "6.1", nullptr, nullptr), false},
+      {"telescope 2w up to 5.9", 1, Kind::Telescope,
+       group("m_QFrame_Telescop_Sight", nullptr, nullptr, "m_QEdit_Max_Size_Telescop_Sight", "5.9"), false},
+      // Micro tab.
+      {"micro -10.1..-9.9", 3, Kind::Micro,
+       group("m_QFrame_Micr_Line_Magnification", "m_QEdit_Min_Micr_Line_Magnification", "-10.1",
+             "m_QEdit_Max_Micr_Line_Magnification", "-9.9"), true},
+      {"micro from -9.9", 3, Kind::Micro,
+       group("m_QFrame_Micr_Line_Magnification", "m_QEdit_Min_Micr_Line_Magnification", "-9.9", nullptr, nullptr),
+       false},
+      {"micro up to -10.1", 3, Kind::Micro,
+       group("m_QFrame_Micr_Line_Magnification", nullptr, nullptr, "m_QEdit_Max_Micr_Line_Magnification", "-10.1"),
+       false},
+      {"micro 2y 1.7..1.9", 3, Kind::Micro,
+       group("m_QFrame_Micr_Sight", "m_QEdit_Min_Micr_Sight", "1.7", "m_QEdit_Max_Micr_Sight", "1.9"), true},
+      {"micro 2y from 1.9", 3, Kind::Micro, group("m_QFrame_Micr_Sight", "m_QEdit_Min_Micr_Sight", "1.9", nullptr, nullptr),
+       false},
+      {"micro 2y up to 1.7", 3, Kind::Micro, group("m_QFrame_Micr_Sight", nullptr, nullptr, "m_QEdit_Max_Micr_Sight", "1.7"),
+       false},
+      {"micro NA 0.2..0.3", 3, Kind::Micro,
+       group("m_QFrame_Micr_Aperture_Before", "m_QEdit_Min_Micr_Aperture_Before", "0.2",
+             "m_QEdit_Max_Micr_Aperture_Before", "0.3"), true},
+      {"micro NA from 0.3", 3, Kind::Micro,
+       group("m_QFrame_Micr_Aperture_Before", "m_QEdit_Min_Micr_Aperture_Before", "0.3", nullptr, nullptr), false},
+      {"micro NA up to 0.2", 3, Kind::Micro,
+       group("m_QFrame_Micr_Aperture_Before", nullptr, nullptr, "m_QEdit_Max_Micr_Aperture_Before", "0.2"), false},
+      // Advanced tab, on the achromat.
+      {"advanced f' 99..100", 0, Kind::Lens,
+       group("m_QFrame_Back_Focus", "m_QEdit_Min_Back_Focus", "99", "m_QEdit_Max_Back_Focus", "100"), true},
+      {"advanced f' from 100", 0, Kind::Lens, group("m_QFrame_Back_Focus", "m_QEdit_Min_Back_Focus", "100", nullptr, nullptr),
+       false},
+      {"advanced f' up to 99", 0, Kind::Lens, group("m_QFrame_Back_Focus", nullptr, nullptr, "m_QEdit_Max_Back_Focus", "99"),
+       false},
+      {"advanced object far", 0, Kind::Lens, groupWith("m_QFrame_Object", {"m_QButton_Type_Object_Distan"}), true},
+      {"advanced object near", 0, Kind::Lens, groupWith("m_QFrame_Object", {"m_QButton_Type_Object_Neighbor"}), false},
+      {"advanced image near", 0, Kind::Lens, groupWith("m_QFrame_Image", {"m_QButton_Type_Image_Neighbor"}), true},
+      {"advanced image far", 0, Kind::Lens, groupWith("m_QFrame_Image", {"m_QButton_Type_Image_Distant"}), false},
+      {"advanced two lenses", 0, Kind::Lens,
+       group("m_QFrame_Lenses", "m_QEdit_Min_Lenses", "2", "m_QEdit_Max_Lenses", "2"), true},
+      {"advanced from three lenses", 0, Kind::Lens, group("m_QFrame_Lenses", "m_QEdit_Min_Lenses", "3", nullptr, nullptr),
+       false},
+      {"advanced up to one lens", 0, Kind::Lens, group("m_QFrame_Lenses", nullptr, nullptr, "m_QEdit_Max_Lenses", "1"),
+       false},
+      {"advanced without mirrors", 0, Kind::Lens, groupWith("m_QFrame_Mirrors", {"m_QButton_Mirrors_No"}), true},
+      {"advanced with mirrors", 0, Kind::Lens, groupWith("m_QFrame_Mirrors", {"m_QButton_Mirrors_Yes"}), false},
+      {"advanced no aspheres allowed", 0, Kind::Lens, groupWith("m_QFrame_Aspheres", {}), true},
+      {"advanced wavelengths within 0.4..0.7", 0, Kind::Lens,
+       group("m_QFrame_Wave", "m_QEdit_Min_Wave", "0.4", "m_QEdit_Max_Wave", "0.7"), true},
+      {"advanced wavelengths 0.7..0.9, above the span", 0, Kind::Lens,
+       group("m_QFrame_Wave", "m_QEdit_Min_Wave", "0.7", "m_QEdit_Max_Wave", "0.9"), false},
+      {"advanced wavelengths 0.3..0.45, below the span", 0, Kind::Lens,
+       group("m_QFrame_Wave", "m_QEdit_Min_Wave", "0.3", "m_QEdit_Max_Wave", "0.45"), false},
+      {"advanced wavelengths from 0.5, the empty bound is 0", 0, Kind::Lens,
+       group("m_QFrame_Wave", "m_QEdit_Min_Wave", "0.5", nullptr, nullptr), false},
+      {"advanced length to the last surface 8..9", 0, Kind::Lens,
+       both(group("m_QFrame_Lenght", "m_QEdit_Min_Lenght", "8", "m_QEdit_Max_Lenght", "9"),
+            groupWith("m_QFrame_Lenght", {"radioButton_6"})), true},
+      {"advanced length to the last surface from 9", 0, Kind::Lens,
+       both(group("m_QFrame_Lenght", "m_QEdit_Min_Lenght", "9", nullptr, nullptr),
+            groupWith("m_QFrame_Lenght", {"radioButton_6"})), false},
+      {"advanced |m| 99..100", 0, Kind::Lens,
+       group("m_QFrame_Magnification", "m_QEdit_Min_Magnification", "99", "m_QEdit_Max_Magnification", "100"), true},
+      {"advanced |m| up to 99", 0, Kind::Lens,
+       group("m_QFrame_Magnification", nullptr, nullptr, "m_QEdit_Max_Magnification", "99"), false},
+      {"advanced stop diameter 24..26", 0, Kind::Lens,
+       group("m_QFrame_Aperture", "m_QEdit_Min_Aperture", "24", "m_QEdit_Max_Aperture", "26"), true},
+      {"advanced stop diameter 26..30", 0, Kind::Lens,
+       group("m_QFrame_Aperture", "m_QEdit_Min_Aperture", "26", "m_QEdit_Max_Aperture", "30"), false},
+      {"advanced front aperture asked of a stop diameter", 0, Kind::Lens,
+       both(group("m_QFrame_Aperture", "m_QEdit_Min_Aperture", "0", "m_QEdit_Max_Aperture", "100"),
+            [](QObject* d) { w<QComboBox>(d, "comboBox_3")->setCurrentIndex(2); }), false},
+      {"advanced stop before the system", 0, Kind::Lens,
+       both(group("m_QFrame_Aperture", "m_QEdit_Min_Aperture", "24", "m_QEdit_Max_Aperture", "26"),
+            groupWith("m_QFrame_Position_Aperture", {"m_QButton_Position_Aperture_Before"})), true},
+      {"advanced stop behind the system", 0, Kind::Lens,
+       both(group("m_QFrame_Aperture", "m_QEdit_Min_Aperture", "24", "m_QEdit_Max_Aperture", "26"),
+            groupWith("m_QFrame_Position_Aperture", {"m_QButton_Position_Aperture_Back"})), false},
+  };
+
+  for (const CriteriaCase& c : cases) {
+    init();
+    ScratchTree tree;
+    QVERIFY(tree.valid());
+    tree.addFile("system.vxp", bytesOf(c.system));
+    widget<QTabWidget>("tabWidget")->setCurrentIndex(c.tab);
+    c.set(m_dialog.get());
+    search(c.tab, tree.root());
+    const QString want = c.matches ? tree.path("system.vxp") + u8("\n") : QString();
+    QVERIFY2(state(c.tab).text == want, (QByteArray(c.name) + ": box shows " + state(c.tab).text.toUtf8()).constData());
+    cleanup();
+  }
+}
+
+// Appending one file's line at a time must cost in proportion to the text:
+// eight times the lines may take about eight times as long, far from the 64
+// times that setting the whole text again after every file would take.
+void DialogSearchTest::resultBoxGrowsLinearly() {
+  auto* box = widget<QPlainTextEdit>(kBoxes[0]);
+  const QString line = u8("/архив/оптика/объективы/серия-12/ахромат-f100-вариант.vxp\n");
+  const auto timeFor = [&](int lines) {
+    qint64 best = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      box->setPlainText(u8("earlier"));
+      QElapsedTimer t;
+      t.start();
+      {
+        ResultBoxWriter writer(box);
+        for (int i = 0; i < lines; ++i) writer.show(line);
+      }
+      const qint64 ns = t.nsecsElapsed();
+      if (best < 0 || ns < best) best = ns;
+    }
+    return best;
+  };
+  const qint64 small = timeFor(500);
+  const qint64 large = timeFor(4000);
+  QString wanted;
+  for (int i = 0; i < 4000; ++i) wanted += line;
+  QCOMPARE(box->toPlainText(), wanted);
+  QVERIFY(box->document()->isUndoRedoEnabled());
+  QVERIFY2(large < 24 * small, QByteArray::number(double(large) / double(small)).constData());
+}
+
+QTEST_MAIN(DialogSearchTest)
+#include "dialog_search_test.moc"
