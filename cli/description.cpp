@@ -2,6 +2,7 @@
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
+#include "run/localpath.h"
 #include "vexa/oalignment.h"
 #include "vexa/oguide.h"
 #include "vexa/oimage.h"
@@ -9,8 +10,6 @@
 #include "vexa/osource.h"
 #include "vexa/ostop.h"
 #include "vexa/osystem.h"
-
-#include <QFile>
 
 #include <exception>
 #include <limits>
@@ -69,7 +68,7 @@ FileDescription describeFile(const QString& path) {
   vexa::OSystem system;
   try {
     vexa::ProjectReader reader;
-    reader.read(&system, QFile::encodeName(path).toStdString());
+    reader.read(&system, vxprun::toLocalPath(path));
     gather(system, d);
     d.loaded = true;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/usageerror.h"
+#include "run/localpath.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -23,9 +24,11 @@ void print(std::FILE* stream, const QString& text) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  // Straight from argv, so that no argument is taken as one of Qt's own.
+  // Straight from argv, so that no argument is taken as one of Qt's own,
+  // and without loss, so that a folder or file whose name is not UTF-8
+  // still opens.
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.append(vxprun::fromLocalPath(argv[i]));
 
   try {
     const vxpcli::CommandLine command = vxpcli::parseCommandLine(arguments);

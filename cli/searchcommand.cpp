@@ -3,11 +3,13 @@
 #include "cli/progress.h"
 #include "cli/usageerror.h"
 #include "run/filescan.h"
+#include "run/localpath.h"
 
-#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace vxpcli {
 
@@ -28,11 +30,14 @@ vxprun::SystemTest systemTest(const SearchOptions& options) {
 }
 
 int runSearch(const SearchOptions& options) {
-  const QFileInfo folder(options.folder);
-  if (!folder.exists()) {
+  // By the file system's own bytes: QFileInfo would not find a name that
+  // is not UTF-8.
+  std::error_code error;
+  const auto status = std::filesystem::status(vxprun::toLocalPath(options.folder), error);
+  if (!std::filesystem::exists(status)) {
     throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("': no such folder"));
   }
-  if (!folder.isDir()) {
+  if (!std::filesystem::is_directory(status)) {
     throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("' is not a folder"));
   }
 

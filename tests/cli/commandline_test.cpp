@@ -8,6 +8,9 @@
 #include "run/filescan.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace clitest {
@@ -303,6 +307,31 @@ TEST_F(CommandLine, ProgressLineOnlyOnATerminal) {
   const QString err = QString::fromUtf8(terminal.err);
   EXPECT_TRUE(err.contains(QStringLiteral("14 of 14 files"))) << err.toStdString();
   EXPECT_TRUE(err.endsWith(QStringLiteral("\r\x1b[K"))) << err.toStdString();
+}
+
+TEST_F(CommandLine, FolderAndFileNamesThatAreNotUtf8) {
+  // Names copied from an old drive, in Windows-1251: "Архив" and "Линза".
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string root = dir.path().toStdString();
+  const std::string folderName = root + "/\xC0\xF0\xF5\xE8\xE2";
+  const std::string fileName = folderName + "/\xCB\xE8\xED\xE7\xE0.vxp";
+  std::filesystem::create_directory(folderName);
+  std::filesystem::copy_file(folder->path(QStringLiteral("fast50")).toStdString(), fileName);
+
+  const ProgramRun search = runProgramBytes({"photo", "--f-number", "1.5:2.5", folderName});
+  EXPECT_EQ(search.exitCode, 0) << search.err.toStdString();
+  EXPECT_TRUE(search.err.isEmpty()) << search.err.toStdString();
+  const QList<QByteArray> lines = search.out.split('\n');
+  ASSERT_EQ(lines.size(), 2) << search.out.toStdString();  // one line and the final break
+  EXPECT_TRUE(lines.at(0).startsWith(QByteArray::fromStdString(root + "/"))) << lines.at(0).toStdString();
+  EXPECT_TRUE(lines.at(0).endsWith(".vxp")) << lines.at(0).toStdString();
+
+  const ProgramRun described = runProgramBytes({"describe", "--json", fileName});
+  EXPECT_EQ(described.exitCode, 0) << described.out.toStdString();
+  const QJsonArray array = QJsonDocument::fromJson(described.out).array();
+  ASSERT_EQ(array.size(), 1) << described.out.toStdString();
+  EXPECT_TRUE(array.at(0).toObject().value(QStringLiteral("error")).isNull());
 }
 
 TEST(CommandLineHelp, HelpAndVersion) {

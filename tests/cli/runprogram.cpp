@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +34,68 @@ QByteArray readAll(int fd) {
   return data;
 }
 
+std::vector<char*> argvOf(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+ProgramRun runProgramBytes(const std::vector<std::string>& arguments) {
+  ProgramRun run;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0) return run;
+  if (pipe(errPipe) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
+    return run;
+  }
+  std::vector<std::string> args{VXPSEARCH_PROGRAM};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = argvOf(args);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(errPipe[1], STDERR_FILENO);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  // Both pipes at once, so that neither can fill up and stall the program.
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  QByteArray* sinks[2] = {&run.out, &run.err};
+  int open = pid > 0 ? 2 : 0;
+  while (open > 0) {
+    if (poll(fds, 2, kTimeoutMs) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, n);
+      } else if (!(n < 0 && errno == EINTR)) {
+        fds[i].fd = -1;  // poll ignores it from now on
+        --open;
+      }
+    }
+  }
+  close(outPipe[0]);
+  close(errPipe[0]);
+  if (pid > 0) run.exitCode = waitFor(pid);
+  return run;
+}
 
 ProgramRun runProgram(const QStringList& arguments) {
   ProgramRun run;
@@ -65,9 +127,7 @@ ProgramRun runProgramWithTerminal(const QStringList& arguments) {
   }
   std::vector<std::string> args{VXPSEARCH_PROGRAM};
   for (const QString& a : arguments) args.push_back(a.toStdString());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argvOf(args);
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -91,12 +151,9 @@ ProgramRun runProgramWithTerminal(const QStringList& arguments) {
   // the terminal holds.
   run.out = readAll(outPipe[0]);
   close(outPipe[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  run.exitCode = waitFor(pid);
   run.err = readAll(master);
   close(master);
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }
 

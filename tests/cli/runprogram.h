@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -21,6 +23,10 @@ struct ProgramRun {
 // Standard input, output and error are pipes, so standard error is no
 // terminal.
 ProgramRun runProgram(const QStringList& arguments);
+
+// The arguments as raw bytes, for names that are not UTF-8; standard output
+// and error are pipes.
+ProgramRun runProgramBytes(const std::vector<std::string>& arguments);
 
 // Standard error is a pseudo-terminal; `err` holds what reached it.
 ProgramRun runProgramWithTerminal(const QStringList& arguments);
