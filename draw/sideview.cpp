@@ -263,7 +263,7 @@ Point hitPoint(const ChainLayout& c, const ParaxialRay& r, std::size_t space, co
 // point still lies on the paraxial ray that arrives there, so the rays
 // reach the paraxial image exactly.
 RayView polyline(const ChainLayout& c, const std::vector<Conic>& shapes, const ParaxialRay& r, double zStart,
-                 double zEnd)
+                 double zEnd, double zVirtualObject, double zVirtualImage)
 {
     RayView v;
     const std::size_t n = c.nodes.size();
@@ -273,9 +273,15 @@ RayView polyline(const ChainLayout& c, const std::vector<Conic>& shapes, const P
         if (!c.insertedPlane[i])
             v.points.push_back(hitPoint(c, r, i, shapes[i], i));
     v.points.push_back({zEnd, r.heightAt(c, n, zEnd)});
-    for (const Point& p : v.points)
-        if (!isFinite(p.z) || !isFinite(p.y))
-            return {};
+    if (isFinite(zVirtualObject) && v.points.size() > 2)
+        v.virtualPieces.push_back({{zVirtualObject, r.heightAt(c, 0, zVirtualObject)}, v.points[1]});
+    if (isFinite(zVirtualImage) && v.points.size() > 2)
+        v.virtualPieces.push_back({v.points[v.points.size() - 2], {zVirtualImage, r.heightAt(c, n, zVirtualImage)}});
+    const auto finite = [](const std::vector<Point>& line) {
+        return std::all_of(line.begin(), line.end(), [](const Point& p) { return isFinite(p.z) && isFinite(p.y); });
+    };
+    if (!finite(v.points) || !std::all_of(v.virtualPieces.begin(), v.virtualPieces.end(), finite))
+        return {};
     return v;
 }
 
@@ -389,30 +395,57 @@ SideView buildSideView(const vexa::OSystem& s)
     for (double h : height)
         span = std::max(span, 2.0 * h);
 
-    // Where the rays start and end.
+    // Where the rays start and end. The object and image planes that lie in
+    // the picture widen it, so that the light comes in from beyond them.
     const int dirIn = c.direction[0] >= 0 ? +1 : -1;
     const int dirOut = c.direction[n] >= 0 ? +1 : -1;
-    double zStart = dirIn > 0 ? c.zMin() - 0.3 * span : c.zMax() + 0.3 * span;
+    const bool objectInView =
+        s.object->finite && std::fabs(p.zObject - c.z[c.firstSurface]) <= farPlaneSpans * span;
+    const bool imageInView = s.image->finite && std::fabs(p.zImage - c.z[c.lastSurface]) <= farPlaneSpans * span;
+    double zLo = c.zMin(), zHi = c.zMax();
+    for (const auto& [inView, z] : {std::pair{objectInView, p.zObject}, std::pair{imageInView, p.zImage}})
+        if (inView) {
+            zLo = std::min(zLo, z);
+            zHi = std::max(zHi, z);
+        }
+    const double stub = 0.3 * std::max(span, zHi - zLo);
+    // A virtual object (converging light, the object behind the first
+    // surface) or a virtual image (diverging light, the image in front of
+    // the last surface) is reached by a dashed extension of the ray.
+    const bool objectVirtual = objectInView && dirIn * (p.zObject - c.z[0]) > 0.0;
+    const bool imageVirtual = imageInView && dirOut * (p.zImage - c.z[n - 1]) < 0.0;
+
+    double zStart = dirIn > 0 ? zLo - stub : zHi + stub;
     if (s.object->finite) {
         PlaneView plane;
         plane.distance = s.object->position;
         plane.z = p.zObject;
-        plane.outOfView = !(std::fabs(p.zObject - c.z[c.firstSurface]) <= farPlaneSpans * span);
-        zStart = plane.outOfView ? c.z[0] - dirIn * span : p.zObject;
-        plane.fieldEdge = chiefPtr ? chief->heightAt(c, 0, zStart) : std::fabs(s.object->size);
+        plane.outOfView = !objectInView;
+        if (!objectInView)
+            zStart = c.z[0] - dirIn * span;
+        else if (objectVirtual)
+            zStart = (dirIn > 0 ? c.zMin() : c.zMax()) - dirIn * stub;
+        else
+            zStart = p.zObject;
+        plane.fieldEdge = chiefPtr ? chief->heightAt(c, 0, p.zObject) : std::fabs(s.object->size);
         plane.semiHeight = std::fabs(plane.fieldEdge);
         view.objectPlane = plane;
     }
     // A far image: the beam runs on past every node in its way (out of a
     // two-mirror telescope through the hole of the primary).
-    double zEnd = (dirOut > 0 ? c.zMax() : c.zMin()) + dirOut * 0.3 * span;
+    double zEnd = (dirOut > 0 ? zHi : zLo) + dirOut * stub;
     if (s.image->finite && isFinite(p.zImage)) {
         PlaneView plane;
         plane.z = p.zImage;
         plane.distance = p.zImage - c.z[c.lastSurface];
-        plane.outOfView = !(std::fabs(plane.distance) <= farPlaneSpans * span);
-        zEnd = plane.outOfView ? c.z[n - 1] + dirOut * span : p.zImage;
-        plane.fieldEdge = chiefPtr ? chief->heightAt(c, n, zEnd) : 0.0;
+        plane.outOfView = !imageInView;
+        if (!imageInView)
+            zEnd = c.z[n - 1] + dirOut * span;
+        else if (imageVirtual)
+            zEnd = (dirOut > 0 ? c.zMax() : c.zMin()) + dirOut * stub;
+        else
+            zEnd = p.zImage;
+        plane.fieldEdge = chiefPtr ? chief->heightAt(c, n, p.zImage) : 0.0;
         plane.semiHeight = std::fabs(plane.fieldEdge);
         view.imagePlane = plane;
     } else if (!s.image->finite && chiefPtr) {
@@ -424,6 +457,8 @@ SideView buildSideView(const vexa::OSystem& s)
             zEnd = dirOut > 0 ? std::max(zEnd, past) : std::min(zEnd, past);
         }
     }
+    const double zVirtualObject = objectVirtual ? p.zObject : notANumber;
+    const double zVirtualImage = imageVirtual ? p.zImage : notANumber;
 
     for (std::size_t i = 0; i < n; ++i) {
         if (c.insertedPlane[i])
@@ -466,10 +501,13 @@ SideView buildSideView(const vexa::OSystem& s)
         view.stop = stop;
     }
 
-    view.marginalUpper = polyline(c, shapes, marginal, zStart, zEnd);
-    view.marginalLower = polyline(c, shapes, marginal.scaled(-1.0), zStart, zEnd);
+    const auto draw = [&](const ParaxialRay& r) {
+        return polyline(c, shapes, r, zStart, zEnd, zVirtualObject, zVirtualImage);
+    };
+    view.marginalUpper = draw(marginal);
+    view.marginalLower = draw(marginal.scaled(-1.0));
     if (chiefPtr)
-        view.chief = polyline(c, shapes, *chief, zStart, zEnd);
+        view.chief = draw(*chief);
 
     // The F-number belongs to a lens that images a far object.
     if (apertureKnown && !s.object->finite) {

@@ -82,6 +82,9 @@ struct PlaneView {
 
 struct RayView {
     std::vector<Point> points;
+    // Dashed extensions back to a virtual object or on to a virtual image:
+    // the light never runs there.
+    std::vector<std::vector<Point>> virtualPieces;
 };
 
 struct SideView {

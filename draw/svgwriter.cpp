@@ -69,9 +69,11 @@ Box boundsOf(const SideView& v)
             b.add(piece);
     for (const GlassView& g : v.glass)
         b.add(g.outline);
-    b.add(v.marginalUpper.points);
-    b.add(v.marginalLower.points);
-    b.add(v.chief.points);
+    for (const RayView* r : {&v.marginalUpper, &v.marginalLower, &v.chief}) {
+        b.add(r->points);
+        for (const auto& piece : r->virtualPieces)
+            b.add(piece);
+    }
     if (v.stop)
         b.add({v.stop->z, 1.3 * v.stop->semiHeight});
     for (const auto& plane : {v.objectPlane, v.imagePlane})
@@ -330,6 +332,11 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8)
         std::string d;
         appendPoints(d, r.points);
         path(out, cls, d, style);
+        std::string extension;
+        for (const auto& piece : r.virtualPieces)
+            appendPoints(extension, piece);
+        path(out, (std::string(cls) + "-virtual").c_str(), extension,
+             (std::string(style) + " stroke-dasharray=\"5 4\" stroke-opacity=\"0.7\"").c_str());
     };
     ray("marginal-ray", v.marginalUpper, "stroke=\"#d62728\" stroke-width=\"1.1\"");
     ray("marginal-ray", v.marginalLower, "stroke=\"#d62728\" stroke-width=\"1.1\"");

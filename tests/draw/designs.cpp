@@ -131,6 +131,31 @@ Design relay()
     return {"relay", p};
 }
 
+Design concaveMirror()
+{
+    VxpProject p = base("Сферическое зеркало R 200");
+    photographic(p, 0.01, 1, 20.0);
+    p.surfaces = {surface(-200.0, 0.0, -air)};
+    return {"concave-mirror", p};
+}
+
+Design negativeLens()
+{
+    VxpProject p = base("Рассеивающая линза f' -100");
+    photographic(p, 0.05, 1, 10.0);
+    p.surfaces = {surface(-103.36, 2.0, bk7), surface(103.36, 0.0, air)};
+    return {"negative-lens", p};
+}
+
+Design manginMirror()
+{
+    VxpProject p = base("Зеркало Манжена");
+    photographic(p, 0.01, 1, 25.0);
+    // Front face, silvered back face, front face again on the way out.
+    p.surfaces = {surface(-300.0, 6.0, bk7), surface(-450.0, -6.0, -bk7), surface(-300.0, 0.0, -air)};
+    return {"mangin-mirror", p};
+}
+
 Design decentredSinglet()
 {
     Design d = singlet();

@@ -32,6 +32,16 @@ Design kepler();
 // Two doublets face to face, collimated between them, stop in the gap:
 // object at 94.28 in front, image at 94.28 behind, magnification -1.
 Design relay();
+// A concave spherical mirror R -200 for a far object: the image lies 100
+// in front of it, in the light coming back.
+Design concaveMirror();
+// A biconcave N-BK7 lens, R -/+103.36, 2 thick, for a far object: a
+// virtual image in front of it.
+Design negativeLens();
+// A Mangin mirror: a meniscus of N-BK7 silvered on its back, the light
+// crossing the glass twice.
+Design manginMirror();
+
 // The singlet with a decentring section: no common axis.
 Design decentredSinglet();
 

@@ -337,3 +337,37 @@ TEST(Svg, EscapesXmlSpecialCharacters)
     EXPECT_EQ(vxpdraw::escapeXml(std::string("x\0y", 3)), "x y") << "no NUL in XML";
     EXPECT_EQ(vxpdraw::escapeXml("Объектив"), "Объектив");
 }
+
+TEST(SideView, ImagesInReturningAndInVirtualLight)
+{
+    // A concave mirror R -200 focuses a far object 100 in front of itself.
+    const vxpfixture::VxpProject mirror = concaveMirror().project;
+    EXPECT_NEAR(imageDistance(mirror), -100.0, 1e-9) << "the independent trace agrees with R / 2";
+    const SideView m = viewOf(mirror);
+    ASSERT_EQ(m.surfaces.size(), 1u);
+    EXPECT_TRUE(m.surfaces[0].mirror);
+    EXPECT_EQ(m.surfaces[0].holeRadius, 0.0);
+    ASSERT_TRUE(m.imagePlane);
+    EXPECT_NEAR(m.imagePlane->z, -100.0, 1e-9);
+    EXPECT_NEAR(m.marginalUpper.points.back().z, -100.0, 1e-9);
+    EXPECT_NEAR(m.marginalUpper.points.back().y, 0.0, 1e-9);
+    EXPECT_LT(m.marginalUpper.points.front().z, -100.0) << "the light comes in from beyond the image";
+    EXPECT_TRUE(m.marginalUpper.virtualPieces.empty());
+
+    // A negative lens: the image is virtual, in front of the lens. The light
+    // runs on behind the lens; a dashed extension reaches the image.
+    const vxpfixture::VxpProject lens = negativeLens().project;
+    const double back = imageDistance(lens);
+    ASSERT_LT(back, 0.0);
+    const SideView n = viewOf(lens);
+    ASSERT_TRUE(n.imagePlane);
+    const double lastVertex = n.surfaces.back().vertexZ;
+    EXPECT_NEAR(n.imagePlane->z, lastVertex + back, 1e-9);
+    EXPECT_GT(n.marginalUpper.points.back().z, lastVertex);
+    ASSERT_EQ(n.marginalUpper.virtualPieces.size(), 1u);
+    const Point end = n.marginalUpper.virtualPieces[0].back();
+    EXPECT_NEAR(end.z, lastVertex + back, 1e-9);
+    EXPECT_NEAR(end.y, 0.0, 1e-9);
+    EXPECT_NEAR(n.marginalUpper.virtualPieces[0].front().y, n.marginalUpper.points[2].y, 1e-12)
+        << "the extension starts where the ray leaves the lens";
+}
