@@ -11,6 +11,7 @@
 #include "vexa/oelement.h"
 #include "vexa/oguide.h"
 #include "vexa/oimage.h"
+#include "vexa/omedium.h"
 #include "vexa/oobject.h"
 #include "vexa/ostop.h"
 #include "vexa/osystem.h"
@@ -483,7 +484,8 @@ SideView buildSideView(const vexa::OSystem& s)
     }
     for (std::size_t i = 0; i + 1 < n; ++i)
         if (isGlass(c, i))
-            view.glass.push_back({glassOutline(c, shapes, height, i), c.index[i + 1]});
+            view.glass.push_back({glassOutline(c, shapes, height, i), c.index[i + 1],
+                                  c.nodes[i]->guideOut->medium ? c.nodes[i]->guideOut->medium->name : std::string()});
 
     if (stopAt) {
         const double h = std::fabs(marginal.h[*stopAt]);

@@ -57,7 +57,8 @@ struct SurfaceView {
 // section, closed.
 struct GlassView {
     std::vector<Point> outline;
-    double index = 1.5;  // refractive index of the glass
+    double index = 1.5;  // refractive index of the glass at wavelength index 0
+    std::string name;    // the glass's name, Windows-1251 as the file gives it
 };
 
 struct StopView {

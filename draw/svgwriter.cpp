@@ -308,16 +308,23 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8)
     out += "  <g class=\"optics\" transform=\"matrix(" + fixed(f.s, 6) + " 0 0 " + fixed(-f.s, 6) + " " + fixed(f.tx, 4)
            + " " + fixed(f.ty, 4) + ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
 
+    // One shade per glass, in the order the glasses first appear, so that the
+    // crown and the flint of a group tell apart and equal glasses look equal.
+    static const char* const shades[] = {"#d4e7f8", "#a3c4e4", "#e4eef8", "#bcd5ee"};
+    std::vector<std::pair<std::string, double>> glasses;
     for (const GlassView& g : v.glass) {
+        const std::pair<std::string, double> key{g.name, g.index};
+        std::size_t k = 0;
+        while (k < glasses.size() && glasses[k] != key)
+            ++k;
+        if (k == glasses.size())
+            glasses.push_back(key);
         std::string d;
         appendPoints(d, g.outline);
         if (!d.empty())
             d += " Z";
-        // Denser glass (flints) a shade darker, so that the elements of a
-        // cemented group tell apart.
         path(out, "glass", d,
-             g.index < 1.58 ? "fill=\"#d4e7f8\" stroke=\"#5b7fa3\" stroke-width=\"0.8\""
-                            : "fill=\"#a8c8e6\" stroke=\"#5b7fa3\" stroke-width=\"0.8\"");
+             (std::string("fill=\"") + shades[k % 4] + "\" stroke=\"#5b7fa3\" stroke-width=\"0.8\"").c_str());
     }
     for (const SurfaceView& s : v.surfaces)
         if (s.mirror)
