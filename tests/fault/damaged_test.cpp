@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/fault/faultfiles.h"
-#include "tests/fault/programrun.h"
+#include "tests/fault/frontends.h"
 
 namespace faulttest {
 namespace {
@@ -117,16 +117,16 @@ TEST_F(DamagedFolder, FixtureHoldsEveryOutcome)
     EXPECT_EQ(outcomes.size(), 5u) << "a message that is none of the reader's";
 }
 
-TEST_F(DamagedFolder, CommandLinePrintsOneLinePerLoadableFileInOrder)
+TEST_F(DamagedFolder, EveryFrontEndPrintsOneLinePerLoadableFileInOrder)
 {
-    for (const char* jobs : {"1", "8"}) {
-        SCOPED_TRACE(std::string("--jobs ") + jobs);
-        const ProgramRun run = search({QStringLiteral("advanced"), folder(), QStringLiteral("--jobs"), jobs});
+    const std::vector<std::string> expected = expectedLines();
+    for (const FrontEnd& frontEnd : frontEnds()) {
+        SCOPED_TRACE(frontEnd.name);
+        const ProgramRun run = frontEnd.search(folder().toStdString());
         ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
         EXPECT_EQ(run.exitCode, 0) << describe(run);
         const Lines out = splitLines(run.out);
         EXPECT_FALSE(out.unterminated);
-        const std::vector<std::string> expected = expectedLines();
         ASSERT_EQ(out.lines.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(out.lines[i], expected[i]) << "line " << i;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault/commandline.h"
+#include "tests/fault/frontends.h"
 #include "tests/fault/faultfiles.h"
 #include "tests/fault/scratchfolder.h"
 
@@ -65,6 +65,13 @@ std::map<std::string, Entry> snapshot(const std::string& root)
     for (const fs::directory_entry& d : fs::recursive_directory_iterator(root))
         add(d.path());
     return tree;
+}
+
+void expectUnchanged(const std::map<std::string, Entry>& before, const std::map<std::string, Entry>& after)
+{
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [path, entry] : before)
+        EXPECT_TRUE(after.count(path) && after.at(path) == entry) << path << " changed";
 }
 
 // A tree like a designer's archive: nested folders, sound, decentred and
@@ -203,10 +210,14 @@ TEST(NoWrites, TheTreeIsTheSameAfterEverySearch)
                                           QStringList(s.arguments) << QString::fromStdString(t.root()));
         ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
         EXPECT_FALSE(run.out.isEmpty());
-        const auto after = snapshot(t.root());
-        ASSERT_EQ(after.size(), before.size());
-        for (const auto& [path, entry] : before)
-            EXPECT_TRUE(after.count(path) && after.at(path) == entry) << path << " changed";
+        expectUnchanged(before, snapshot(t.root()));
+    }
+    for (const FrontEnd& frontEnd : frontEnds()) {
+        SCOPED_TRACE(frontEnd.name);
+        const ProgramRun run = frontEnd.search(t.root());
+        ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
+        EXPECT_FALSE(run.out.isEmpty());
+        expectUnchanged(before, snapshot(t.root()));
     }
 }
 

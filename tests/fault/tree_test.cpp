@@ -24,7 +24,7 @@
 #include "run/filesearch.h"
 #include "search/match.h"
 #include "tests/fault/faultfiles.h"
-#include "tests/fault/commandline.h"
+#include "tests/fault/frontends.h"
 #include "tests/fault/scratchfolder.h"
 #include "vexa/osystem.h"
 
@@ -61,16 +61,15 @@ TEST(DirectoryLoops, EveryFileOnceAndTheSearchEnds)
     t.link("x", "y");                   // a loop of links that leads nowhere
     t.link("y", "x");
     t.link("gone", "no-such-folder");   // dangling
-    for (const char* jobs : {"1", "8"}) {
-        SCOPED_TRACE(std::string("--jobs ") + jobs);
-        const ProgramRun run = searchAdvanced(t.root(), jobs);
+    const std::multiset<std::string> expected{fs::canonical(t.path("a/one.vxp")).string(),
+                                              fs::canonical(t.path("a/b/two.vxp")).string(),
+                                              fs::canonical(t.path("d/three.vxp")).string()};
+    for (const FrontEnd& frontEnd : frontEnds()) {
+        SCOPED_TRACE(frontEnd.name);
+        const ProgramRun run = frontEnd.search(t.root());
         ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
         EXPECT_EQ(run.exitCode, 0) << describe(run);
-        const Lines out = splitLines(run.out);
-        const std::multiset<std::string> expected{fs::canonical(t.path("a/one.vxp")).string(),
-                                                  fs::canonical(t.path("a/b/two.vxp")).string(),
-                                                  fs::canonical(t.path("d/three.vxp")).string()};
-        EXPECT_EQ(realFiles(out.lines), expected);
+        EXPECT_EQ(realFiles(splitLines(run.out).lines), expected);
     }
 }
 
@@ -181,12 +180,14 @@ TEST(OddNames, SpecialFilesNamedLikeProjectsAreNotRead)
     t.folder("folder.vxp");
     t.file("folder.vxp/b.vxp");
     t.link("link.vxp", "a.vxp");  // a link to a project file is one
-    const ProgramRun run = searchAdvanced(t.root(), "1");
-    ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
-    const Lines out = splitLines(run.out);
-    std::multiset<std::string> lines(out.lines.begin(), out.lines.end());
     const std::multiset<std::string> expected{t.path("a.vxp"), t.path("link.vxp"), t.path("folder.vxp/b.vxp")};
-    EXPECT_EQ(lines, expected);
+    for (const FrontEnd& frontEnd : frontEnds()) {
+        SCOPED_TRACE(frontEnd.name);
+        const ProgramRun run = frontEnd.search(t.root());
+        ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
+        const Lines out = splitLines(run.out);
+        EXPECT_EQ(std::multiset<std::string>(out.lines.begin(), out.lines.end()), expected);
+    }
 }
 
 TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
@@ -202,10 +203,6 @@ TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
     t.file("z/two.vxp");
     t.lock("locked");
     t.lock("z/unreadable.vxp");
-    const ProgramRun run = searchAdvanced(t.root(), "1");
-    ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
-    EXPECT_EQ(run.exitCode, 0) << describe(run);
-    const Lines out = splitLines(run.out);
     const std::vector<std::string> zOrder = listingOrder(t.path("z"));
     std::vector<std::string> expected{t.path("a/one.vxp")};
     for (const std::string& name : zOrder)
@@ -214,7 +211,13 @@ TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
     const std::vector<std::string> rootOrder = listingOrder(t.root());
     if (std::find(rootOrder.begin(), rootOrder.end(), "z") < std::find(rootOrder.begin(), rootOrder.end(), "a"))
         std::rotate(expected.begin(), expected.begin() + 1, expected.end());
-    EXPECT_EQ(out.lines, expected);
+    for (const FrontEnd& frontEnd : frontEnds()) {
+        SCOPED_TRACE(frontEnd.name);
+        const ProgramRun run = frontEnd.search(t.root());
+        ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
+        EXPECT_EQ(run.exitCode, 0) << describe(run);
+        EXPECT_EQ(splitLines(run.out).lines, expected);
+    }
 }
 
 } // namespace
