@@ -1,0 +1,208 @@
+// The command line and the dialog give the same result text: the same
+// criteria typed into the dialog's tab and given as options, searched on
+// the same folder.
+
+#include "tests/cli/runprogram.h"
+#include "tests/cli/samplefolder.h"
+
+#include "dqosconverter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+// One widget setting: a group box checked, a line edit's text, a radio
+// button or check box checked, or a combo box index.
+struct Input {
+  const char* widget;
+  const char* text;  // line edits; nullptr for the other widgets
+  int index = -1;    // combo boxes
+};
+
+struct Case {
+  const char* name;
+  int tab;
+  std::vector<const char*> args;  // "@" is the folder
+  std::vector<Input> inputs;
+};
+
+Input on(const char* widget) { return Input{widget, nullptr, -1}; }
+Input text(const char* widget, const char* value) { return Input{widget, value, -1}; }
+Input choose(const char* combo, int index) { return Input{combo, nullptr, index}; }
+
+// Each case but the first of a tab leaves out some files that the tab's
+// search without criteria lists, so that every criterion given counts.
+const Case kCases[] = {
+    {"advanced, no criteria", 0, {"advanced", "@"}, {}},
+    {"advanced: far object, back focus", 0, {"advanced", "--object", "far", "--back-focus", "40:", "@"},
+     {on("m_QFrame_Object"), on("m_QButton_Type_Object_Distan"), on("m_QFrame_Back_Focus"),
+      text("m_QEdit_Min_Back_Focus", "40")}},
+    {"advanced: object size, front segment", 0,
+     {"advanced", "--object-size", ":1", "--front-segment", "-120:-90", "@"},
+     {on("m_QFrame_Size_Object"), text("m_QEdit_Max_Size_Object", "1"), on("m_QFrame_Front_Segment_Object"),
+      text("m_QEdit_Min_Front_Segment_Object", "-120"), text("m_QEdit_Max_Front_Segment_Object", "-90")}},
+    {"advanced: far image, image size", 0, {"advanced", "--image", "far", "--image-size", "2:3", "@"},
+     {on("m_QFrame_Image"), on("m_QButton_Type_Image_Distant"), on("m_QFrame_Size_Image"),
+      text("m_QEdit_Min_Size_Image", "2"), text("m_QEdit_Max_Size_Image", "3")}},
+    {"advanced: back segment", 0, {"advanced", "--back-segment", "gauss:0:2000", "@"},
+     {on("m_QFrame_Rear_Segment_Image"), choose("comboBox_4", 1),
+      text("m_QEdit_Min_Size__Rear_Segment_Image", "0"), text("m_QEdit_Max_Size__Rear_Segment_Image", "2000")}},
+    {"advanced: stop diameter before the system", 0,
+     {"advanced", "--aperture", "diameter:5:30", "--stop-position", "before", "@"},
+     {on("m_QFrame_Aperture"), choose("comboBox_3", 0), text("m_QEdit_Min_Aperture", "5"),
+      text("m_QEdit_Max_Aperture", "30"), on("m_QFrame_Position_Aperture"),
+      on("m_QButton_Position_Aperture_Before")}},
+    {"advanced: front aperture", 0, {"advanced", "--aperture", "front:0:100", "@"},
+     {on("m_QFrame_Aperture"), choose("comboBox_3", 2), text("m_QEdit_Min_Aperture", "0"),
+      text("m_QEdit_Max_Aperture", "100")}},
+    {"advanced: not telecentric", 0, {"advanced", "--telecentric", "no", "@"},
+     {on("m_QFrame_Path_of_Rays"), on("m_QButton_Path_of_Rays_No")}},
+    {"advanced: conic aspheres allowed", 0, {"advanced", "--aspheres", "conic", "@"},
+     {on("m_QFrame_Aspheres"), on("m_QCheckBox_Aspheres")}},
+    {"advanced: length to the image", 0, {"advanced", "--length", "image:0:60", "@"},
+     {on("m_QFrame_Lenght"), on("radioButton_7"), text("m_QEdit_Min_Lenght", "0"),
+      text("m_QEdit_Max_Lenght", "60")}},
+    {"advanced: one lens", 0, {"advanced", "--lenses", "1:1", "@"},
+     {on("m_QFrame_Lenses"), text("m_QEdit_Min_Lenses", "1"), text("m_QEdit_Max_Lenses", "1")}},
+    {"advanced: no mirrors", 0, {"advanced", "--mirrors", "no", "@"},
+     {on("m_QFrame_Mirrors"), on("m_QButton_Mirrors_No")}},
+    {"advanced: wavelengths", 0, {"advanced", "--wavelengths", "0.5:0.6", "@"},
+     {on("m_QFrame_Wave"), text("m_QEdit_Min_Wave", "0.5"), text("m_QEdit_Max_Wave", "0.6")}},
+    {"advanced: magnification", 0, {"advanced", "--magnification", ":10", "@"},
+     {on("m_QFrame_Magnification"), text("m_QEdit_Max_Magnification", "10")}},
+    {"telescope, no criteria", 1, {"telescope", "@"}, {}},
+    {"telescope: inverting", 1, {"telescope", "--magnification", "-15:-2", "@"},
+     {on("m_QFrame_Telescop_Visible_Magnification"), text("m_QEdit_Min_Size_Visible_Magnification", "-15"),
+      text("m_QEdit_Max_Size_Visible_Magnification", "-2")}},
+    {"telescope: pupil", 1, {"telescope", "--pupil", "60:", "@"},
+     {on("m_QFrame_Telescop_Diam_Input_Pupil"), text("m_QEdit_Min_Size_Telescop_Diam_Input_Pupil", "60")}},
+    {"telescope: lens type, field", 1, {"telescope", "--type", "lens", "--field", ":5", "@"},
+     {on("m_QFrame_Telescop_Mirrors"), on("m_QButton_Type_Lens"), on("m_QFrame_Telescop_Sight"),
+      text("m_QEdit_Max_Size_Telescop_Sight", "5")}},
+    {"photo, no criteria", 2, {"photo", "@"}, {}},
+    {"photo: back focus", 2, {"photo", "--back-focus", "60:", "@"},
+     {on("m_QFrame_Photo_Back_Focus"), text("m_QEdit_Min_Front_Photo_Back_Focus", "60")}},
+    {"photo: f-number", 2, {"photo", "--f-number", "1.5:6", "@"},
+     {on("m_QFrame_Photo_F_Number"), text("m_QEdit_Min_Photo_F_Number", "1.5"),
+      text("m_QEdit_Max_Photo_F_Number", "6")}},
+    {"photo: field", 2, {"photo", "--field", ":30", "@"},
+     {on("m_QFrame_Photo_Sight"), text("m_QEdit_Max_Size_Photo_Sight", "30")}},
+    {"micro, no criteria", 3, {"micro", "@"}, {}},
+    {"micro: magnification", 3, {"micro", "--magnification=-15:-5", "@"},
+     {on("m_QFrame_Micr_Line_Magnification"), text("m_QEdit_Min_Micr_Line_Magnification", "-15"),
+      text("m_QEdit_Max_Micr_Line_Magnification", "-5")}},
+    {"micro: field", 3, {"micro", "--field", "3:", "@"},
+     {on("m_QFrame_Micr_Sight"), text("m_QEdit_Min_Micr_Sight", "3")}},
+    {"micro: aperture", 3, {"micro", "--aperture", "0.2:", "@"},
+     {on("m_QFrame_Micr_Aperture_Before"), text("m_QEdit_Min_Micr_Aperture_Before", "0.2")}},
+};
+
+const char* const kSearchButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
+                                      "m_PB_ChooseFolder_4"};
+const char* const kResultBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
+
+template <class T>
+T* widget(QWidget& dialog, const char* name) {
+  const auto all = dialog.findChildren<T*>(QString::fromUtf8(name));
+  return all.size() == 1 ? all.front() : nullptr;
+}
+
+// Answers the folder dialog that the search button opens with `folder`.
+void answerFolderDialog(const QString& folder) {
+  QTimer::singleShot(20, [folder] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!chooser) {
+      answerFolderDialog(folder);  // not shown yet
+      return;
+    }
+    chooser->setDirectory(folder);
+    chooser->selectFile(folder);
+    static_cast<QDialog*>(chooser)->accept();  // public there, QFileDialog's own runs
+  });
+}
+
+class SameAsDialog : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test_cli_samedialog";
+    static char* argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+    folder = new SampleFolder;
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    delete app;
+  }
+
+  static QApplication* app;
+  static SampleFolder* folder;
+};
+
+QApplication* SameAsDialog::app = nullptr;
+SampleFolder* SameAsDialog::folder = nullptr;
+
+TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
+  ASSERT_TRUE(folder->valid());
+  QString unfiltered[4];  // each tab's text without criteria
+  for (const Case& c : kCases) {
+    DQOSConverter dialog;
+    dialog.show();
+    auto* tabs = widget<QTabWidget>(dialog, "tabWidget");
+    ASSERT_NE(tabs, nullptr) << c.name;
+    tabs->setCurrentIndex(c.tab);
+    for (const Input& in : c.inputs) {
+      if (in.text) {
+        auto* edit = widget<QLineEdit>(dialog, in.widget);
+        ASSERT_NE(edit, nullptr) << c.name << ": " << in.widget;
+        edit->setText(QString::fromUtf8(in.text));
+      } else if (in.index >= 0) {
+        auto* combo = widget<QComboBox>(dialog, in.widget);
+        ASSERT_NE(combo, nullptr) << c.name << ": " << in.widget;
+        combo->setCurrentIndex(in.index);
+      } else if (auto* group = widget<QGroupBox>(dialog, in.widget)) {
+        group->setChecked(true);
+      } else {
+        auto* button = widget<QAbstractButton>(dialog, in.widget);
+        ASSERT_NE(button, nullptr) << c.name << ": " << in.widget;
+        button->setChecked(true);
+      }
+    }
+    answerFolderDialog(folder->root());
+    auto* search = widget<QPushButton>(dialog, kSearchButtons[c.tab]);
+    ASSERT_NE(search, nullptr) << c.name;
+    search->click();  // the whole search runs inside the click
+    const QString dialogText = widget<QPlainTextEdit>(dialog, kResultBoxes[c.tab])->toPlainText();
+
+    QStringList args;
+    for (const char* a : c.args) args.append(QString::fromUtf8(a).replace(QLatin1Char('@'), folder->root()));
+    const ProgramRun run = runProgram(args);
+    EXPECT_EQ(QString::fromUtf8(run.out), dialogText) << c.name;
+    if (c.inputs.empty()) {
+      unfiltered[c.tab] = dialogText;
+      EXPECT_TRUE(dialogText.contains(QLatin1String(".vxp"))) << c.name << ": nothing matched";
+    } else {
+      EXPECT_NE(dialogText, unfiltered[c.tab]) << c.name << ": the criteria leave out nothing";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace clitest
