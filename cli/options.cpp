@@ -113,9 +113,9 @@ void parseSearch(const TabSpec<Criteria>& tab, Tab which, const QStringList& arg
       out.search.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
       continue;
     }
-    const CriterionOption<Criteria>* spec = findOption(tab, o.name);
-    if (!spec) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
-    spec->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
+    const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
+    if (!criterion) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
+    criterion->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
   }
   if (operands.isEmpty()) throw UsageError(command + QStringLiteral(": missing FOLDER"));
   if (operands.size() > 1) {
