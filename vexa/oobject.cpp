@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "vexa/endnodesurface.h"
 #include "vexa/osurface2.h"
 
 namespace vexa {
@@ -37,26 +38,14 @@ OElement* OObject::getElement() const
     return surface;
 }
 
-// The end nodes hold only second-order surfaces; any other element given is
-// still owned here and so deleted rather than lost.
 void OObject::setElement(OElement* e)
 {
-    auto* s = dynamic_cast<OSurface2*>(e);
-    if (e && !s) {
-        delete e;
-        return;
-    }
-    if (s != surface)
-        delete surface;
-    surface = s;
+    adoptEndSurface(surface, e);
 }
 
-// Radians to degrees; a finite object has no field angle.
 double OObject::fieldAngleDegrees() const
 {
-    if (finite)
-        return 0.0;
-    return size * 180.0 / 3.141592653589793;
+    return endFieldAngleDegrees(finite, size);
 }
 
 } // namespace vexa
