@@ -65,6 +65,10 @@ QString common(const QString& example, bool hasFixedBounds) {
                    QStringLiteral("files loaded and tested at once (default: %1,\n"
                                   "the hardware threads); the output order is the same")
                        .arg(QThread::idealThreadCount())) +
+         optionRow(QStringLiteral("--explain"),
+                   QStringLiteral("one line per file instead: its path, then 'match' or the first "
+                                  "criterion that rejected it with the value and the bounds it was "
+                                  "tested against, 'skipped: not coaxial' or the reader's message")) +
          optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
          QStringLiteral(
              "\n"
@@ -85,7 +89,7 @@ template <class Criteria>
 QString searchHelpFor(const TabSpec<Criteria>& tab, const char* example) {
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
-                QStringLiteral(" [--jobs N] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
+                QStringLiteral(" [--jobs N] [--explain] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
   bool hasFixedBounds = false;
   for (const CriterionOption<Criteria>& o : tab.options) {
@@ -118,6 +122,7 @@ QString programHelp() {
   out += row(photoTab().command, photoTab().summary);
   out += row(microTab().command, microTab().summary);
   out += row("describe", "the first-order characteristics of project files");
+  out += row("draw", "a side view of one project file as an SVG picture");
   return out + QStringLiteral(
                    "\n"
                    "'vxpsearch COMMAND --help' lists a command's criteria and their units.\n"

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
         return vxpcli::runSearch(command.search);
       case vxpcli::CommandLine::Action::Describe:
         return vxpcli::runDescribe(command.describe);
+      case vxpcli::CommandLine::Action::Draw:
+        return vxpcli::runDraw(command.draw);
     }
   } catch (const vxpcli::UsageError& e) {
     print(stderr, QStringLiteral("vxpsearch: ") + e.message() + QLatin1Char('\n'));

@@ -113,6 +113,11 @@ void parseSearch(const TabSpec<Criteria>& tab, Tab which, const QStringList& arg
       out.search.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
       continue;
     }
+    if (o.name == QLatin1String("explain")) {
+      walk.noValue(o);
+      out.search.explain = true;
+      continue;
+    }
     const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
     if (!criterion) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
     criterion->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
@@ -194,6 +199,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parseSearch(microTab(), Tab::Micro, rest, out.search.micro, out);
   } else if (command == QLatin1String("describe")) {
     parseDescribe(rest, out);
+  } else if (command == QLatin1String("draw")) {
+    out.draw = parseDrawArguments(rest);
+    out.action = out.draw.help ? CommandLine::Action::Help : CommandLine::Action::Draw;
+    if (out.draw.help) out.helpText = drawHelp();
   } else if (isOption(command)) {
     throw UsageError(QStringLiteral("unknown option ") + quoted(command));
   } else {

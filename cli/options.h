@@ -1,10 +1,12 @@
 #pragma once
 // The parsed command line of vxpsearch.
 //
-//   vxpsearch advanced|telescope|photo|micro [--jobs N] [CRITERIA] FOLDER
+//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [CRITERIA] FOLDER
 //   vxpsearch describe [--json] FILE...
+//   vxpsearch draw FILE -o OUT.svg
 //   vxpsearch --help | --version | COMMAND --help
 
+#include "cli/drawcommand.h"
 #include "search/criteria.h"
 
 #include <QString>
@@ -24,6 +26,9 @@ struct SearchOptions {
   search::MicroCriteria micro;
   QString folder;
   int jobs = 0;  // 0: one worker per hardware thread
+  // One line per file: "match", or why not (the first criterion that
+  // rejected it), instead of the matches only.
+  bool explain = false;
 };
 
 struct DescribeOptions {
@@ -32,10 +37,11 @@ struct DescribeOptions {
 };
 
 struct CommandLine {
-  enum class Action { Search, Describe, Help, Version };
+  enum class Action { Search, Describe, Draw, Help, Version };
   Action action = Action::Help;
   SearchOptions search;
   DescribeOptions describe;
+  DrawOptions draw;
   QString helpText;  // for Help: the text to print
 };
 
