@@ -5,6 +5,7 @@
 #include "run/filescan.h"
 #include "run/localpath.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <cstdio>
@@ -29,6 +30,29 @@ vxprun::SystemTest systemTest(const SearchOptions& options) {
   return {};
 }
 
+namespace {
+
+// The --explain line of one file: its cleaned path, then "match", the first
+// criterion that rejected it, "skipped: not coaxial" or the reader's message.
+QString explainLine(const QString& path, const vxprun::FileResult& result) {
+  QString why;
+  switch (result.outcome) {
+    case vxprun::FileOutcome::Matched:
+    case vxprun::FileOutcome::NotMatched:
+      why = QString::fromStdString(search::describe(result.verdict));
+      break;
+    case vxprun::FileOutcome::NotCoaxial:
+      why = QStringLiteral("skipped: not coaxial");
+      break;
+    case vxprun::FileOutcome::Failed:
+      why = result.line;
+      break;
+  }
+  return QDir::cleanPath(path) + QStringLiteral(": ") + why + QLatin1Char('\n');
+}
+
+}  // namespace
+
 int runSearch(const SearchOptions& options) {
   // By the file system's own bytes: QFileInfo would not find a name that
   // is not UTF-8.
@@ -50,7 +74,9 @@ int runSearch(const SearchOptions& options) {
   bool anyMatched = false;
   vxprun::searchFiles(files, systemTest(options), jobs,
                       [&](int index, const vxprun::FileResult& result) {
-                        const QByteArray line = vxprun::resultLine(result).toUtf8();
+                        const QByteArray line = (options.explain ? explainLine(files.at(index), result)
+                                                                 : vxprun::resultLine(result))
+                                                    .toUtf8();
                         if (!line.isEmpty()) {
                           progress.clear();
                           std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
