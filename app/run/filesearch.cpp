@@ -62,15 +62,19 @@ public:
   void deliver(const std::function<void(int, const FileResult&)>& onResult) {
     for (int i = 0; i < m_count; ++i) {
       Slot slot;
+      int delivered = 0;
       {
         std::unique_lock lock(m_mutex);
         Slot& ready = slotOf(i);
         m_resultReady.wait(lock, [&] { return ready.done; });
         slot = std::move(ready);
         ready = Slot{};
-        ++m_delivered;
+        delivered = ++m_delivered;
       }
-      m_spaceFree.notify_all();
+      // Workers that found the window full wake together once half of it is
+      // free again: a wake-up per file costs each worker a system call and a
+      // context switch per file, and the run stops scaling.
+      if (delivered % (m_window / 2) == 0) m_spaceFree.notify_all();
       if (slot.error) std::rethrow_exception(slot.error);
       onResult(i, slot.result);
     }
@@ -114,11 +118,15 @@ private:
         slot.error = std::current_exception();
       }
       slot.done = true;
+      bool awaited = false;
       {
         std::lock_guard lock(m_mutex);
         slotOf(index) = std::move(slot);
+        awaited = index == m_delivered;
       }
-      m_resultReady.notify_one();  // only the calling thread waits on it
+      // Only the calling thread waits on it, and only for the next file in
+      // list order; it finds any later one done when it gets there.
+      if (awaited) m_resultReady.notify_one();
     }
   }
 
