@@ -32,13 +32,13 @@ void listFolder(const std::string& folder, std::vector<std::string>& files, std:
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().native();
     if (name.empty() || name.front() == '.') continue;
-    std::error_code statError;
-    const fs::file_status status = it->status(statError);  // follows links
-    if (statError) continue;
-    if (fs::is_regular_file(status)) {
-      if (isProjectName(name)) files.push_back(name);
-    } else if (fs::is_directory(status)) {
+    // The entry's type comes with the listing; only links (and file systems
+    // that do not give the type) cost a stat, which follows the link.
+    std::error_code typeError;
+    if (it->is_directory(typeError)) {
       folders.push_back(name);
+    } else if (!typeError && isProjectName(name) && it->is_regular_file(typeError) && !typeError) {
+      files.push_back(name);
     }
   }
 }
