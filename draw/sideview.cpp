@@ -492,6 +492,8 @@ SideView buildSideView(const vexa::OSystem& s)
         StopView stop;
         stop.semiHeight = isFinite(h) && h > 0.0 ? h : std::fabs(s.stop->aperture);
         stop.z = c.z[*stopAt] + shapes[*stopAt].sag(stop.semiHeight);
+        if (!c.insertedPlane[*stopAt])
+            stop.surfaceHeight = height[*stopAt];
         if (!isFinite(stop.z))
             stop.z = c.z[*stopAt];
         view.stop = stop;

@@ -64,6 +64,9 @@ struct GlassView {
 struct StopView {
     double z = 0.0;           // mm
     double semiHeight = 0.0;  // mm: the opening
+    // The drawn semi-height of the surface that carries the stop, mm; 0 for
+    // a plane of its own. The bars reach beyond it, as a mount would.
+    double surfaceHeight = 0.0;
     bool entrancePupil = false;  // a pupil in object space, not a material stop
 };
 

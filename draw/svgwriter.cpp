@@ -16,6 +16,7 @@ constexpr double headerHeight = 72.0;
 constexpr double footerHeight = 48.0;
 constexpr double maxDrawingHeight = 560.0;
 constexpr double minDrawingHeight = 140.0;
+constexpr double verticalPadding = 16.0;
 
 // Locale-free: the command-line program runs with the user's C locale.
 std::string fixed(double x, int decimals)
@@ -75,7 +76,7 @@ Box boundsOf(const SideView& v)
             b.add(piece);
     }
     if (v.stop)
-        b.add({v.stop->z, 1.3 * v.stop->semiHeight});
+        b.add({v.stop->z, std::max(1.3 * v.stop->semiHeight, v.stop->surfaceHeight)});
     for (const auto& plane : {v.objectPlane, v.imagePlane})
         if (plane && !plane->outOfView)
             b.add({plane->z, plane->semiHeight});
@@ -104,7 +105,9 @@ Frame frameFor(const Box& box)
         half = 0.05 * length;
     const double width = canvasWidth - 2.0 * sideMargin;
     f.s = std::min(width / length, maxDrawingHeight / (2.0 * half));
-    const double drawingHeight = std::max(2.0 * half * f.s, minDrawingHeight);
+    // Some air above and below, so that the tallest surface keeps clear of
+    // the caption and the legend.
+    const double drawingHeight = std::max(2.0 * half * f.s + 2.0 * verticalPadding, minDrawingHeight);
     f.left = sideMargin + 0.5 * (width - length * f.s);
     f.right = f.left + length * f.s;
     f.tx = f.left - f.s * box.zMin;
@@ -172,9 +175,10 @@ std::string stopPath(const StopView& stop, const Frame& f)
 {
     const double h = stop.semiHeight;
     const double bar = std::max(0.25 * h, f.mm(14.0));
+    const double outer = std::max(h + bar, stop.surfaceHeight + 0.5 * bar);
     std::string d;
-    appendPoints(d, {{stop.z, h}, {stop.z, h + bar}});
-    appendPoints(d, {{stop.z, -h}, {stop.z, -h - bar}});
+    appendPoints(d, {{stop.z, h}, {stop.z, outer}});
+    appendPoints(d, {{stop.z, -h}, {stop.z, -outer}});
     return d;
 }
 
@@ -261,7 +265,7 @@ std::string captionText(const SideView& v)
         const char* side = v.fieldOnObjectSide ? "" : "\u2032";
         if (far)
             parts.push_back(std::string("2\u03c9") + side + " = "
-                            + readable(std::fabs(2.0 * v.halfField) * 180.0 / 3.141592653589793) + "\u00b0");
+                            + fixed(std::fabs(2.0 * v.halfField) * 180.0 / 3.141592653589793, 2) + "\u00b0");
         else
             parts.push_back(std::string("2y") + side + " = " + readable(std::fabs(2.0 * v.halfField)) + " mm");
     }
