@@ -5,6 +5,7 @@
 // far without being set again as a whole.
 
 #include <QString>
+#include <QTextCursor>
 
 class QPlainTextEdit;
 
@@ -20,6 +21,7 @@ public:
 
 private:
   QPlainTextEdit* m_box;  // not owned
+  QTextCursor m_end;  // at the end of the text, inside one edit block
   bool m_started = false;
   bool m_undoWasEnabled = false;
 };
