@@ -11,7 +11,8 @@ namespace vxpcli {
 
 class Progress {
 public:
-  // Draws nothing unless `stream` is a terminal.
+  // Draws nothing unless `stream` is a terminal. A total below 0 is not
+  // known yet: the line shows the count alone until setTotal.
   Progress(std::FILE* stream, int total);
   ~Progress();
   Progress(const Progress&) = delete;
@@ -24,6 +25,8 @@ public:
   // line stands, so that a fast run over a large archive does not spend its
   // time on the terminal; the last count is always drawn.
   void update(int done);
+  // The total once it is known; the next update draws it.
+  void setTotal(int total);
 
 private:
   std::FILE* m_stream;

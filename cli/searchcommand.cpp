@@ -2,7 +2,7 @@
 
 #include "cli/progress.h"
 #include "cli/usageerror.h"
-#include "run/filescan.h"
+#include "run/filesearch.h"
 #include "run/localpath.h"
 
 #include <QDir>
@@ -34,21 +34,26 @@ namespace {
 
 // The --explain line of one file: its cleaned path, then "match", the first
 // criterion that rejected it, "skipped: not coaxial" or the reader's message.
+// A tested file's line is its path, already cleaned by the worker.
 QString explainLine(const QString& path, const vxprun::FileResult& result) {
+  QString shown;
   QString why;
   switch (result.outcome) {
     case vxprun::FileOutcome::Matched:
     case vxprun::FileOutcome::NotMatched:
+      shown = result.line;
       why = QString::fromStdString(search::describe(result.verdict));
       break;
     case vxprun::FileOutcome::NotCoaxial:
+      shown = QDir::cleanPath(path);
       why = QStringLiteral("skipped: not coaxial");
       break;
     case vxprun::FileOutcome::Failed:
+      shown = QDir::cleanPath(path);
       why = result.line;
       break;
   }
-  return QDir::cleanPath(path) + QStringLiteral(": ") + why + QLatin1Char('\n');
+  return shown + QStringLiteral(": ") + why + QLatin1Char('\n');
 }
 
 }  // namespace
@@ -65,28 +70,29 @@ int runSearch(const SearchOptions& options) {
     throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("' is not a folder"));
   }
 
-  QStringList files;
-  vxprun::collectFiles(options.folder, files);
   const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
 
-  Progress progress(stderr, static_cast<int>(files.size()));
+  // The total is known only once the scan has finished; the search starts
+  // on the first files listed.
+  Progress progress(stderr, -1);
   progress.update(0);
   bool anyMatched = false;
-  vxprun::searchFiles(files, systemTest(options), jobs,
-                      [&](int index, const vxprun::FileResult& result) {
-                        const QByteArray line = (options.explain ? explainLine(files.at(index), result)
-                                                                 : vxprun::resultLine(result))
-                                                    .toUtf8();
-                        if (!line.isEmpty()) {
-                          progress.clear();
-                          std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-                          // The progress line is drawn again right after: the
-                          // result must reach the terminal first.
-                          if (progress.shown()) std::fflush(stdout);
-                        }
-                        if (result.outcome == vxprun::FileOutcome::Matched) anyMatched = true;
-                        progress.update(index + 1);
-                      });
+  vxprun::searchFolder(
+      options.folder, systemTest(options), jobs,
+      [&](int index, const QString& path, const vxprun::FileResult& result) {
+        const QByteArray line =
+            (options.explain ? explainLine(path, result) : vxprun::resultLine(result)).toUtf8();
+        if (!line.isEmpty()) {
+          progress.clear();
+          std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+          // The progress line is drawn again right after: the result must
+          // reach the terminal first.
+          if (progress.shown()) std::fflush(stdout);
+        }
+        if (result.outcome == vxprun::FileOutcome::Matched) anyMatched = true;
+        progress.update(index + 1);
+      },
+      [&](int count) { progress.setTotal(count); });
   progress.clear();
   std::fflush(stdout);
   return anyMatched ? 0 : 1;

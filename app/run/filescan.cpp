@@ -1,18 +1,19 @@
 #include "run/filescan.h"
 
-#include <filesystem>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 #include <vector>
 
 #include "run/localpath.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace vxprun {
 namespace {
-namespace fs = std::filesystem;
-
 // "*.vxp" without regard to case.
 bool isProjectName(std::string_view name) {
   if (name.size() < 4) return false;
@@ -27,18 +28,29 @@ bool isProjectName(std::string_view name) {
 // regular file nor a folder once links are followed (dangling links,
 // devices, pipes, sockets). An unreadable folder lists nothing.
 void listFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders) {
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(folder), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().native();
-    if (name.empty() || name.front() == '.') continue;
+  // readdir rather than std::filesystem: its iterator builds and splits a
+  // path object per entry, which cost more than the listing itself.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;
+  std::string entryPath;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (name.empty() || name.front() == '.') continue;  // also "." and ".."
     // The entry's type comes with the listing; only links (and file systems
     // that do not give the type) cost a stat, which follows the link.
-    std::error_code typeError;
-    if (it->is_directory(typeError)) {
-      folders.push_back(name);
-    } else if (!typeError && isProjectName(name) && it->is_regular_file(typeError) && !typeError) {
-      files.push_back(name);
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      entryPath.assign(folder).append(1, '/').append(name);
+      struct stat info {};
+      if (::stat(entryPath.c_str(), &info) != 0) continue;
+      isFolder = S_ISDIR(info.st_mode);
+      isFile = S_ISREG(info.st_mode);
+    }
+    if (isFolder) {
+      folders.emplace_back(name);
+    } else if (isFile && isProjectName(name)) {
+      files.emplace_back(name);
     }
   }
 }
@@ -46,6 +58,10 @@ void listFolder(const std::string& folder, std::vector<std::string>& files, std:
 }  // namespace
 
 void collectFiles(const QString& folder, QStringList& files) {
+  scanFiles(folder, [&files](const QString& path) { files.append(path); });
+}
+
+void scanFiles(const QString& folder, const std::function<void(const QString& path)>& onFile) {
   // Real (link-free) paths of the folders scanned so far.
   std::unordered_set<std::string> visited;
 
@@ -66,15 +82,17 @@ void collectFiles(const QString& folder, QStringList& files) {
     pending.pop_back();
     if (current.local.empty()) continue;  // no folder at all, not the working directory
 
-    std::error_code ec;
-    const fs::path real = fs::canonical(fs::path(current.local), ec);
-    if (ec || !visited.insert(real.native()).second) continue;
+    char* const real = ::realpath(current.local.c_str(), nullptr);
+    if (!real) continue;
+    const bool first = visited.insert(std::string(real)).second;
+    std::free(real);
+    if (!first) continue;
 
     names.clear();
     subfolders.clear();
     listFolder(current.local, names, subfolders);
     const QString prefix = current.shown + QLatin1Char('/');
-    for (const std::string& name : names) files.append(prefix + fromLocalPath(name));
+    for (const std::string& name : names) onFile(prefix + fromLocalPath(name));
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
       pending.push_back({prefix + fromLocalPath(*it), current.local + '/' + *it});
   }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vxprun {
 
 // Appends the "*.vxp" files (any case, hidden ones not listed) of folder and
@@ -17,5 +19,11 @@ namespace vxprun {
 // Folders that cannot be read are passed over. Names that are not UTF-8 are
 // kept byte for byte (see localpath.h), so every listed path opens.
 void collectFiles(const QString& folder, QStringList& files);
+
+// The same scan, handing each path to onFile as soon as its folder has been
+// listed, in the order collectFiles lists them. Nothing is kept but the
+// folders still to be entered, so a long scan needs no list of its own. An
+// exception from onFile ends the scan and leaves it.
+void scanFiles(const QString& folder, const std::function<void(const QString& path)>& onFile);
 
 }  // namespace vxprun

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
+#include "run/filescan.h"
 #include "run/localpath.h"
 #include "vexa/oalignment.h"
 #include "vexa/oguide.h"
@@ -29,22 +31,127 @@ bool isDecentred(const vexa::OSystem& system) {
 
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow, and independent of the list's length.
-constexpr int kWindowPerWorker = 4;
+constexpr int kWindowPerWorker = 16;
+
+// Files a worker claims at once, so that the workers take the shared lock
+// once per few files, not once per file.
+constexpr int kClaimBatch = 4;
+
+// Paths a folder scan may have listed ahead of the workers. Enough to keep
+// them fed while the scanner lists a large folder, small against any list.
+constexpr std::size_t kScanAhead = 1024;
+// Paths the scanner hands over at once: one lock and at most one wake-up
+// per batch instead of per file.
+constexpr std::size_t kScanBatch = 32;
+
+// Leaves scanFiles when the run stops before the scan is done.
+struct ScanStopped {};
 
 // Workers claim files in list order and park each result in a ring of
 // `window` slots; the calling thread takes them out in list order. A worker
 // may claim file i only once file i - window has been delivered, so at most
 // `window` results exist at any time and slot i % window is always free.
+//
+// The list is either given whole or grows while the run goes on: a scanner
+// thread appends paths to a bounded queue that the workers take from, and
+// the run ends once the scan has finished and every listed file is
+// delivered.
 class ParallelRun {
 public:
+  // The whole list up front.
   ParallelRun(const QStringList& files, const SystemTest& test, int workers)
-      : m_files(files),
+      : m_files(&files),
         m_test(test),
-        m_count(static_cast<int>(files.size())),
+        m_window(workers * kWindowPerWorker),
+        m_slots(static_cast<std::size_t>(m_window)),
+        m_listed(static_cast<int>(files.size())),
+        m_listComplete(true) {
+    start(workers, QString());
+  }
+
+  // The files below folder, listed by a scanner thread of the run's own.
+  ParallelRun(const QString& folder, const SystemTest& test, int workers)
+      : m_files(nullptr),
+        m_test(test),
         m_window(workers * kWindowPerWorker),
         m_slots(static_cast<std::size_t>(m_window)) {
+    start(workers, folder);
+  }
+
+  ParallelRun(const ParallelRun&) = delete;
+  ParallelRun& operator=(const ParallelRun&) = delete;
+
+  // Also reached when onResult throws: the scanner and the workers stop
+  // after their current file and are joined before the exception leaves.
+  ~ParallelRun() { stopAndJoin(); }
+
+  // onListed(count) is called once, on the calling thread, as soon as the
+  // list is known to be complete.
+  void deliver(const std::function<void(int, const QString&, const FileResult&)>& onResult,
+               const std::function<void(int count)>& onListed) {
+    bool listedReported = false;
+    std::vector<Slot> taken;
+    taken.reserve(static_cast<std::size_t>(m_window));
+    for (int next = 0;;) {
+      taken.clear();
+      bool complete = false;
+      int listed = 0;
+      bool wakeWorkers = false;
+      {
+        // Every result ready in a row is taken out under one lock: with many
+        // workers the lock is contended, and taking it per file made the
+        // calling thread the one the whole run waited for.
+        std::unique_lock lock(m_mutex);
+        if (!slotOf(next).done && !(m_listComplete && next >= m_listed)) {
+          // Woken for a run of results rather than for each: a wake-up per
+          // file costs more than the file when the workers are many.
+          m_callerWaiting = true;
+          m_resultReady.wait(lock, [&] { return callerMayGoOn(); });
+          m_callerWaiting = false;
+        }
+        complete = m_listComplete;
+        listed = m_listed;
+        for (int k = 0; k < m_readyRun; ++k) {
+          Slot& ready = slotOf(next + k);
+          taken.push_back(std::move(ready));
+          ready = Slot{};
+        }
+        const int before = m_delivered;
+        m_delivered += m_readyRun;
+        m_readyRun = 0;
+        // Workers that found the window full wake together once half of it
+        // is free again: a wake-up per file costs each worker a system call
+        // and a context switch per file, and the run stops scaling.
+        const int half = m_window / 2;
+        wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
+        if (taken.empty() && m_scanError) std::rethrow_exception(m_scanError);
+      }
+      if (wakeWorkers) m_spaceFree.notify_all();
+      if (complete && !listedReported) {
+        listedReported = true;
+        if (onListed) onListed(listed);
+      }
+      if (taken.empty()) return;
+      for (Slot& slot : taken) {
+        if (slot.error) std::rethrow_exception(slot.error);
+        onResult(next, slot.path, slot.result);
+        ++next;
+      }
+    }
+  }
+
+private:
+  struct Slot {
+    bool done = false;
+    QString path;
+    FileResult result;
+    std::exception_ptr error;  // anything searchFile itself does not catch
+  };
+
+  void start(int workers, const QString& folder) {
     try {
-      m_threads.reserve(static_cast<std::size_t>(workers));
+      m_threads.reserve(static_cast<std::size_t>(workers) + 1);
+      if (!m_listComplete) m_threads.emplace_back([this, folder] { scan(folder); });
       for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
     } catch (...) {
       stopAndJoin();  // the threads already started must not outlive the run
@@ -52,95 +159,160 @@ public:
     }
   }
 
-  ParallelRun(const ParallelRun&) = delete;
-  ParallelRun& operator=(const ParallelRun&) = delete;
-
-  // Also reached when onResult throws: the workers stop after their
-  // current file and are joined before the exception leaves.
-  ~ParallelRun() { stopAndJoin(); }
-
-  void deliver(const std::function<void(int, const FileResult&)>& onResult) {
-    for (int i = 0; i < m_count; ++i) {
-      Slot slot;
-      int delivered = 0;
-      {
-        std::unique_lock lock(m_mutex);
-        Slot& ready = slotOf(i);
-        m_resultReady.wait(lock, [&] { return ready.done; });
-        slot = std::move(ready);
-        ready = Slot{};
-        delivered = ++m_delivered;
-      }
-      // Workers that found the window full wake together once half of it is
-      // free again: a wake-up per file costs each worker a system call and a
-      // context switch per file, and the run stops scaling.
-      if (delivered % (m_window / 2) == 0) m_spaceFree.notify_all();
-      if (slot.error) std::rethrow_exception(slot.error);
-      onResult(i, slot.result);
-    }
-  }
-
-private:
-  struct Slot {
-    bool done = false;
-    FileResult result;
-    std::exception_ptr error;  // anything searchFile itself does not catch
-  };
-
   void stopAndJoin() {
     {
       std::lock_guard lock(m_mutex);
       m_stop = true;
     }
     m_spaceFree.notify_all();
+    m_pathsListed.notify_all();
+    m_scanSpace.notify_all();
     for (std::thread& t : m_threads) t.join();
     m_threads.clear();
   }
 
   Slot& slotOf(int index) { return m_slots[static_cast<std::size_t>(index % m_window)]; }
 
-  void work() {
-    vexa::ProjectReader reader;
-    for (;;) {
-      int index = 0;
-      {
-        std::unique_lock lock(m_mutex);
-        m_spaceFree.wait(lock, [&] {
-          return m_stop || m_claimed >= m_count || m_claimed < m_delivered + m_window;
-        });
-        if (m_stop || m_claimed >= m_count) return;
-        index = m_claimed++;
-      }
-      Slot slot;
-      try {
-        slot.result = searchFile(reader, m_files.at(index), m_test);
-      } catch (...) {
-        slot.error = std::current_exception();
-      }
-      slot.done = true;
-      bool awaited = false;
-      {
-        std::lock_guard lock(m_mutex);
-        slotOf(index) = std::move(slot);
-        awaited = index == m_delivered;
-      }
-      // Only the calling thread waits on it, and only for the next file in
-      // list order; it finds any later one done when it gets there.
-      if (awaited) m_resultReady.notify_one();
+  // With m_mutex held: enough results in a row are ready, or all that will
+  // ever come. Half the window, so that the workers never run out of room
+  // while the calling thread sleeps.
+  bool callerMayGoOn() const {
+    return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
+  }
+
+  void scan(const QString& folder) {
+    std::vector<QString> batch;
+    batch.reserve(kScanBatch);
+    std::exception_ptr error;
+    try {
+      scanFiles(folder, [&](const QString& path) {
+        batch.push_back(path);
+        if (batch.size() == kScanBatch) handOver(batch);
+      });
+      handOver(batch);
+    } catch (const ScanStopped&) {
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      m_listComplete = true;
+      m_scanError = error;
+    }
+    m_pathsListed.notify_all();
+    m_resultReady.notify_one();
+  }
+
+  // Moves the batch to the queue, waiting while the queue is full.
+  void handOver(std::vector<QString>& batch) {
+    if (batch.empty()) return;
+    int hungry = 0;
+    const int added = static_cast<int>(batch.size());
+    {
+      std::unique_lock lock(m_mutex);
+      m_scanSpace.wait(lock, [&] { return m_stop || m_queue.size() < kScanAhead; });
+      if (m_stop) throw ScanStopped{};
+      hungry = m_hungryWorkers;
+      for (QString& path : batch) m_queue.push_back(std::move(path));
+      m_listed += added;
+    }
+    batch.clear();
+    // As many workers as there are new paths for; waking the others would
+    // only send them back to sleep.
+    if (hungry > added) {
+      for (int k = 0; k < added; ++k) m_pathsListed.notify_one();
+    } else if (hungry > 0) {
+      m_pathsListed.notify_all();
     }
   }
 
-  const QStringList& m_files;
+  void work() {
+    vexa::ProjectReader reader;
+    std::vector<Slot> finished;  // files first .. first + size - 1
+    std::vector<QString> paths;
+    int first = 0;
+    for (;;) {
+      bool scanMayGoOn = false;
+      bool wakeCaller = false;
+      {
+        // One lock per few files: their results go in as the next few files
+        // are claimed.
+        std::unique_lock lock(m_mutex);
+        if (!finished.empty()) {
+          for (std::size_t k = 0; k < finished.size(); ++k)
+            slotOf(first + static_cast<int>(k)) = std::move(finished[k]);
+          finished.clear();
+          while (m_delivered + m_readyRun < m_claimed && slotOf(m_delivered + m_readyRun).done) ++m_readyRun;
+          wakeCaller = m_callerWaiting && callerMayGoOn();
+        }
+        if (wakeCaller) m_resultReady.notify_one();
+        // A worker waits either for room in the window, woken by the calling
+        // thread, or for the scanner to list more paths.
+        for (;;) {
+          if (m_stop || (m_listComplete && m_claimed >= m_listed)) return;
+          if (m_claimed >= m_delivered + m_window) {
+            ++m_windowWaiters;
+            m_spaceFree.wait(lock);
+            --m_windowWaiters;
+          } else if (m_claimed >= m_listed) {
+            ++m_hungryWorkers;
+            m_pathsListed.wait(lock);
+            --m_hungryWorkers;
+          } else {
+            break;
+          }
+        }
+        first = m_claimed;
+        const int count = std::min({kClaimBatch, m_delivered + m_window - m_claimed, m_listed - m_claimed});
+        m_claimed += count;
+        paths.clear();
+        if (m_files) {
+          for (int k = 0; k < count; ++k) paths.push_back(m_files->at(first + k));
+        } else {
+          const std::size_t before = m_queue.size();
+          for (int k = 0; k < count; ++k) {
+            paths.push_back(std::move(m_queue.front()));
+            m_queue.pop_front();
+          }
+          // The scanner waits for a full queue to drain by half.
+          scanMayGoOn = before > kScanAhead / 2 && m_queue.size() <= kScanAhead / 2;
+        }
+      }
+      if (scanMayGoOn) m_scanSpace.notify_one();
+      for (QString& path : paths) {
+        Slot slot;
+        try {
+          slot.result = searchFile(reader, path, m_test);
+        } catch (...) {
+          slot.error = std::current_exception();
+        }
+        slot.path = std::move(path);
+        slot.done = true;
+        finished.push_back(std::move(slot));
+      }
+    }
+  }
+
+  const QStringList* const m_files;  // null: the scanner fills m_queue
   const SystemTest& m_test;
-  const int m_count;
   const int m_window;
 
   std::mutex m_mutex;
-  std::condition_variable m_spaceFree;    // workers: a slot was freed, or stop
-  std::condition_variable m_resultReady;  // calling thread: a slot was filled
-  std::vector<Slot> m_slots;              // guarded by m_mutex
+  std::condition_variable m_spaceFree;    // workers: slots were freed, or stop
+  std::condition_variable m_pathsListed;  // workers: paths were listed, the list is complete, or stop
+  std::condition_variable m_resultReady;  // calling thread: a slot was filled, or the list is complete
+  std::condition_variable m_scanSpace;    // scanner: the queue drained, or stop
+  std::vector<Slot> m_slots;              // guarded by m_mutex, as is all below
+  std::deque<QString> m_queue;            // listed, not yet claimed
+  int m_listed = 0;                       // files listed so far
+  bool m_listComplete = false;
+  std::exception_ptr m_scanError;         // what ended the scan, if not its end
   int m_claimed = 0;                      // next file to hand out
   int m_delivered = 0;                    // files passed to onResult
+  int m_readyRun = 0;                     // results ready in a row from m_delivered
+  bool m_callerWaiting = false;
+  int m_windowWaiters = 0;                // workers waiting on m_spaceFree
+  int m_hungryWorkers = 0;                // workers waiting on m_pathsListed
   bool m_stop = false;
   std::vector<std::thread> m_threads;     // last: started once all else is set up
 };
@@ -181,7 +353,24 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
     return;
   }
   ParallelRun run(files, test, workers);
-  run.deliver(onResult);
+  run.deliver([&](int index, const QString&, const FileResult& result) { onResult(index, result); }, {});
+}
+
+void searchFolder(const QString& folder, const SystemTest& test, int jobs,
+                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+                  const std::function<void(int count)>& onListed) {
+  if (jobs <= 1) {
+    vexa::ProjectReader reader;
+    int index = 0;
+    scanFiles(folder, [&](const QString& path) {
+      onResult(index, path, searchFile(reader, path, test));
+      ++index;
+    });
+    if (onListed) onListed(index);
+    return;
+  }
+  ParallelRun run(folder, test, jobs);
+  run.deliver(onResult, onListed);
 }
 
 QString resultLine(const FileResult& result) {

@@ -47,6 +47,18 @@ FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const Sy
 void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
                  const std::function<void(int index, const FileResult&)>& onResult);
 
+// The files collectFiles lists below folder, searched as searchFiles
+// searches that list: the same results in the same order, on the calling
+// thread, each with the path as listed. The scan runs on a thread of its
+// own while the workers search the files listed so far, and no more than a
+// small queue of listed paths is held, however many files the folder has.
+// onListed(count), if given, is called once on the calling thread as soon
+// as the scan has finished, before the results still to come. jobs 1 scans
+// and searches on the calling thread, one file after the other.
+void searchFolder(const QString& folder, const SystemTest& test, int jobs,
+                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+                  const std::function<void(int count)>& onListed = {});
+
 // The result text of one file: its line and "\n" for Matched and Failed,
 // empty otherwise.
 QString resultLine(const FileResult& result);

@@ -58,6 +58,12 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 QString fromLocalPath(std::string_view bytes) {
+  // Most names are plain ASCII, which needs no decoding: the scan converts
+  // every name it lists.
+  bool ascii = true;
+  for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (std::size_t i = 0; i < bytes.size();) {
