@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "dqosconverter.h"
+#include "tests/support/acceptfolderdialog.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ void answerFolderDialog(const QString& folder)
             answerFolderDialog(folder);
             return;
         }
-        chooser->setDirectory(folder);
-        chooser->selectFile(folder);
-        static_cast<QDialog*>(chooser)->accept();
+        acceptFolderDialog(chooser, folder);
     });
 }
 

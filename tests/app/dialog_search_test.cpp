@@ -25,6 +25,7 @@
 
 #include "dialogtesthelpers.h"
 #include "dqosconverter.h"
+#include "tests/support/acceptfolderdialog.h"
 #include "resultboxwriter.h"
 #include "tests/run/scratchtree.h"
 #include "tools/makeexamples/exampledesigns.h"
@@ -117,9 +118,7 @@ FolderDialogSeen clickAndAnswer(QPushButton* button, const QString& folder) {
     if (folder.isEmpty()) {
       dialog->reject();
     } else {
-      dialog->setDirectory(folder);
-      dialog->selectFile(folder);
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through the public base
+      acceptFolderDialog(dialog, folder);
     }
   });
   poll.start();

@@ -6,6 +6,7 @@
 #include "tests/cli/samplefolder.h"
 
 #include "dqosconverter.h"
+#include "tests/support/acceptfolderdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,9 +133,7 @@ void answerFolderDialog(const QString& folder) {
       answerFolderDialog(folder);  // not shown yet
       return;
     }
-    chooser->setDirectory(folder);
-    chooser->selectFile(folder);
-    static_cast<QDialog*>(chooser)->accept();  // public there, QFileDialog's own runs
+    acceptFolderDialog(chooser, folder);
   });
 }
 
