@@ -1,4 +1,4 @@
-#include "cli/tabspec.h"
+#include "cli/taboptiontable.h"
 #include "cli/usageerror.h"
 #include "cli/values.h"
 
@@ -21,8 +21,8 @@ void check(const AdvancedCriteria& c) {
 
 }  // namespace
 
-const TabSpec<AdvancedCriteria>& advancedTab() {
-  static const TabSpec<AdvancedCriteria> tab{
+const TabOptionTable<AdvancedCriteria>& advancedTab() {
+  static const TabOptionTable<AdvancedCriteria> tab{
       "advanced",
       "any system, by focal length, object, image, aperture, length, lenses ...",
       "Lists the systems that pass every criterion given. The quantities that\n"

@@ -1,6 +1,6 @@
 #include "cli/help.h"
 
-#include "cli/tabspec.h"
+#include "cli/taboptiontable.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -86,7 +86,7 @@ QString common(const QString& example, bool hasFixedBounds) {
 }
 
 template <class Criteria>
-QString searchHelpFor(const TabSpec<Criteria>& tab, const char* example) {
+QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) {
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
                 QStringLiteral(" [--jobs N] [--explain] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +

@@ -1,12 +1,12 @@
-#include "cli/tabspec.h"
+#include "cli/taboptiontable.h"
 #include "cli/values.h"
 
 namespace vxpcli {
 
 using search::MicroCriteria;
 
-const TabSpec<MicroCriteria>& microTab() {
-  static const TabSpec<MicroCriteria> tab{
+const TabOptionTable<MicroCriteria>& microTab() {
+  static const TabOptionTable<MicroCriteria> tab{
       "micro",
       "microscope objectives and reproduction systems: object and image finite",
       "Lists the microscope objectives and reproduction systems (object and\n"

@@ -1,7 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/help.h"
-#include "cli/tabspec.h"
+#include "cli/taboptiontable.h"
 #include "cli/usageerror.h"
 #include "cli/values.h"
 
@@ -70,7 +70,7 @@ private:
 };
 
 template <class Criteria>
-const CriterionOption<Criteria>* findOption(const TabSpec<Criteria>& tab, const QString& name) {
+const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab, const QString& name) {
   for (const CriterionOption<Criteria>& o : tab.options) {
     if (name == QLatin1String(o.name)) return &o;
   }
@@ -79,7 +79,7 @@ const CriterionOption<Criteria>* findOption(const TabSpec<Criteria>& tab, const 
 
 // Parses [--jobs N] [CRITERIA] FOLDER into `criteria` and `out`.
 template <class Criteria>
-void parseSearch(const TabSpec<Criteria>& tab, Tab which, const QStringList& args,
+void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args,
                  Criteria& criteria, CommandLine& out) {
   const QString command = QLatin1String(tab.command);
   out.action = CommandLine::Action::Search;

@@ -1,12 +1,12 @@
-#include "cli/tabspec.h"
+#include "cli/taboptiontable.h"
 #include "cli/values.h"
 
 namespace vxpcli {
 
 using search::PhotoCriteria;
 
-const TabSpec<PhotoCriteria>& photoTab() {
-  static const TabSpec<PhotoCriteria> tab{
+const TabOptionTable<PhotoCriteria>& photoTab() {
+  static const TabOptionTable<PhotoCriteria> tab{
       "photo",
       "photographic lenses: object at infinity, image at a finite distance",
       "Lists the photographic lenses (object at infinity, image at a finite\n"

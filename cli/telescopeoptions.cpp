@@ -1,12 +1,12 @@
-#include "cli/tabspec.h"
+#include "cli/taboptiontable.h"
 #include "cli/values.h"
 
 namespace vxpcli {
 
 using search::TelescopeCriteria;
 
-const TabSpec<TelescopeCriteria>& telescopeTab() {
-  static const TabSpec<TelescopeCriteria> tab{
+const TabOptionTable<TelescopeCriteria>& telescopeTab() {
+  static const TabOptionTable<TelescopeCriteria> tab{
       "telescope",
       "telescopic systems: object and image at infinity",
       "Lists the telescopic systems (object and image at infinity) that pass\n"

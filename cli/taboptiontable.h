@@ -23,7 +23,7 @@ struct CriterionOption {
 };
 
 template <class Criteria>
-struct TabSpec {
+struct TabOptionTable {
   const char* command;   // "advanced", "telescope", "photo", "micro"
   const char* summary;   // one line for the program's help
   const char* about;     // the command's help, before the option list
@@ -33,9 +33,9 @@ struct TabSpec {
   void (*check)(const Criteria& criteria);
 };
 
-const TabSpec<search::AdvancedCriteria>& advancedTab();
-const TabSpec<search::TelescopeCriteria>& telescopeTab();
-const TabSpec<search::PhotoCriteria>& photoTab();
-const TabSpec<search::MicroCriteria>& microTab();
+const TabOptionTable<search::AdvancedCriteria>& advancedTab();
+const TabOptionTable<search::TelescopeCriteria>& telescopeTab();
+const TabOptionTable<search::PhotoCriteria>& photoTab();
+const TabOptionTable<search::MicroCriteria>& microTab();
 
 }  // namespace vxpcli
