@@ -6,6 +6,7 @@
 // result lines of the same search without --explain.
 
 #include "tests/cli/runprogram.h"
+#include "tests/cli/samplefolder.h"
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
@@ -33,65 +34,44 @@ constexpr std::int16_t kAir = 1;
 constexpr std::int16_t kGlass = 2;
 constexpr double kPi = 3.141592653589793;
 
-VxpProject base(bool objectNear, bool imageNear) {
-  VxpProject p;
-  p.title = "explain";
-  p.objectNear = objectNear ? 1 : 0;
-  p.imageNear = imageNear ? 1 : 0;
-  p.objectAngleKind = 1;
-  p.imageAngleKind = 1;
-  p.imagePlaneMode = imageNear ? 0 : 1;
-  p.wavelengths = {0.55f};
-  p.objectMedium = kAir;
-  p.media = {VxpMedium{{1.0}, ' ', "AIR"}, VxpMedium{{1.5}, 'S', "GLASS"}};
-  p.stopSurface = 1;
-  return p;
-}
-
-// A thin lens of focal length f (index 1.5, curvatures 1/f and -1/f, no
-// thickness), then `after` mm of air.
-void thinLens(VxpProject& p, double f, double after) {
-  p.surfaces.push_back(VxpSurface{1.0 / f, 0.0, kGlass});
-  p.surfaces.push_back(VxpSurface{-1.0 / f, after, kAir});
-}
 
 // The folder: each file's first-order values follow from thin-lens optics.
 std::map<QString, VxpProject> projects() {
   std::map<QString, VxpProject> m;
   {  // f' 50, stop semi-diameter 12.5: k = 2; half field 0.2 rad
-    VxpProject p = base(false, true);
-    thinLens(p, 50.0, 0.0);
+    VxpProject p = thinLensProject("explain", false, true);
+    addThinLens(p, 1.0 / 50.0, 0.0);
     p.apertureValue = 12.5;
     p.fieldValue = 0.2;
     m[QStringLiteral("photo/fast50.vxp")] = p;
   }
   {  // f' 100, back aperture 0.125: D = 2 f A = -25, k = f'/D = -4
-    VxpProject p = base(false, true);
-    thinLens(p, 100.0, 0.0);
+    VxpProject p = thinLensProject("explain", false, true);
+    addThinLens(p, 1.0 / 100.0, 0.0);
     p.apertureKind = 1;
     p.apertureValue = 0.125;
     p.fieldValue = 0.1;
     m[QStringLiteral("photo/backz.vxp")] = p;
   }
   {  // no wavelengths, so no refractive index: every paraxial value is NaN
-    VxpProject p = base(false, true);
-    thinLens(p, 50.0, 0.0);
+    VxpProject p = thinLensProject("explain", false, true);
+    addThinLens(p, 1.0 / 50.0, 0.0);
     p.wavelengths.clear();
     p.apertureValue = 12.5;
     p.fieldValue = 0.2;
     m[QStringLiteral("photo/nowave.vxp")] = p;
   }
   {  // Kepler: f 64 and 16 at 80: angular magnification -4, pupil 50
-    VxpProject p = base(false, false);
-    thinLens(p, 64.0, 80.0);
-    thinLens(p, 16.0, 0.0);
+    VxpProject p = thinLensProject("explain", false, false);
+    addThinLens(p, 1.0 / 64.0, 80.0);
+    addThinLens(p, 1.0 / 16.0, 0.0);
     p.apertureKind = -1;
     p.apertureValue = 25.0;
     p.fieldValue = 0.02;
     m[QStringLiteral("scope/kepler.vxp")] = p;
   }
   {  // afocal pair of mirrors, f 400 and 100: +4, stop on the primary
-    VxpProject p = base(false, false);
+    VxpProject p = thinLensProject("explain", false, false);
     p.surfaces = {VxpSurface{-1.0 / 800.0, -300.0, static_cast<std::int16_t>(-kAir)},
                   VxpSurface{-1.0 / 200.0, 0.0, kAir}};
     p.apertureValue = 100.0;
@@ -99,16 +79,16 @@ std::map<QString, VxpProject> projects() {
     m[QStringLiteral("scope/twomirror.vxp")] = p;
   }
   {  // near object at the front focus of f 100: image at infinity
-    VxpProject p = base(true, false);
-    thinLens(p, 100.0, 0.0);
+    VxpProject p = thinLensProject("explain", true, false);
+    addThinLens(p, 1.0 / 100.0, 0.0);
     p.objectPosition = -100.0;
     p.apertureValue = 10.0;
     p.fieldValue = 5.0;
     m[QStringLiteral("scope/collimator.vxp")] = p;
   }
   {  // f 100 at -110: image at 1100, magnification -10; NA 0.25, 2y = 1
-    VxpProject p = base(true, true);
-    thinLens(p, 100.0, 0.0);
+    VxpProject p = thinLensProject("explain", true, true);
+    addThinLens(p, 1.0 / 100.0, 0.0);
     p.objectPosition = -110.0;
     p.apertureKind = -1;
     p.apertureValue = 0.25;
@@ -116,8 +96,8 @@ std::map<QString, VxpProject> projects() {
     m[QStringLiteral("micro/obj10.vxp")] = p;
   }
   {  // f 50 at -100: magnification -1; a stop diameter, not an NA
-    VxpProject p = base(true, true);
-    thinLens(p, 50.0, 0.0);
+    VxpProject p = thinLensProject("explain", true, true);
+    addThinLens(p, 1.0 / 50.0, 0.0);
     p.objectPosition = -100.0;
     p.stopSurface = 2;
     p.apertureValue = 5.0;

@@ -19,31 +19,9 @@ using vxpfixture::VxpSurface;
 constexpr std::int16_t kAir = 1;
 constexpr std::int16_t kGlass = 2;
 
-VxpProject base(const char* title, bool objectNear, bool imageNear) {
-  VxpProject p;
-  p.title = title;
-  p.objectNear = objectNear ? 1 : 0;
-  p.imageNear = imageNear ? 1 : 0;
-  p.objectAngleKind = 1;  // radians
-  p.imageAngleKind = 1;
-  // A near image at the paraxial image; a far one placed from the last
-  // surface, where no paraxial image plane exists.
-  p.imagePlaneMode = imageNear ? 0 : 1;
-  p.wavelengths = {0.55f};
-  p.objectMedium = kAir;
-  p.media = {VxpMedium{{1.0}, ' ', "AIR"}, VxpMedium{{1.5}, 'S', "GLASS"}};
-  p.stopSurface = 1;
-  return p;
-}
-
-// A thin lens of power c (f' = 1/c) followed by `after` mm of air.
-void addThinLens(VxpProject& p, double c, double after) {
-  p.surfaces.push_back(VxpSurface{c, 0.0, kGlass});
-  p.surfaces.push_back(VxpSurface{-c, after, kAir});
-}
 
 VxpProject fast50() {
-  VxpProject p = base("Fast 50", false, true);
+  VxpProject p = thinLensProject("Fast 50", false, true);
   addThinLens(p, 1.0 / 50.0, 0.0);
   p.apertureValue = 12.5;
   p.fieldValue = 0.2;
@@ -51,7 +29,7 @@ VxpProject fast50() {
 }
 
 VxpProject slow100() {
-  VxpProject p = base("Slow 100", false, true);
+  VxpProject p = thinLensProject("Slow 100", false, true);
   addThinLens(p, 1.0 / 100.0, 0.0);
   p.surfaces[0].kind = 2;  // a second-order surface: e2 from the pool
   p.aspheric = vxpfixture::VxpAspheric{};
@@ -66,7 +44,7 @@ VxpProject slow100() {
 }
 
 VxpProject asph80() {
-  VxpProject p = base("Asphere 80", false, true);
+  VxpProject p = thinLensProject("Asphere 80", false, true);
   addThinLens(p, 1.0 / 80.0, 0.0);
   p.surfaces[0].kind = 4;  // asphere of form 'u': e2, height, one coefficient
   p.aspheric = vxpfixture::VxpAspheric{};
@@ -78,7 +56,7 @@ VxpProject asph80() {
 }
 
 VxpProject kepler() {
-  VxpProject p = base("Kepler 4x", false, false);
+  VxpProject p = thinLensProject("Kepler 4x", false, false);
   addThinLens(p, 1.0 / 64.0, 80.0);
   addThinLens(p, 1.0 / 16.0, 0.0);
   p.apertureKind = -1;  // 'p'
@@ -88,7 +66,7 @@ VxpProject kepler() {
 }
 
 VxpProject galilean() {
-  VxpProject p = base("Galilean 4x", false, false);
+  VxpProject p = thinLensProject("Galilean 4x", false, false);
   addThinLens(p, 1.0 / 64.0, 48.0);
   addThinLens(p, -1.0 / 16.0, 0.0);
   p.stopSurface = 2;  // behind the first lens: inside
@@ -98,7 +76,7 @@ VxpProject galilean() {
 }
 
 VxpProject periscope() {
-  VxpProject p = base("Periscope", false, false);
+  VxpProject p = thinLensProject("Periscope", false, false);
   p.surfaces = {VxpSurface{0.0, -40.0, static_cast<std::int16_t>(-kAir)},
                 VxpSurface{0.0, 0.0, kAir}};
   p.apertureValue = 8.0;
@@ -107,7 +85,7 @@ VxpProject periscope() {
 }
 
 VxpProject catadioptric() {
-  VxpProject p = base("Catadioptric", false, false);
+  VxpProject p = thinLensProject("Catadioptric", false, false);
   addThinLens(p, 1.0 / 64.0, 32.0);
   p.surfaces.push_back(VxpSurface{0.0, 0.0, static_cast<std::int16_t>(-kAir)});
   p.apertureValue = 15.0;
@@ -116,7 +94,7 @@ VxpProject catadioptric() {
 }
 
 VxpProject objective10x() {
-  VxpProject p = base("Objective 10x", true, true);
+  VxpProject p = thinLensProject("Objective 10x", true, true);
   addThinLens(p, 1.0 / 100.0, 0.0);
   p.objectPosition = -110.0;  // image at 1100: beta = -10
   p.apertureKind = -1;
@@ -126,7 +104,7 @@ VxpProject objective10x() {
 }
 
 VxpProject relay1x() {
-  VxpProject p = base("Relay 1x", true, true);
+  VxpProject p = thinLensProject("Relay 1x", true, true);
   addThinLens(p, 1.0 / 50.0, 0.0);
   p.objectPosition = -100.0;  // image at 100: beta = -1
   p.stopSurface = 2;          // the last surface
@@ -136,7 +114,7 @@ VxpProject relay1x() {
 }
 
 VxpProject telecentric() {
-  VxpProject p = base("Telecentric 50", false, true);
+  VxpProject p = thinLensProject("Telecentric 50", false, true);
   addThinLens(p, 1.0 / 50.0, 0.0);
   p.stopSurface = 1;
   p.stopOffset = -50.0;  // a stop plane 50 in front of the lens: its front focus
@@ -146,7 +124,7 @@ VxpProject telecentric() {
 }
 
 VxpProject collimator() {
-  VxpProject p = base("Collimator", true, false);
+  VxpProject p = thinLensProject("Collimator", true, false);
   addThinLens(p, 1.0 / 100.0, 0.0);
   p.objectPosition = -100.0;
   p.stopSurface = 99;  // an entrance pupil
@@ -193,6 +171,29 @@ std::vector<unsigned char> bytesOf(const QString& key) {
 }
 
 }  // namespace
+
+VxpProject thinLensProject(const char* title, bool objectNear, bool imageNear) {
+  VxpProject p;
+  p.title = title;
+  p.objectNear = objectNear ? 1 : 0;
+  p.imageNear = imageNear ? 1 : 0;
+  p.objectAngleKind = 1;  // radians
+  p.imageAngleKind = 1;
+  // A near image at the paraxial image; a far one placed from the last
+  // surface, where no paraxial image plane exists.
+  p.imagePlaneMode = imageNear ? 0 : 1;
+  p.wavelengths = {0.55f};
+  p.objectMedium = kAir;
+  p.media = {VxpMedium{{1.0}, ' ', "AIR"}, VxpMedium{{1.5}, 'S', "GLASS"}};
+  p.stopSurface = 1;
+  return p;
+}
+
+// A thin lens of power c (f' = 1/c) followed by `after` mm of air.
+void addThinLens(VxpProject& p, double c, double after) {
+  p.surfaces.push_back(VxpSurface{c, 0.0, kGlass});
+  p.surfaces.push_back(VxpSurface{-c, after, kAir});
+}
 
 QStringList sampleKeys() {
   return {QStringLiteral("fast50"),       QStringLiteral("slow100"),     QStringLiteral("asph80"),

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/support/vxpwriter.h"
+
 namespace clitest {
 
 // The files, by key; the path of each is relativePath(key) below the root.
@@ -46,6 +48,13 @@ private:
   QTemporaryDir m_dir;
   bool m_valid = false;
 };
+
+// The files' common start: air and one glass of index 1.5, one wavelength
+// 0.55 um, angles in radians, the stop on surface 1; a near image at the
+// paraxial image, a far one placed from the last surface.
+vxpfixture::VxpProject thinLensProject(const char* title, bool objectNear, bool imageNear);
+// A thin lens of power c (f' = 1/c), then `after` mm of air.
+void addThinLens(vxpfixture::VxpProject& p, double c, double after);
 
 // The reader's messages as UTF-8 text, for expected result lines.
 QString damagedMessage();
