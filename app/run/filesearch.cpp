@@ -37,52 +37,56 @@ constexpr int kWindowPerWorker = 16;
 // once per few files, not once per file.
 constexpr int kClaimBatch = 4;
 
-// Paths a folder scan may have listed ahead of the workers. Enough to keep
-// them fed while the scanner lists a large folder, small against any list.
-constexpr std::size_t kScanAhead = 1024;
-// Paths the scanner hands over at once: one lock and at most one wake-up
-// per batch instead of per file.
-constexpr std::size_t kScanBatch = 32;
-
-// Leaves scanFiles when the run stops before the scan is done.
-struct ScanStopped {};
+// A worker lists more folders once fewer paths than this are waiting: enough
+// to keep every worker fed while one of them lists, small against any list.
+constexpr std::size_t kScanAhead = 512;
+// Paths a worker lists before it hands them over and goes back to
+// searching: one lock and at most one wake-up per batch instead of per file.
+constexpr std::size_t kScanBatch = 64;
+// Folders a worker enters at most before it hands over, so that a tree of
+// folders without project files still lets it see a stop soon.
+constexpr int kScanFolders = 16;
 
 // Workers claim files in list order and park each result in a ring of
 // `window` slots; the calling thread takes them out in list order. A worker
 // may claim file i only once file i - window has been delivered, so at most
 // `window` results exist at any time and slot i % window is always free.
 //
-// The list is either given whole or grows while the run goes on: a scanner
-// thread appends paths to a bounded queue that the workers take from, and
-// the run ends once the scan has finished and every listed file is
-// delivered.
+// The list is either given whole or grows while the run goes on: the
+// workers themselves list the folders, one worker at a time and a few
+// folders at once, into a bounded queue that they take from, and the run
+// ends once the scan has finished and every listed file is delivered. No
+// thread of its own scans: with one per CPU busy searching, a scanner
+// thread would have to share a CPU, and the whole run waited for it.
 class ParallelRun {
 public:
   // The whole list up front.
   ParallelRun(const QStringList& files, const SystemTest& test, int workers)
       : m_files(&files),
+        m_scan(QString()),
         m_test(test),
         m_window(workers * kWindowPerWorker),
         m_slots(static_cast<std::size_t>(m_window)),
         m_listed(static_cast<int>(files.size())),
         m_listComplete(true) {
-    start(workers, QString());
+    start(workers);
   }
 
-  // The files below folder, listed by a scanner thread of the run's own.
+  // The files below folder, listed by the workers as they go.
   ParallelRun(const QString& folder, const SystemTest& test, int workers)
       : m_files(nullptr),
+        m_scan(folder),
         m_test(test),
         m_window(workers * kWindowPerWorker),
         m_slots(static_cast<std::size_t>(m_window)) {
-    start(workers, folder);
+    start(workers);
   }
 
   ParallelRun(const ParallelRun&) = delete;
   ParallelRun& operator=(const ParallelRun&) = delete;
 
-  // Also reached when onResult throws: the scanner and the workers stop
-  // after their current file and are joined before the exception leaves.
+  // Also reached when onResult throws: the workers stop after their current
+  // file or folder and are joined before the exception leaves.
   ~ParallelRun() { stopAndJoin(); }
 
   // onListed(count) is called once, on the calling thread, as soon as the
@@ -148,10 +152,9 @@ private:
     std::exception_ptr error;  // anything searchFile itself does not catch
   };
 
-  void start(int workers, const QString& folder) {
+  void start(int workers) {
     try {
-      m_threads.reserve(static_cast<std::size_t>(workers) + 1);
-      if (!m_listComplete) m_threads.emplace_back([this, folder] { scan(folder); });
+      m_threads.reserve(static_cast<std::size_t>(workers));
       for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
     } catch (...) {
       stopAndJoin();  // the threads already started must not outlive the run
@@ -166,7 +169,6 @@ private:
     }
     m_spaceFree.notify_all();
     m_pathsListed.notify_all();
-    m_scanSpace.notify_all();
     for (std::thread& t : m_threads) t.join();
     m_threads.clear();
   }
@@ -180,50 +182,48 @@ private:
     return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
   }
 
-  void scan(const QString& folder) {
+  // With m_mutex held: the paths are running low and nobody is listing more.
+  bool shouldScan() const { return !m_listComplete && !m_scanning && m_queue.size() < kScanAhead; }
+
+  // Lists folders until a batch of paths is ready or the scan is done, then
+  // hands the paths over. Called with the lock held and m_scanning just set;
+  // the listing itself runs unlocked, so that the other workers go on.
+  void scanSome(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
     std::vector<QString> batch;
     batch.reserve(kScanBatch);
+    bool more = true;
     std::exception_ptr error;
     try {
-      scanFiles(folder, [&](const QString& path) {
-        batch.push_back(path);
-        if (batch.size() == kScanBatch) handOver(batch);
-      });
-      handOver(batch);
-    } catch (const ScanStopped&) {
+      for (int folders = 0; folders < kScanFolders && batch.size() < kScanBatch; ++folders) {
+        more = m_scan.next(batch);
+        if (!more) break;
+      }
     } catch (...) {
       error = std::current_exception();
+      more = false;
     }
-    {
-      std::lock_guard lock(m_mutex);
+    lock.lock();
+    const int added = static_cast<int>(batch.size());
+    for (QString& path : batch) m_queue.push_back(std::move(path));
+    m_listed += added;
+    m_scanning = false;
+    if (!more) {
       m_listComplete = true;
       m_scanError = error;
     }
-    m_pathsListed.notify_all();
-    m_resultReady.notify_one();
-  }
-
-  // Moves the batch to the queue, waiting while the queue is full.
-  void handOver(std::vector<QString>& batch) {
-    if (batch.empty()) return;
-    int hungry = 0;
-    const int added = static_cast<int>(batch.size());
-    {
-      std::unique_lock lock(m_mutex);
-      m_scanSpace.wait(lock, [&] { return m_stop || m_queue.size() < kScanAhead; });
-      if (m_stop) throw ScanStopped{};
-      hungry = m_hungryWorkers;
-      for (QString& path : batch) m_queue.push_back(std::move(path));
-      m_listed += added;
-    }
-    batch.clear();
+    const bool wakeCaller = !more && m_callerWaiting && callerMayGoOn();
     // As many workers as there are new paths for; waking the others would
-    // only send them back to sleep.
-    if (hungry > added) {
-      for (int k = 0; k < added; ++k) m_pathsListed.notify_one();
-    } else if (hungry > 0) {
-      m_pathsListed.notify_all();
+    // only send them back to sleep. The end of the list wakes them all, and
+    // folders without project files one, to list on.
+    if (m_hungryWorkers > 0) {
+      if (!more || m_hungryWorkers <= added) {
+        m_pathsListed.notify_all();
+      } else {
+        for (int k = 0; k < std::max(added, 1); ++k) m_pathsListed.notify_one();
+      }
     }
+    if (wakeCaller) m_resultReady.notify_one();
   }
 
   void work() {
@@ -232,7 +232,6 @@ private:
     std::vector<QString> paths;
     int first = 0;
     for (;;) {
-      bool scanMayGoOn = false;
       bool wakeCaller = false;
       {
         // One lock per few files: their results go in as the next few files
@@ -247,19 +246,23 @@ private:
         }
         if (wakeCaller) m_resultReady.notify_one();
         // A worker waits either for room in the window, woken by the calling
-        // thread, or for the scanner to list more paths.
+        // thread, or for the worker that is listing to hand paths over. With
+        // no path left and nobody listing, it lists.
         for (;;) {
           if (m_stop || (m_listComplete && m_claimed >= m_listed)) return;
           if (m_claimed >= m_delivered + m_window) {
             ++m_windowWaiters;
             m_spaceFree.wait(lock);
             --m_windowWaiters;
-          } else if (m_claimed >= m_listed) {
+          } else if (m_claimed < m_listed) {
+            break;
+          } else if (shouldScan()) {
+            m_scanning = true;
+            scanSome(lock);
+          } else {
             ++m_hungryWorkers;
             m_pathsListed.wait(lock);
             --m_hungryWorkers;
-          } else {
-            break;
           }
         }
         first = m_claimed;
@@ -269,16 +272,18 @@ private:
         if (m_files) {
           for (int k = 0; k < count; ++k) paths.push_back(m_files->at(first + k));
         } else {
-          const std::size_t before = m_queue.size();
           for (int k = 0; k < count; ++k) {
             paths.push_back(std::move(m_queue.front()));
             m_queue.pop_front();
           }
-          // The scanner waits for a full queue to drain by half.
-          scanMayGoOn = before > kScanAhead / 2 && m_queue.size() <= kScanAhead / 2;
+          // Listing ahead before searching what it claimed keeps the others
+          // fed; its own files wait a little, within the window.
+          if (!m_stop && shouldScan()) {
+            m_scanning = true;
+            scanSome(lock);
+          }
         }
       }
-      if (scanMayGoOn) m_scanSpace.notify_one();
       for (QString& path : paths) {
         Slot slot;
         try {
@@ -293,7 +298,8 @@ private:
     }
   }
 
-  const QStringList* const m_files;  // null: the scanner fills m_queue
+  const QStringList* const m_files;  // null: the workers fill m_queue from m_scan
+  FolderScan m_scan;                 // used only by the worker with m_scanning set
   const SystemTest& m_test;
   const int m_window;
 
@@ -301,11 +307,11 @@ private:
   std::condition_variable m_spaceFree;    // workers: slots were freed, or stop
   std::condition_variable m_pathsListed;  // workers: paths were listed, the list is complete, or stop
   std::condition_variable m_resultReady;  // calling thread: a slot was filled, or the list is complete
-  std::condition_variable m_scanSpace;    // scanner: the queue drained, or stop
   std::vector<Slot> m_slots;              // guarded by m_mutex, as is all below
   std::deque<QString> m_queue;            // listed, not yet claimed
   int m_listed = 0;                       // files listed so far
   bool m_listComplete = false;
+  bool m_scanning = false;                // a worker is listing folders
   std::exception_ptr m_scanError;         // what ended the scan, if not its end
   int m_claimed = 0;                      // next file to hand out
   int m_delivered = 0;                    // files passed to onResult

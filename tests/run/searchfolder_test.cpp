@@ -92,6 +92,15 @@ std::vector<Case> cases() {
   for (int i = 0; i < 1500; ++i)
     large.files.push_back("d" + std::to_string(i % 37) + "/e" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".vxp");
   all.push_back(large);
+  // Long runs of folders without a project file between the files, more
+  // than a worker enters at once.
+  Case sparse{"many folders without project files", {}, {"empty/notes.txt"}, {}};
+  for (int i = 0; i < 400; ++i) {
+    const std::string folder = "s" + std::to_string(i % 7) + "/t" + std::to_string(i);
+    sparse.others.push_back(folder + "/readme.txt");
+    if (i % 50 == 49) sparse.files.push_back(folder + "/u/p" + std::to_string(i) + ".vxp");
+  }
+  all.push_back(sparse);
   return all;
 }
 
