@@ -49,8 +49,8 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
 
 // The files collectFiles lists below folder, searched as searchFiles
 // searches that list: the same results in the same order, on the calling
-// thread, each with the path as listed. The scan runs on a thread of its
-// own while the workers search the files listed so far, and no more than a
+// thread, each with the path as listed. The workers list the folders as
+// they go, a little ahead of the files they search, and no more than a
 // small queue of listed paths is held, however many files the folder has.
 // onListed(count), if given, is called once on the calling thread as soon
 // as the scan has finished, before the results still to come. jobs 1 scans

@@ -169,8 +169,8 @@ TEST(SearchFolder, MissingFolderCallsOnlyOnListed) {
   }
 }
 
-// Whatever throws, the exception reaches the caller once the scanner and
-// every worker have stopped: a thread left running would end the process.
+// Whatever throws, the exception reaches the caller once every worker
+// has stopped: a thread left running would end the process.
 TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
   ScratchTree tree;
   ASSERT_TRUE(tree.valid());
