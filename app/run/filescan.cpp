@@ -1,6 +1,7 @@
 #include "run/filescan.h"
 
-#include <memory>
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "run/localpath.h"
@@ -11,6 +12,19 @@
 #include <unistd.h>
 
 namespace vxprun {
+
+struct FolderScan::Folder {
+  QString shown;      // as the result lines show it
+  std::string local;  // as the file system takes it
+  bool claimed = false;  // these two are the scan's, under the caller's lock
+  bool listed = false;
+  bool readable = false;  // opened and listed; otherwise passed over
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::vector<QString> files;                     // paths, in listing order
+  std::vector<std::unique_ptr<Folder>> subfolders;  // in listing order
+};
+
 namespace {
 // "*.vxp" without regard to case.
 bool isProjectName(std::string_view name) {
@@ -18,36 +32,6 @@ bool isProjectName(std::string_view name) {
   const std::string_view ext = name.substr(name.size() - 4);
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return ext[0] == '.' && lower(ext[1]) == 'v' && lower(ext[2]) == 'x' && lower(ext[3]) == 'p';
-}
-
-// The entries of one open folder as the scan wants them: the project files
-// and the subfolders, each in the order the file system lists them. Hidden
-// entries (a leading dot) are not listed, nor anything that is neither a
-// regular file nor a folder once links are followed (dangling links,
-// devices, pipes, sockets).
-void listFolder(DIR* dir, std::vector<std::string>& files, std::vector<std::string>& folders) {
-  // readdir rather than std::filesystem: its iterator builds and splits a
-  // path object per entry, which cost more than the listing itself.
-  const int dirFd = ::dirfd(dir);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name.empty() || name.front() == '.') continue;  // also "." and ".."
-    // The entry's type comes with the listing; only links (and file systems
-    // that do not give the type) cost a stat, which follows the link.
-    bool isFolder = entry->d_type == DT_DIR;
-    bool isFile = entry->d_type == DT_REG;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat info {};
-      if (::fstatat(dirFd, entry->d_name, &info, 0) != 0) continue;
-      isFolder = S_ISDIR(info.st_mode);
-      isFile = S_ISREG(info.st_mode);
-    }
-    if (isFolder) {
-      folders.emplace_back(name);
-    } else if (isFile && isProjectName(name)) {
-      files.emplace_back(name);
-    }
-  }
 }
 
 }  // namespace
@@ -58,46 +42,120 @@ void collectFiles(const QString& folder, QStringList& files) {
 
 void scanFiles(const QString& folder, const std::function<void(const QString& path)>& onFile) {
   FolderScan scan(folder);
-  std::vector<QString> files;
-  while (scan.next(files)) {
+  std::deque<QString> files;
+  while (FolderScan::Folder* next = scan.claim(1)) {
+    FolderScan::listFolder(*next);
+    scan.finish(*next, files);
     for (const QString& path : files) onFile(path);
     files.clear();
   }
 }
 
-FolderScan::FolderScan(const QString& folder) : m_pending{{folder, toLocalPath(folder)}} {}
+FolderScan::FolderScan(const QString& root) {
+  auto folder = std::make_unique<Folder>();
+  folder->shown = root;
+  folder->local = toLocalPath(root);
+  m_pending.push_back(std::move(folder));
+}
 
-bool FolderScan::next(std::vector<QString>& files) {
-  if (m_pending.empty()) return false;
-  const Pending current = std::move(m_pending.back());
-  m_pending.pop_back();
-  if (current.local.empty()) return true;  // no folder at all, not the working directory
+FolderScan::~FolderScan() = default;
 
-  // The folder is checked against those entered when it is popped, which is
-  // when a recursive scan would enter it. Its device and inode come from the
-  // open folder itself: one call, where resolving the path to a link-free
-  // one read every link on the way.
-  const int fd = ::open(current.local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // unreadable or gone: passed over
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+FolderScan::Folder* FolderScan::claim(int maxAhead) {
+  if (m_claimed >= maxAhead) return nullptr;
+  for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+    if ((*it)->claimed) continue;
+    (*it)->claimed = true;
+    ++m_claimed;
+    return it->get();
+  }
+  return nullptr;
+}
+
+int FolderScan::claimable(int maxAhead) const {
+  const int unclaimed = static_cast<int>(m_pending.size()) - m_claimed;
+  return std::max(0, std::min(maxAhead - m_claimed, unclaimed));
+}
+
+void FolderScan::listFolder(Folder& folder) {
+  if (folder.local.empty()) return;  // no folder at all, not the working directory
+
+  // The folder's device and inode come from the open folder itself: one
+  // call, where resolving the path to a link-free one read every link on
+  // the way.
+  const int fd = ::open(folder.local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // unreadable or gone: passed over
+  DIR* const dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);
-    return true;
+    return;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return true;
-  if (!m_entered.emplace(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)).second)
-    return true;
+  if (::fstat(fd, &info) != 0) {
+    ::closedir(dir);
+    return;
+  }
+  folder.readable = true;
+  folder.device = static_cast<std::uint64_t>(info.st_dev);
+  folder.inode = static_cast<std::uint64_t>(info.st_ino);
 
-  m_names.clear();
-  m_subfolders.clear();
-  listFolder(dir.get(), m_names, m_subfolders);
-  const QString prefix = current.shown + QLatin1Char('/');
-  for (const std::string& name : m_names) files.push_back(prefix + fromLocalPath(name));
-  // Pushed in reverse so that they pop in listing order.
-  for (auto it = m_subfolders.rbegin(); it != m_subfolders.rend(); ++it)
-    m_pending.push_back({prefix + fromLocalPath(*it), current.local + '/' + *it});
-  return true;
+  // readdir rather than std::filesystem: its iterator builds and splits a
+  // path object per entry, which cost more than the listing itself. Hidden
+  // entries (a leading dot) are not listed, nor anything that is neither a
+  // regular file nor a folder once links are followed (dangling links,
+  // devices, pipes, sockets).
+  const QString prefix = folder.shown + QLatin1Char('/');
+  try {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.empty() || name.front() == '.') continue;  // also "." and ".."
+      // The entry's type comes with the listing; only links (and file
+      // systems that do not give the type) cost a stat, which follows the
+      // link.
+      bool isFolder = entry->d_type == DT_DIR;
+      bool isFile = entry->d_type == DT_REG;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat target {};
+        if (::fstatat(fd, entry->d_name, &target, 0) != 0) continue;
+        isFolder = S_ISDIR(target.st_mode);
+        isFile = S_ISREG(target.st_mode);
+      }
+      if (isFolder) {
+        auto sub = std::make_unique<Folder>();
+        sub->shown = prefix + fromLocalPath(name);
+        sub->local.reserve(folder.local.size() + 1 + name.size());
+        sub->local.append(folder.local).append(1, '/').append(name);
+        folder.subfolders.push_back(std::move(sub));
+      } else if (isFile && isProjectName(name)) {
+        folder.files.push_back(prefix + fromLocalPath(name));
+      }
+    }
+  } catch (...) {
+    ::closedir(dir);
+    throw;
+  }
+  ::closedir(dir);
+}
+
+int FolderScan::finish(Folder& folder, std::deque<QString>& files) {
+  folder.listed = true;  // here, under the caller's lock, not in listFolder
+  int claimable = 0;
+  // A folder is entered when its turn comes and it is listed, which is when
+  // a scan on one thread would enter it: only then is it known whether the
+  // same folder was entered before under another path.
+  while (!m_pending.empty() && m_pending.back()->listed) {
+    const std::unique_ptr<Folder> current = std::move(m_pending.back());
+    m_pending.pop_back();
+    --m_claimed;
+    if (!current->readable) continue;
+    if (!m_entered.emplace(current->device, current->inode).second) continue;
+    for (QString& path : current->files) files.push_back(std::move(path));
+    // Pushed in reverse so that they come out in listing order.
+    for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it) {
+      m_pending.push_back(std::move(*it));
+      ++claimable;
+    }
+  }
+  return claimable;
 }
 
 }  // namespace vxprun

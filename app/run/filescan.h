@@ -6,9 +6,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,30 +32,52 @@ void collectFiles(const QString& folder, QStringList& files);
 // exception from onFile ends the scan and leaves it.
 void scanFiles(const QString& folder, const std::function<void(const QString& path)>& onFile);
 
-// The scan of collectFiles one folder at a time, so that a run can list a
-// little ahead of its workers and go back to searching. Not thread-safe: one
-// thread at a time may call next.
+// The scan's bookkeeping, for one thread or for many that list folders side
+// by side: folders are listed in any order by whoever claims them, and their
+// files come out in the order collectFiles lists them. Whether a folder is
+// entered (readable, and not reached before under another path) is decided
+// when its turn comes, in that order, so the result is the same however
+// many threads list and whichever finishes first.
+//
+// Only the folders still to be entered are held: the next ones in scan
+// order, the others no earlier than the scan reaches their parent folder.
+//
+// Not thread-safe: the caller holds one lock around every call except
+// listFolder, which touches only the folder it is given.
 class FolderScan {
 public:
-  explicit FolderScan(const QString& folder);
+  struct Folder;
 
-  // Enters the next folder in scan order and appends the paths of its
-  // project files to files (none for a folder without any, or one passed
-  // over). False, with nothing appended, once every folder has been entered.
-  bool next(std::vector<QString>& files);
+  explicit FolderScan(const QString& root);
+  ~FolderScan();
+  FolderScan(const FolderScan&) = delete;
+  FolderScan& operator=(const FolderScan&) = delete;
+
+  // A folder to list: the first in scan order that nobody has claimed, as
+  // long as fewer than maxAhead are claimed and not yet entered; null when
+  // there is none now.
+  Folder* claim(int maxAhead);
+
+  // Lists a claimed folder: its project files and its subfolders.
+  static void listFolder(Folder& folder);
+
+  // Takes a listed folder back and appends to files the paths that are now
+  // next in scan order. Returns how many folders became claimable.
+  int finish(Folder& folder, std::deque<QString>& files);
+
+  // How many folders claim(maxAhead) would hand out now, one after another.
+  int claimable(int maxAhead) const;
+
+  // Every folder has been entered or passed over.
+  bool done() const { return m_pending.empty(); }
 
 private:
-  struct Pending {
-    QString shown;      // as the result lines show it
-    std::string local;  // as the file system takes it
-  };
   // Folders still to be entered, the next one last: an explicit stack
   // instead of recursion, so that a deep tree cannot run the call stack out.
-  std::vector<Pending> m_pending;
+  std::vector<std::unique_ptr<Folder>> m_pending;
+  int m_claimed = 0;  // claimed folders still in m_pending
   // Device and inode of every folder entered: links do not change them.
   std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;
-  std::vector<std::string> m_names;       // scratch: one folder's project files
-  std::vector<std::string> m_subfolders;  // and its subfolders
 };
 
 }  // namespace vxprun

@@ -37,15 +37,13 @@ constexpr int kWindowPerWorker = 16;
 // once per few files, not once per file.
 constexpr int kClaimBatch = 4;
 
-// A worker lists more folders once fewer paths than this are waiting: enough
-// to keep every worker fed while one of them lists, small against any list.
+// Workers list more folders while fewer paths than this wait: enough to
+// keep every worker fed while folders are being listed, small against any
+// list.
 constexpr std::size_t kScanAhead = 512;
-// Paths a worker lists before it hands them over and goes back to
-// searching: one lock and at most one wake-up per batch instead of per file.
-constexpr std::size_t kScanBatch = 64;
-// Folders a worker enters at most before it hands over, so that a tree of
-// folders without project files still lets it see a stop soon.
-constexpr int kScanFolders = 16;
+// Folders that may be listed at once, or listed and waiting for their turn
+// in scan order, per worker.
+constexpr int kFoldersAheadPerWorker = 2;
 
 // Workers claim files in list order and park each result in a ring of
 // `window` slots; the calling thread takes them out in list order. A worker
@@ -53,11 +51,12 @@ constexpr int kScanFolders = 16;
 // `window` results exist at any time and slot i % window is always free.
 //
 // The list is either given whole or grows while the run goes on: the
-// workers themselves list the folders, one worker at a time and a few
-// folders at once, into a bounded queue that they take from, and the run
-// ends once the scan has finished and every listed file is delivered. No
-// thread of its own scans: with one per CPU busy searching, a scanner
-// thread would have to share a CPU, and the whole run waited for it.
+// workers themselves list the folders, several side by side, into a bounded
+// queue that they take from, in scan order whichever listing finishes first
+// (see FolderScan), and the run ends once the scan has finished and every
+// listed file is delivered. Listing on one thread was the critical path:
+// with the workers opening files in the same folders it took nearly the
+// whole run.
 class ParallelRun {
 public:
   // The whole list up front.
@@ -66,6 +65,7 @@ public:
         m_scan(QString()),
         m_test(test),
         m_window(workers * kWindowPerWorker),
+        m_foldersAhead(workers * kFoldersAheadPerWorker),
         m_slots(static_cast<std::size_t>(m_window)),
         m_listed(static_cast<int>(files.size())),
         m_listComplete(true) {
@@ -78,6 +78,7 @@ public:
         m_scan(folder),
         m_test(test),
         m_window(workers * kWindowPerWorker),
+        m_foldersAhead(workers * kFoldersAheadPerWorker),
         m_slots(static_cast<std::size_t>(m_window)) {
     start(workers);
   }
@@ -182,45 +183,51 @@ private:
     return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
   }
 
-  // With m_mutex held: the paths are running low and nobody is listing more.
-  bool shouldScan() const { return !m_listComplete && !m_scanning && m_queue.size() < kScanAhead; }
+  // With m_mutex held: a folder to list, if paths are running low and one
+  // may be listed now.
+  FolderScan::Folder* folderToList() {
+    if (m_files || m_listComplete || m_stop || m_queue.size() >= kScanAhead) return nullptr;
+    return m_scan.claim(m_foldersAhead);
+  }
 
-  // Lists folders until a batch of paths is ready or the scan is done, then
-  // hands the paths over. Called with the lock held and m_scanning just set;
-  // the listing itself runs unlocked, so that the other workers go on.
-  void scanSome(std::unique_lock<std::mutex>& lock) {
+  // Lists a claimed folder, unlocked so that the other workers go on, and
+  // hands the paths that are now next in scan order over. Called and left
+  // with the lock held.
+  void listFolder(std::unique_lock<std::mutex>& lock, FolderScan::Folder& folder) {
     lock.unlock();
-    std::vector<QString> batch;
-    batch.reserve(kScanBatch);
-    bool more = true;
     std::exception_ptr error;
     try {
-      for (int folders = 0; folders < kScanFolders && batch.size() < kScanBatch; ++folders) {
-        more = m_scan.next(batch);
-        if (!more) break;
-      }
+      FolderScan::listFolder(folder);
     } catch (...) {
       error = std::current_exception();
-      more = false;
     }
     lock.lock();
-    const int added = static_cast<int>(batch.size());
-    for (QString& path : batch) m_queue.push_back(std::move(path));
+    if (m_listComplete) return;  // ended by another worker's error
+    int added = 0;
+    if (!error) {
+      try {
+        const std::size_t before = m_queue.size();
+        m_scan.finish(folder, m_queue);
+        added = static_cast<int>(m_queue.size() - before);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    }
     m_listed += added;
-    m_scanning = false;
-    if (!more) {
+    if (error || m_scan.done()) {
       m_listComplete = true;
       m_scanError = error;
     }
-    const bool wakeCaller = !more && m_callerWaiting && callerMayGoOn();
-    // As many workers as there are new paths for; waking the others would
-    // only send them back to sleep. The end of the list wakes them all, and
-    // folders without project files one, to list on.
+    const bool wakeCaller = m_listComplete && m_callerWaiting && callerMayGoOn();
+    // As many waiting workers as there are new paths and folders for;
+    // waking the others would only send them back to sleep. The end of the
+    // list wakes them all.
     if (m_hungryWorkers > 0) {
-      if (!more || m_hungryWorkers <= added) {
+      const int work = added + (m_queue.size() < kScanAhead ? m_scan.claimable(m_foldersAhead) : 0);
+      if (m_listComplete || m_hungryWorkers <= work) {
         m_pathsListed.notify_all();
       } else {
-        for (int k = 0; k < std::max(added, 1); ++k) m_pathsListed.notify_one();
+        for (int k = 0; k < work; ++k) m_pathsListed.notify_one();
       }
     }
     if (wakeCaller) m_resultReady.notify_one();
@@ -246,8 +253,8 @@ private:
         }
         if (wakeCaller) m_resultReady.notify_one();
         // A worker waits either for room in the window, woken by the calling
-        // thread, or for the worker that is listing to hand paths over. With
-        // no path left and nobody listing, it lists.
+        // thread, or for paths; with no path left it lists a folder if one
+        // may be listed.
         for (;;) {
           if (m_stop || (m_listComplete && m_claimed >= m_listed)) return;
           if (m_claimed >= m_delivered + m_window) {
@@ -256,9 +263,8 @@ private:
             --m_windowWaiters;
           } else if (m_claimed < m_listed) {
             break;
-          } else if (shouldScan()) {
-            m_scanning = true;
-            scanSome(lock);
+          } else if (FolderScan::Folder* folder = folderToList()) {
+            listFolder(lock, *folder);
           } else {
             ++m_hungryWorkers;
             m_pathsListed.wait(lock);
@@ -278,10 +284,7 @@ private:
           }
           // Listing ahead before searching what it claimed keeps the others
           // fed; its own files wait a little, within the window.
-          if (!m_stop && shouldScan()) {
-            m_scanning = true;
-            scanSome(lock);
-          }
+          if (FolderScan::Folder* folder = folderToList()) listFolder(lock, *folder);
         }
       }
       for (QString& path : paths) {
@@ -299,9 +302,10 @@ private:
   }
 
   const QStringList* const m_files;  // null: the workers fill m_queue from m_scan
-  FolderScan m_scan;                 // used only by the worker with m_scanning set
+  FolderScan m_scan;                 // guarded by m_mutex, but for the folders being listed
   const SystemTest& m_test;
   const int m_window;
+  const int m_foldersAhead;
 
   std::mutex m_mutex;
   std::condition_variable m_spaceFree;    // workers: slots were freed, or stop
@@ -311,7 +315,6 @@ private:
   std::deque<QString> m_queue;            // listed, not yet claimed
   int m_listed = 0;                       // files listed so far
   bool m_listComplete = false;
-  bool m_scanning = false;                // a worker is listing folders
   std::exception_ptr m_scanError;         // what ended the scan, if not its end
   int m_claimed = 0;                      // next file to hand out
   int m_delivered = 0;                    // files passed to onResult
