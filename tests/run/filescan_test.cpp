@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -78,6 +79,23 @@ const Case kCases[] = {
     {"unreadable folder passed over", {"open/a.vxp", "closed/b.vxp", "z.vxp"}, {}, {}, {{"z.vxp"}, {"open/a.vxp"}}, true},
 };
 
+// The scan as several threads drive it, made repeatable: up to maxAhead
+// folders claimed and listed at once, handed back newest first, so that
+// folders finish out of scan order.
+QStringList scanOutOfOrder(const QString& root, int maxAhead) {
+  vxprun::FolderScan scan(root);
+  std::deque<QString> out;
+  std::vector<vxprun::FolderScan::Folder*> claimed;
+  while (!scan.done()) {
+    while (vxprun::FolderScan::Folder* folder = scan.claim(maxAhead)) claimed.push_back(folder);
+    if (claimed.empty()) break;  // nothing to list although the scan is not done: a fault
+    for (vxprun::FolderScan::Folder* folder : claimed) vxprun::FolderScan::listFolder(*folder);
+    for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) scan.finish(**it, out);
+    claimed.clear();
+  }
+  return QStringList(out.begin(), out.end());
+}
+
 TEST(FileScan, Scenarios) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -102,9 +120,11 @@ TEST(FileScan, Scenarios) {
 
     QStringList files;
     vxprun::collectFiles(tree.root(), files);
+    const QStringList sideBySide = scanOutOfOrder(tree.root(), 4);
 
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
     EXPECT_EQ(files, expected) << c.name;
+    EXPECT_EQ(sideBySide, expected) << c.name << ", folders listed side by side";
     for (const QString& f : files) EXPECT_TRUE(QFile::exists(f)) << c.name << ": " << f.toStdString();
   }
 }
