@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -187,7 +188,7 @@ class DialogSearchTest : public QObject {
   void scenarios();
   void folderDialogAndRememberedFolder();
   void criteriaComeFromTheWidgets();
-  void resultBoxGrowsLinearly();
+  void resultBoxOnlyAppends();
 };
 
 // Each scenario starts from boxes and bars that show an earlier search, so
@@ -490,34 +491,51 @@ void DialogSearchTest::criteriaComeFromTheWidgets() {
   }
 }
 
-// Appending one file's line at a time must cost in proportion to the text:
-// eight times the lines may take about eight times as long, far from the 64
-// times that setting the whole text again after every file would take.
-void DialogSearchTest::resultBoxGrowsLinearly() {
+// The result text grows by appending at its end: after the first file's
+// line replaces the earlier text, nothing of the box's text is removed or
+// set again, which would make a long run cost the square of its length.
+// (How long a run takes is measured by the benchmarks.)
+void DialogSearchTest::resultBoxOnlyAppends() {
   auto* box = widget<QPlainTextEdit>(kBoxes[0]);
-  const QString line = u8("/архив/оптика/объективы/серия-12/ахромат-f100-вариант.vxp\n");
-  const auto timeFor = [&](int lines) {
-    qint64 best = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      box->setPlainText(u8("earlier"));
-      QElapsedTimer t;
-      t.start();
-      {
-        ResultBoxWriter writer(box);
-        for (int i = 0; i < lines; ++i) writer.show(line);
-      }
-      const qint64 ns = t.nsecsElapsed();
-      if (best < 0 || ns < best) best = ns;
-    }
-    return best;
+  box->setPlainText(u8("earlier search\n"));
+  struct Change {
+    int from;
+    int removed;
+    int added;
+    int lengthBefore;
   };
-  const qint64 small = timeFor(500);
-  const qint64 large = timeFor(4000);
+  std::vector<Change> changes;
+  int length = static_cast<int>(box->document()->characterCount());
+  const auto connection = QObject::connect(box->document(), &QTextDocument::contentsChange,
+                                           [&](int from, int removed, int added) {
+                                             changes.push_back({from, removed, added, length});
+                                             length = static_cast<int>(box->document()->characterCount());
+                                           });
+  const QString line = u8("/архив/оптика/объективы/серия-12/ахромат-f100-вариант.vxp\n");
   QString wanted;
-  for (int i = 0; i < 4000; ++i) wanted += line;
+  {
+    ResultBoxWriter writer(box);
+    for (int i = 0; i < 2000; ++i) {
+      const QString text = i % 3 == 1 ? QString() : line;  // a file that did not match adds nothing
+      writer.show(text);
+      wanted += text;
+    }
+  }
+  QObject::disconnect(connection);
   QCOMPARE(box->toPlainText(), wanted);
   QVERIFY(box->document()->isUndoRedoEnabled());
-  QVERIFY2(large < 24 * small, QByteArray::number(double(large) / double(small)).constData());
+  QVERIFY(!changes.empty());
+  QCOMPARE(changes.front().from, 0);  // the first line replaces the earlier text
+  for (std::size_t k = 1; k < changes.size(); ++k) {
+    const Change& c = changes[k];
+    // The document counts one character more than its text: the last
+    // paragraph's separator. An append starts where the text ended.
+    QVERIFY2(c.removed == 0 && c.from == c.lengthBefore - 1,
+             (QByteArray("change ") + QByteArray::number(int(k)) + ": from " + QByteArray::number(c.from) +
+              ", removed " + QByteArray::number(c.removed) + ", text length before " +
+              QByteArray::number(c.lengthBefore - 1))
+                 .constData());
+  }
 }
 
 QTEST_MAIN(DialogSearchTest)
