@@ -30,8 +30,10 @@ bool isDecentred(const vexa::OSystem& system) {
 }
 
 // Finished results per worker that may wait for delivery. Enough to keep the
-// workers busy when one file is slow, and independent of the list's length.
-constexpr int kWindowPerWorker = 16;
+// workers busy when one file is slow or one worker loses its CPU for a
+// while (with 16 the others filled the window and waited, and the run took
+// about a tenth longer), and independent of the list's length.
+constexpr int kWindowPerWorker = 64;
 
 // Files a worker claims at once, so that the workers take the shared lock
 // once per few files, not once per file.
