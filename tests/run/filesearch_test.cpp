@@ -309,7 +309,7 @@ TEST(SearchFiles, EmptyListCallsNothing) {
 // While the calling thread is held up on the first result, the workers must
 // stop after a small window instead of loading the whole list ahead.
 TEST(SearchFiles, WorkersWaitForDelivery) {
-  const int count = 400;
+  const int count = 1200;
   MixedFolder folder(count);
   ASSERT_TRUE(folder.tree.valid());
   std::atomic<int> tested{0};
@@ -330,7 +330,8 @@ TEST(SearchFiles, WorkersWaitForDelivery) {
     aheadOfFirst = tested.load();
   });
   EXPECT_GT(aheadOfFirst, 0);
-  EXPECT_LE(aheadOfFirst, 100) << "the workers ran ahead of delivery";
+  // Four workers: a window of 4 x 64 results, and a few claimed files each.
+  EXPECT_LE(aheadOfFirst, 300) << "the workers ran ahead of delivery";
   EXPECT_GT(tested.load(), aheadOfFirst);  // and went on once delivery resumed
 }
 
