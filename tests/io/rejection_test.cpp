@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "readertest.h"
@@ -121,6 +125,56 @@ TEST(Rejections, SystemIsUntouchedWhenRejected)
         EXPECT_EQ(system.stop, nullptr);
         EXPECT_EQ(system.media.size(), 0u);
     }
+}
+
+// What a read gives, as text: the rejection, or what the system holds.
+std::string fingerprint(vexa::ProjectReader& reader, const std::string& path, const Bytes* bytes)
+{
+    vexa::OSystem system;
+    try {
+        if (bytes)
+            reader.read(&system, bytes->data(), bytes->size());
+        else
+            reader.read(&system, path);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return system.title + " | " + std::to_string(system.nodeCount) + " nodes | " +
+           std::to_string(system.media.size()) + " media | " +
+           readertest::describe(readertest::chainThicknesses(system));
+}
+
+// One reader keeps its buffer and tables from one path to the next: a file
+// read after a longer one must read as itself, not with the longer one's
+// bytes or fields past its end.
+TEST(Rejections, OneReaderReadsEachPathAsItself)
+{
+    vxpfixture::VxpProject p = vxpfixture::sampleDoublet();
+    p.title = "long file";
+    p.clearHeights.emplace();
+    p.weights.emplace().weights = {1.0f, 0.5f, 0.5f};
+    p.vignetting.emplace().zones = {{0.5f, 0.1f, 0.1f, 1.0, 1.0, 1.0}};
+    const Bytes full = vxpfixture::writeVxp(p);
+
+    char folderTemplate[] = "/tmp/vxp-reader-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::filesystem::path folder(folderTemplate);
+    vexa::ProjectReader reused;
+    int compared = 0;
+    for (std::size_t size = full.size(); size > 0; size = size > 40 ? size - 37 : 0) {
+        const Bytes cut = firstBytes(full, size);
+        const std::string path = (folder / ("cut" + std::to_string(size) + ".vxp")).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()),
+                                                    static_cast<std::streamsize>(cut.size()));
+        vexa::ProjectReader fresh;
+        const std::string wanted = fingerprint(fresh, path, &cut);
+        // The full file first each time, so that every cut follows a longer file.
+        fingerprint(reused, (folder / ("cut" + std::to_string(full.size()) + ".vxp")).string(), nullptr);
+        EXPECT_EQ(fingerprint(reused, path, nullptr), wanted) << size << " bytes";
+        ++compared;
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_GT(compared, 10);
 }
 
 } // namespace
