@@ -309,7 +309,7 @@ TEST(SearchFiles, EmptyListCallsNothing) {
 // While the calling thread is held up on the first result, the workers must
 // stop after a small window instead of loading the whole list ahead.
 TEST(SearchFiles, WorkersWaitForDelivery) {
-  const int count = 1200;
+  const int count = 1500;
   MixedFolder folder(count);
   ASSERT_TRUE(folder.tree.valid());
   std::atomic<int> tested{0};
@@ -330,8 +330,10 @@ TEST(SearchFiles, WorkersWaitForDelivery) {
     aheadOfFirst = tested.load();
   });
   EXPECT_GT(aheadOfFirst, 0);
-  // Four workers: a window of 4 x 64 results, and a few claimed files each.
-  EXPECT_LE(aheadOfFirst, 300) << "the workers ran ahead of delivery";
+  // Four workers: a window of 4 x 64 results. The calling thread takes a
+  // run of up to a window's results out at once, so while it is held on the
+  // first of them the workers may be up to two windows ahead.
+  EXPECT_LE(aheadOfFirst, 2 * 4 * 64) << "the workers ran ahead of delivery";
   EXPECT_GT(tested.load(), aheadOfFirst);  // and went on once delivery resumed
 }
 
