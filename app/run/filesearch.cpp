@@ -49,8 +49,10 @@ constexpr int kFoldersAheadPerWorker = 2;
 
 // Workers claim files in list order and park each result in a ring of
 // `window` slots; the calling thread takes them out in list order. A worker
-// may claim file i only once file i - window has been delivered, so at most
-// `window` results exist at any time and slot i % window is always free.
+// may claim file i only once file i - window has been taken out, so at most
+// `window` results are parked at any time and slot i % window is always
+// free. The calling thread takes a run of up to a window out at once, so
+// the workers may be up to two windows ahead of the file being delivered.
 //
 // The list is either given whole or grows while the run goes on: the
 // workers themselves list the folders, several side by side, into a bounded
