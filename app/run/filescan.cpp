@@ -1,6 +1,7 @@
 #include "run/filescan.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -84,16 +85,13 @@ void FolderScan::listFolder(Folder& folder) {
   // the way.
   const int fd = ::open(folder.local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // unreadable or gone: passed over
-  DIR* const dir = ::fdopendir(fd);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);  // closes fd too
   if (!dir) {
     ::close(fd);
     return;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    ::closedir(dir);
-    return;
-  }
+  if (::fstat(fd, &info) != 0) return;
   folder.readable = true;
   folder.device = static_cast<std::uint64_t>(info.st_dev);
   folder.inode = static_cast<std::uint64_t>(info.st_ino);
@@ -104,41 +102,34 @@ void FolderScan::listFolder(Folder& folder) {
   // regular file nor a folder once links are followed (dangling links,
   // devices, pipes, sockets).
   const QString prefix = folder.shown + QLatin1Char('/');
-  try {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name(entry->d_name);
-      if (name.empty() || name.front() == '.') continue;  // also "." and ".."
-      // The entry's type comes with the listing; only links (and file
-      // systems that do not give the type) cost a stat, which follows the
-      // link.
-      bool isFolder = entry->d_type == DT_DIR;
-      bool isFile = entry->d_type == DT_REG;
-      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-        struct stat target {};
-        if (::fstatat(fd, entry->d_name, &target, 0) != 0) continue;
-        isFolder = S_ISDIR(target.st_mode);
-        isFile = S_ISREG(target.st_mode);
-      }
-      if (isFolder) {
-        auto sub = std::make_unique<Folder>();
-        sub->shown = prefix + fromLocalPath(name);
-        sub->local.reserve(folder.local.size() + 1 + name.size());
-        sub->local.append(folder.local).append(1, '/').append(name);
-        folder.subfolders.push_back(std::move(sub));
-      } else if (isFile && isProjectName(name)) {
-        folder.files.push_back(prefix + fromLocalPath(name));
-      }
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (name.empty() || name.front() == '.') continue;  // also "." and ".."
+    // The entry's type comes with the listing; only links (and file
+    // systems that do not give the type) cost a stat, which follows the
+    // link.
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat target {};
+      if (::fstatat(fd, entry->d_name, &target, 0) != 0) continue;
+      isFolder = S_ISDIR(target.st_mode);
+      isFile = S_ISREG(target.st_mode);
     }
-  } catch (...) {
-    ::closedir(dir);
-    throw;
+    if (isFolder) {
+      auto sub = std::make_unique<Folder>();
+      sub->shown = prefix + fromLocalPath(name);
+      sub->local.reserve(folder.local.size() + 1 + name.size());
+      sub->local.append(folder.local).append(1, '/').append(name);
+      folder.subfolders.push_back(std::move(sub));
+    } else if (isFile && isProjectName(name)) {
+      folder.files.push_back(prefix + fromLocalPath(name));
+    }
   }
-  ::closedir(dir);
 }
 
-int FolderScan::finish(Folder& folder, std::deque<QString>& files) {
+void FolderScan::finish(Folder& folder, std::deque<QString>& files) {
   folder.listed = true;  // here, under the caller's lock, not in listFolder
-  int claimable = 0;
   // A folder is entered when its turn comes and it is listed, which is when
   // a scan on one thread would enter it: only then is it known whether the
   // same folder was entered before under another path.
@@ -150,12 +141,9 @@ int FolderScan::finish(Folder& folder, std::deque<QString>& files) {
     if (!m_entered.emplace(current->device, current->inode).second) continue;
     for (QString& path : current->files) files.push_back(std::move(path));
     // Pushed in reverse so that they come out in listing order.
-    for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it) {
+    for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)
       m_pending.push_back(std::move(*it));
-      ++claimable;
-    }
   }
-  return claimable;
 }
 
 }  // namespace vxprun

@@ -62,8 +62,8 @@ public:
   static void listFolder(Folder& folder);
 
   // Takes a listed folder back and appends to files the paths that are now
-  // next in scan order. Returns how many folders became claimable.
-  int finish(Folder& folder, std::deque<QString>& files);
+  // next in scan order.
+  void finish(Folder& folder, std::deque<QString>& files);
 
   // How many folders claim(maxAhead) would hand out now, one after another.
   int claimable(int maxAhead) const;
