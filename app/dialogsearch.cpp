@@ -12,7 +12,7 @@
 #include "run/filesearch.h"
 #include "search/verdict.h"
 
-void DQOSConverter::collectFiles(const QString& folder, QStringList& files) { vxprun::collectFiles(folder, files); }
+void DQOSConverter::collectFiles(const QString& folder, QStringList& files) { run::collectFiles(folder, files); }
 
 void DQOSConverter::searchFiles(const QStringList& files) {
   const DQOSConverterUi& ui = *m_Ui;
@@ -38,16 +38,16 @@ void DQOSConverter::searchFiles(const QStringList& files) {
   tab.bar->setValue(0);
 
   // The tab's test reads its widgets on every call, as the user left them.
-  const vxprun::SystemTest test = [this, match = tab.match](const vexa::OSystem& system) {
+  const run::SystemTest test = [this, match = tab.match](const vexa::OSystem& system) {
     search::Verdict v;
     v.matched = (this->*match)(system);
     return v;
   };
   ResultBoxWriter box(tab.box);
   // One thread: the test reads widgets, which only the GUI thread may do.
-  vxprun::searchFiles(files, test, 1, [&](int index, const vxprun::FileResult& result) {
-    if (result.outcome == vxprun::FileOutcome::NotCoaxial) return;  // skipped without a trace
-    box.show(vxprun::resultLine(result));
+  run::searchFiles(files, test, 1, [&](int index, const run::FileResult& result) {
+    if (result.outcome == run::FileOutcome::NotCoaxial) return;  // skipped without a trace
+    box.show(run::resultLine(result));
     tab.bar->setValue(index + 1);
   });
 }

@@ -16,7 +16,7 @@ namespace {
 // The program's run-time texts are 8-bit Windows-1251 literals. Qt 6 has no
 // application-wide 8-bit codec, so each one is decoded explicitly; the
 // comment beside each literal shows its text.
-QString cp1251(const char* bytes) { return vxprun::fromCp1251(bytes); }
+QString cp1251(const char* bytes) { return run::fromCp1251(bytes); }
 
 // Выберите папку для поиска
 constexpr const char* kFolderCaption =

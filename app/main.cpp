@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
   if (QFile::exists(iconPath)) app.setWindowIcon(QIcon(iconPath));
 
   // Windows-1251 as the 8-bit codec: Qt 6 has no such setting. The
-  // program's 8-bit texts are decoded explicitly with vxprun::fromCp1251
-  // and encoded with vxprun::toCp1251 (app/run/cp1251.h).
+  // program's 8-bit texts are decoded explicitly with run::fromCp1251
+  // and encoded with run::toCp1251 (run/cp1251.h).
 
   DQOSConverter dialog;
   dialog.show();

@@ -2,7 +2,7 @@
 #include "cli/usageerror.h"
 #include "cli/values.h"
 
-namespace vxpcli {
+namespace cli {
 
 using search::AdvancedCriteria;
 
@@ -170,4 +170,4 @@ const TabOptionTable<AdvancedCriteria>& advancedTab() {
   return tab;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -6,10 +6,10 @@
 
 #include "run/filesearch.h"
 
-namespace vxpcli {
+namespace cli {
 
 // The match test of the search's tab with its criteria.
-vxprun::SystemTest systemTest(const SearchOptions& options);
+run::SystemTest systemTest(const SearchOptions& options);
 
 // Prints the result lines of the search on standard output: 0 when a file
 // matched, 1 when none did. Throws UsageError when the folder does not
@@ -20,4 +20,4 @@ int runSearch(const SearchOptions& options);
 // 1 otherwise.
 int runDescribe(const DescribeOptions& options);
 
-}  // namespace vxpcli
+}  // namespace cli

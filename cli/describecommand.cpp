@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace vxpcli {
+namespace cli {
 
 int runDescribe(const DescribeOptions& options) {
   QList<FileDescription> described;
@@ -29,4 +29,4 @@ int runDescribe(const DescribeOptions& options) {
   return allLoaded ? 0 : 1;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 // JSON has no NaN or infinity; they become null.
@@ -85,4 +85,4 @@ QByteArray describeJson(const QList<FileDescription>& files) {
   return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-}  // namespace vxpcli
+}  // namespace cli

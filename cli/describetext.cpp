@@ -3,7 +3,7 @@
 #include <QList>
 #include <QPair>
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 QString number(double v) { return QString::number(v, 'g', 10); }
@@ -110,4 +110,4 @@ QString describeText(const FileDescription& d) {
                });
 }
 
-}  // namespace vxpcli
+}  // namespace cli

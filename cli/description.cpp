@@ -14,7 +14,7 @@
 #include <exception>
 #include <limits>
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 bool isCoaxial(const vexa::OSystem& s) {
@@ -23,7 +23,7 @@ bool isCoaxial(const vexa::OSystem& s) {
 }
 
 void gather(const vexa::OSystem& s, FileDescription& d) {
-  d.title = vxprun::fromCp1251(s.title);
+  d.title = run::fromCp1251(s.title);
   d.coaxial = isCoaxial(s);
   d.objectFinite = s.object && s.object->finite;
   d.imageFinite = s.image && s.image->finite;
@@ -68,14 +68,14 @@ FileDescription describeFile(const QString& path) {
   vexa::OSystem system;
   try {
     vexa::ProjectReader reader;
-    reader.read(&system, vxprun::toLocalPath(path));
+    reader.read(&system, run::toLocalPath(path));
     gather(system, d);
     d.loaded = true;
   } catch (const std::exception& e) {
     d.loaded = false;
-    d.error = vxprun::fromCp1251(e.what());
+    d.error = run::fromCp1251(e.what());
   }
   return d;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace vxpcli {
+namespace cli {
 
 struct FileDescription {
   QString path;      // as given on the command line
@@ -50,4 +50,4 @@ QString describeText(const FileDescription& d);
 // A JSON array of one object per file, in the order given.
 QByteArray describeJson(const QList<FileDescription>& files);
 
-}  // namespace vxpcli
+}  // namespace cli

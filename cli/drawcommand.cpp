@@ -14,7 +14,7 @@
 #include <exception>
 #include <fstream>
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
@@ -81,18 +81,18 @@ int runDraw(const DrawOptions& options) {
   vexa::OSystem system;
   try {
     vexa::ProjectReader reader;
-    reader.read(&system, vxprun::toLocalPath(options.file));
+    reader.read(&system, run::toLocalPath(options.file));
   } catch (const std::exception& e) {
-    complain(options.file, vxprun::fromCp1251(e.what()));
+    complain(options.file, run::fromCp1251(e.what()));
     return 1;
   }
 
   std::string svg;
   try {
-    const vxpdraw::SideView view = vxpdraw::buildSideView(system);
-    const QByteArray title = vxprun::fromCp1251(system.title).toUtf8();
-    svg = vxpdraw::writeSvg(view, std::string_view(title.constData(), static_cast<std::size_t>(title.size())));
-  } catch (const vxpdraw::DecentredSystem&) {
+    const draw::SideView view = draw::buildSideView(system);
+    const QByteArray title = run::fromCp1251(system.title).toUtf8();
+    svg = draw::writeSvg(view, std::string_view(title.constData(), static_cast<std::size_t>(title.size())));
+  } catch (const draw::DecentredSystem&) {
     complain(options.file, QStringLiteral("decentred system: it has no common axis to draw a side view along"));
     return 1;
   }
@@ -103,7 +103,7 @@ int runDraw(const DrawOptions& options) {
     return 0;
   }
   // By the file system's own bytes, like every other name the program opens.
-  std::ofstream out(vxprun::toLocalPath(options.output), std::ios::binary | std::ios::trunc);
+  std::ofstream out(run::toLocalPath(options.output), std::ios::binary | std::ios::trunc);
   if (out) out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
   if (out) out.close();
   if (!out) {
@@ -115,4 +115,4 @@ int runDraw(const DrawOptions& options) {
   return 0;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vxpcli {
+namespace cli {
 
 struct DrawOptions {
   QString file;
@@ -24,4 +24,4 @@ QString drawHelp();
 // written.
 int runDraw(const DrawOptions& options);
 
-}  // namespace vxpcli
+}  // namespace cli

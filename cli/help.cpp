@@ -9,7 +9,7 @@
 #error "VXP_VERSION is set by the build"
 #endif
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 // Column where the explanations of the option list start, and the width
@@ -167,4 +167,4 @@ QString describeHelp() {
 
 QString versionText() { return QStringLiteral("vxpsearch " VXP_VERSION "\n"); }
 
-}  // namespace vxpcli
+}  // namespace cli

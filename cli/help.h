@@ -5,11 +5,11 @@
 
 #include <QString>
 
-namespace vxpcli {
+namespace cli {
 
 QString programHelp();
 QString searchHelp(Tab tab);
 QString describeHelp();
 QString versionText();
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -28,25 +28,25 @@ int main(int argc, char** argv) {
   // and without loss, so that a folder or file whose name is not UTF-8
   // still opens.
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments.append(vxprun::fromLocalPath(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.append(run::fromLocalPath(argv[i]));
 
   try {
-    const vxpcli::CommandLine command = vxpcli::parseCommandLine(arguments);
+    const cli::CommandLine command = cli::parseCommandLine(arguments);
     switch (command.action) {
-      case vxpcli::CommandLine::Action::Help:
+      case cli::CommandLine::Action::Help:
         print(stdout, command.helpText);
         return 0;
-      case vxpcli::CommandLine::Action::Version:
-        print(stdout, vxpcli::versionText());
+      case cli::CommandLine::Action::Version:
+        print(stdout, cli::versionText());
         return 0;
-      case vxpcli::CommandLine::Action::Search:
-        return vxpcli::runSearch(command.search);
-      case vxpcli::CommandLine::Action::Describe:
-        return vxpcli::runDescribe(command.describe);
-      case vxpcli::CommandLine::Action::Draw:
-        return vxpcli::runDraw(command.draw);
+      case cli::CommandLine::Action::Search:
+        return cli::runSearch(command.search);
+      case cli::CommandLine::Action::Describe:
+        return cli::runDescribe(command.describe);
+      case cli::CommandLine::Action::Draw:
+        return cli::runDraw(command.draw);
     }
-  } catch (const vxpcli::UsageError& e) {
+  } catch (const cli::UsageError& e) {
     print(stderr, QStringLiteral("vxpsearch: ") + e.message() + QLatin1Char('\n'));
     return 2;
   }

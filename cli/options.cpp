@@ -5,7 +5,7 @@
 #include "cli/usageerror.h"
 #include "cli/values.h"
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
@@ -211,4 +211,4 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   return out;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

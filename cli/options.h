@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vxpcli {
+namespace cli {
 
 // The four searches, in the order of the dialog's tabs.
 enum class Tab { Advanced, Telescope, Photo, Micro };
@@ -50,4 +50,4 @@ struct CommandLine {
 // Does not look at the file system.
 CommandLine parseCommandLine(const QStringList& arguments);
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -1,7 +1,7 @@
 #include "cli/taboptiontable.h"
 #include "cli/values.h"
 
-namespace vxpcli {
+namespace cli {
 
 using search::PhotoCriteria;
 
@@ -35,4 +35,4 @@ const TabOptionTable<PhotoCriteria>& photoTab() {
   return tab;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

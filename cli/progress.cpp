@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace vxpcli {
+namespace cli {
 
 Progress::Progress(std::FILE* stream, int total)
     : m_stream(stream), m_total(total), m_enabled(isatty(fileno(stream)) == 1) {}
@@ -37,4 +37,4 @@ void Progress::setTotal(int total) {
   m_lastDraw = {};  // draw the total at the next update
 }
 
-}  // namespace vxpcli
+}  // namespace cli

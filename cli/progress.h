@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace vxpcli {
+namespace cli {
 
 class Progress {
 public:
@@ -36,4 +36,4 @@ private:
   std::chrono::steady_clock::time_point m_lastDraw;
 };
 
-}  // namespace vxpcli
+}  // namespace cli

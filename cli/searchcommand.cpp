@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vxpcli {
+namespace cli {
 
-vxprun::SystemTest systemTest(const SearchOptions& options) {
+run::SystemTest systemTest(const SearchOptions& options) {
   // The criteria are copied into the test: the workers of a parallel run
   // share it and must see a record nobody changes.
   switch (options.tab) {
@@ -35,20 +35,20 @@ namespace {
 // The --explain line of one file: its cleaned path, then "match", the first
 // criterion that rejected it, "skipped: not coaxial" or the reader's message.
 // A tested file's line is its path, already cleaned by the worker.
-QString explainLine(const QString& path, const vxprun::FileResult& result) {
+QString explainLine(const QString& path, const run::FileResult& result) {
   QString shown;
   QString why;
   switch (result.outcome) {
-    case vxprun::FileOutcome::Matched:
-    case vxprun::FileOutcome::NotMatched:
+    case run::FileOutcome::Matched:
+    case run::FileOutcome::NotMatched:
       shown = result.line;
       why = QString::fromStdString(search::describe(result.verdict));
       break;
-    case vxprun::FileOutcome::NotCoaxial:
+    case run::FileOutcome::NotCoaxial:
       shown = QDir::cleanPath(path);
       why = QStringLiteral("skipped: not coaxial");
       break;
-    case vxprun::FileOutcome::Failed:
+    case run::FileOutcome::Failed:
       shown = QDir::cleanPath(path);
       why = result.line;
       break;
@@ -62,7 +62,7 @@ int runSearch(const SearchOptions& options) {
   // By the file system's own bytes: QFileInfo would not find a name that
   // is not UTF-8.
   std::error_code error;
-  const auto status = std::filesystem::status(vxprun::toLocalPath(options.folder), error);
+  const auto status = std::filesystem::status(run::toLocalPath(options.folder), error);
   if (!std::filesystem::exists(status)) {
     throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("': no such folder"));
   }
@@ -77,11 +77,11 @@ int runSearch(const SearchOptions& options) {
   Progress progress(stderr, -1);
   progress.update(0);
   bool anyMatched = false;
-  vxprun::searchFolder(
+  run::searchFolder(
       options.folder, systemTest(options), jobs,
-      [&](int index, const QString& path, const vxprun::FileResult& result) {
+      [&](int index, const QString& path, const run::FileResult& result) {
         const QByteArray line =
-            (options.explain ? explainLine(path, result) : vxprun::resultLine(result)).toUtf8();
+            (options.explain ? explainLine(path, result) : run::resultLine(result)).toUtf8();
         if (!line.isEmpty()) {
           progress.clear();
           std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
@@ -89,7 +89,7 @@ int runSearch(const SearchOptions& options) {
           // reach the terminal first.
           if (progress.shown()) std::fflush(stdout);
         }
-        if (result.outcome == vxprun::FileOutcome::Matched) anyMatched = true;
+        if (result.outcome == run::FileOutcome::Matched) anyMatched = true;
         progress.update(index + 1);
       },
       [&](int count) { progress.setTotal(count); });
@@ -98,4 +98,4 @@ int runSearch(const SearchOptions& options) {
   return anyMatched ? 0 : 1;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace vxpcli {
+namespace cli {
 
 template <class Criteria>
 struct CriterionOption {
@@ -38,4 +38,4 @@ const TabOptionTable<search::TelescopeCriteria>& telescopeTab();
 const TabOptionTable<search::PhotoCriteria>& photoTab();
 const TabOptionTable<search::MicroCriteria>& microTab();
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -1,7 +1,7 @@
 #include "cli/taboptiontable.h"
 #include "cli/values.h"
 
-namespace vxpcli {
+namespace cli {
 
 using search::TelescopeCriteria;
 
@@ -46,4 +46,4 @@ const TabOptionTable<TelescopeCriteria>& telescopeTab() {
   return tab;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace vxpcli {
+namespace cli {
 
 class UsageError : public std::runtime_error {
 public:
@@ -18,4 +18,4 @@ private:
   QString m_message;
 };
 
-}  // namespace vxpcli
+}  // namespace cli

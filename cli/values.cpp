@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace vxpcli {
+namespace cli {
 namespace {
 
 QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
@@ -86,4 +86,4 @@ int parseJobs(const QString& option, const QString& text) {
   return n;
 }
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vxpcli {
+namespace cli {
 
 // A finite decimal number, "." as decimal point whatever the locale; an
 // optional sign and exponent. Surrounding blanks are ignored.
@@ -32,4 +32,4 @@ ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
 constexpr int kMaxJobs = 1024;
 int parseJobs(const QString& option, const QString& text);
 
-}  // namespace vxpcli
+}  // namespace cli

@@ -12,7 +12,7 @@
 #include "vexa/oobject.h"
 #include "vexa/osystem.h"
 
-namespace vxpdraw {
+namespace draw {
 
 namespace {
 
@@ -123,4 +123,4 @@ ParaxialRay traceRay(const vexa::OSystem& s, const ChainLayout& c, double h0, do
     return r;
 }
 
-} // namespace vxpdraw
+} // namespace draw

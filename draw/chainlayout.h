@@ -10,7 +10,7 @@ class ONode;
 class OSystem;
 }
 
-namespace vxpdraw {
+namespace draw {
 
 struct ChainLayout {
     std::vector<vexa::ONode*> nodes;  // first .. last node, chain order
@@ -57,4 +57,4 @@ struct ParaxialRay {
 // behind node i it is chainMatrix(first, node i) times [h0; u0].
 ParaxialRay traceRay(const vexa::OSystem& s, const ChainLayout& c, double h0, double u0);
 
-} // namespace vxpdraw
+} // namespace draw

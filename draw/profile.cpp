@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vxpdraw {
+namespace draw {
 
 double Conic::sag(double r) const
 {
@@ -38,4 +38,4 @@ std::vector<Point> sampleProfile(const Conic& s, double vertexZ, double from, do
     return points;
 }
 
-} // namespace vxpdraw
+} // namespace draw

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace vxpdraw {
+namespace draw {
 
 struct Conic {
     double curvature = 0.0;  // 1/mm, 0 for a plane
@@ -40,4 +40,4 @@ struct Point {
 // polyline of `segments` pieces, the vertex plane at vertexZ.
 std::vector<Point> sampleProfile(const Conic& s, double vertexZ, double from, double to, int segments);
 
-} // namespace vxpdraw
+} // namespace draw

@@ -16,7 +16,7 @@
 #include "vexa/ostop.h"
 #include "vexa/osystem.h"
 
-namespace vxpdraw {
+namespace draw {
 
 namespace {
 
@@ -524,4 +524,4 @@ SideView buildSideView(const vexa::OSystem& s)
     return view;
 }
 
-} // namespace vxpdraw
+} // namespace draw

@@ -26,7 +26,7 @@ namespace vexa {
 class OSystem;
 }
 
-namespace vxpdraw {
+namespace draw {
 
 // A system whose object is followed by a spatial placement has no common
 // axis to draw along.
@@ -122,4 +122,4 @@ struct SideView {
 // gives an empty view.
 SideView buildSideView(const vexa::OSystem& s);
 
-} // namespace vxpdraw
+} // namespace draw

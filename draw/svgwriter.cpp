@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vxpdraw {
+namespace draw {
 
 namespace {
 
@@ -402,4 +402,4 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8)
     return out;
 }
 
-} // namespace vxpdraw
+} // namespace draw

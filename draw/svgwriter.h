@@ -17,7 +17,7 @@
 
 #include "draw/sideview.h"
 
-namespace vxpdraw {
+namespace draw {
 
 // The line of first-order values under the title, UTF-8.
 std::string captionText(const SideView& v);
@@ -28,4 +28,4 @@ std::string writeSvg(const SideView& v, std::string_view titleUtf8);
 // &, <, >, " and ' as XML entities.
 std::string escapeXml(std::string_view text);
 
-} // namespace vxpdraw
+} // namespace draw

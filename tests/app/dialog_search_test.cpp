@@ -32,7 +32,7 @@
 #include "tools/makeexamples/exampledesigns.h"
 
 using dialogtest::find;
-using vxprun::testing::ScratchTree;
+using run::testing::ScratchTree;
 
 namespace {
 

@@ -219,7 +219,7 @@ protected:
       if (a[0] == '@') searched = substitute(a);
     }
     QStringList files;
-    vxprun::collectFiles(searched, files);
+    run::collectFiles(searched, files);
     QString text;
     for (const QString& file : files) {
       const QString clean = QDir::cleanPath(file);
@@ -273,7 +273,7 @@ TEST_F(CommandLine, ManyFilesGiveTheSameTextOnOneAndOnEightWorkers) {
   QTemporaryDir many;
   ASSERT_TRUE(many.isValid());
   QStringList files;
-  vxprun::collectFiles(folder->root(), files);
+  run::collectFiles(folder->root(), files);
   for (int copy = 0; copy < 12; ++copy) {
     for (const QString& file : files) {
       const QString target = many.path() + QStringLiteral("/copy%1/").arg(copy) +

@@ -311,9 +311,9 @@ TEST_F(Explain, FirstRejectingCriterionOfEachTab) {
 TEST_F(Explain, OneLinePerFileInSearchOrderAgreeingWithTheSearch) {
   ASSERT_TRUE(folder->valid());
   QStringList files;
-  vxprun::collectFiles(folder->root(), files);
+  run::collectFiles(folder->root(), files);
   ASSERT_EQ(files.size(), 10);
-  const QString damaged = vxprun::fromCp1251(vexa::readermessages::fileDamaged);
+  const QString damaged = run::fromCp1251(vexa::readermessages::fileDamaged);
   for (const Case& c : kCases) {
     const ProgramRun explained = runProgram(withFolder(c.args, folder->root(), true));
     const ProgramRun searched = runProgram(withFolder(c.args, folder->root(), false));

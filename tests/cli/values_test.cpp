@@ -9,7 +9,7 @@
 
 namespace {
 
-using vxpcli::UsageError;
+using cli::UsageError;
 
 struct RangeCase {
   const char* name;
@@ -48,14 +48,14 @@ TEST(CliValues, Ranges) {
     SCOPED_TRACE(c.name);
     if (c.error) {
       try {
-        vxpcli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
+        cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
         ADD_FAILURE() << c.name << ": accepted";
       } catch (const UsageError& e) {
         EXPECT_EQ(e.message().toStdString(), c.error) << c.name;
       }
       continue;
     }
-    const search::Range r = vxpcli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
+    const search::Range r = cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
     EXPECT_EQ(r.min.empty, !c.min.has_value()) << c.name;
     EXPECT_EQ(r.max.empty, !c.max.has_value()) << c.name;
     // An empty side reads as 0, as an empty field of the dialog does.
@@ -89,8 +89,8 @@ TEST(CliValues, KindAndRange) {
   for (const ChoiceCase& c : kChoices) {
     SCOPED_TRACE(c.name);
     try {
-      const vxpcli::ChoiceAndRange cr =
-          vxpcli::parseChoiceRange(QStringLiteral("--back-segment"), QString::fromUtf8(c.text), kinds);
+      const cli::ChoiceAndRange cr =
+          cli::parseChoiceRange(QStringLiteral("--back-segment"), QString::fromUtf8(c.text), kinds);
       ASSERT_EQ(c.error, nullptr) << c.name << ": accepted";
       EXPECT_EQ(cr.choice, c.choice) << c.name;
       EXPECT_EQ(cr.range.min.empty, !c.min.has_value()) << c.name;
@@ -105,13 +105,13 @@ TEST(CliValues, KindAndRange) {
 }
 
 TEST(CliValues, Jobs) {
-  EXPECT_EQ(vxpcli::parseJobs(QStringLiteral("--jobs"), QStringLiteral("1")), 1);
-  EXPECT_EQ(vxpcli::parseJobs(QStringLiteral("--jobs"), QStringLiteral("8")), 8);
-  EXPECT_EQ(vxpcli::parseJobs(QStringLiteral("--jobs"), QStringLiteral("1024")), 1024);
+  EXPECT_EQ(cli::parseJobs(QStringLiteral("--jobs"), QStringLiteral("1")), 1);
+  EXPECT_EQ(cli::parseJobs(QStringLiteral("--jobs"), QStringLiteral("8")), 8);
+  EXPECT_EQ(cli::parseJobs(QStringLiteral("--jobs"), QStringLiteral("1024")), 1024);
   const char* const bad[] = {"0", "-2", "two", "1.5", "", "1025"};
   for (const char* text : bad) {
     try {
-      vxpcli::parseJobs(QStringLiteral("--jobs"), QString::fromUtf8(text));
+      cli::parseJobs(QStringLiteral("--jobs"), QString::fromUtf8(text));
       ADD_FAILURE() << "'" << text << "' accepted";
     } catch (const UsageError& e) {
       EXPECT_EQ(e.message(), QStringLiteral("--jobs: '%1' is not a whole number from 1 to 1024")

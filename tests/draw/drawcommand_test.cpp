@@ -125,7 +125,7 @@ TEST(DrawCommand, PicturesOfPublishedDesigns)
 
         ASSERT_TRUE(pic.wellFormed) << d.key << ": " << pic.error.toStdString();
         EXPECT_EQ(pic.surfaces, static_cast<int>(p.surfaces.size())) << d.key;
-        EXPECT_EQ(pic.title, vxprun::fromCp1251(p.title)) << d.key;
+        EXPECT_EQ(pic.title, run::fromCp1251(p.title)) << d.key;
         EXPECT_TRUE(pic.opticsTransform.startsWith(QStringLiteral("matrix("))) << d.key;
 
         // Coordinates inside the optics group are mm from the first vertex.
@@ -182,7 +182,7 @@ TEST(DrawCommand, FilesWithoutPicture)
              + QStringLiteral(": decentred system: it has no common axis to draw a side view along\n")},
         {"damaged", damaged,
          QStringLiteral("vxpsearch: draw: ") + damaged + QStringLiteral(": ")
-             + vxprun::fromCp1251(vexa::readermessages::fileDamaged) + QLatin1Char('\n')},
+             + run::fromCp1251(vexa::readermessages::fileDamaged) + QLatin1Char('\n')},
     };
     for (const Case& c : cases) {
         const ProgramRun r = vxpsearch({QStringLiteral("draw"), c.file, QStringLiteral("-o"), svg});

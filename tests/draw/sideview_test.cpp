@@ -18,8 +18,8 @@
 #include "vexa/osystem.h"
 
 using namespace drawtest;
-using vxpdraw::Point;
-using vxpdraw::SideView;
+using draw::Point;
+using draw::SideView;
 
 namespace {
 
@@ -33,7 +33,7 @@ std::unique_ptr<vexa::OSystem> load(const vxpfixture::VxpProject& p)
 
 SideView viewOf(const vxpfixture::VxpProject& p)
 {
-    return vxpdraw::buildSideView(*load(p));
+    return draw::buildSideView(*load(p));
 }
 
 // Height at z of the straight line through a and b.
@@ -71,16 +71,16 @@ TEST(Profile, SagAgainstClosedForms)
         {"vertex", 20.0, 0.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
-        const vxpdraw::Conic s{1.0 / c.radius, c.conic};
+        const draw::Conic s{1.0 / c.radius, c.conic};
         EXPECT_NEAR(s.sag(c.r), c.expected, 1e-9 * (1.0 + std::fabs(c.expected))) << c.name;
         EXPECT_NEAR(s.sag(-c.r), s.sag(c.r), 1e-12) << c.name << ": a surface of revolution";
     }
-    EXPECT_EQ(vxpdraw::Conic{}.sag(1e6), 0.0) << "a plane";
-    EXPECT_TRUE(std::isnan(vxpdraw::Conic{1.0 / 50.0, 0.0}.sag(50.5))) << "beyond the hemisphere";
-    EXPECT_NEAR((vxpdraw::Conic{1.0 / 50.0, 0.0}.maxHeight()), 50.0, 1e-12);
-    EXPECT_TRUE(std::isinf(vxpdraw::Conic{1.0 / 50.0, -1.0}.maxHeight())) << "a paraboloid never ends";
+    EXPECT_EQ(draw::Conic{}.sag(1e6), 0.0) << "a plane";
+    EXPECT_TRUE(std::isnan(draw::Conic{1.0 / 50.0, 0.0}.sag(50.5))) << "beyond the hemisphere";
+    EXPECT_NEAR((draw::Conic{1.0 / 50.0, 0.0}.maxHeight()), 50.0, 1e-12);
+    EXPECT_TRUE(std::isinf(draw::Conic{1.0 / 50.0, -1.0}.maxHeight())) << "a paraboloid never ends";
     // A sampled profile runs from one height to the other on the surface.
-    const std::vector<Point> p = vxpdraw::sampleProfile(vxpdraw::Conic{0.02, 0.0}, 7.0, -30.0, 30.0, 10);
+    const std::vector<Point> p = draw::sampleProfile(draw::Conic{0.02, 0.0}, 7.0, -30.0, 30.0, 10);
     ASSERT_EQ(p.size(), 11u);
     EXPECT_DOUBLE_EQ(p.front().y, -30.0);
     EXPECT_DOUBLE_EQ(p.back().y, 30.0);
@@ -306,7 +306,7 @@ TEST(SideView, FarObjectIsCutShort)
     ASSERT_TRUE(v.objectPlane);
     EXPECT_TRUE(v.objectPlane->outOfView);
     EXPECT_GT(v.marginalUpper.points.front().z, -1000.0);
-    EXPECT_NE(vxpdraw::captionText(v).find("object at \u221210000 mm"), std::string::npos) << vxpdraw::captionText(v);
+    EXPECT_NE(draw::captionText(v).find("object at \u221210000 mm"), std::string::npos) << draw::captionText(v);
     // The image is still drawn where the paraxial image lies.
     ASSERT_TRUE(v.imagePlane);
     EXPECT_FALSE(v.imagePlane->outOfView);
@@ -316,26 +316,26 @@ TEST(SideView, FarObjectIsCutShort)
 TEST(SideView, DecentredSystemsHaveNoSideView)
 {
     const auto s = load(decentredSinglet().project);
-    EXPECT_TRUE(vxpdraw::isDecentred(*s));
-    EXPECT_THROW(vxpdraw::buildSideView(*s), vxpdraw::DecentredSystem);
-    EXPECT_FALSE(vxpdraw::isDecentred(*load(singlet().project)));
+    EXPECT_TRUE(draw::isDecentred(*s));
+    EXPECT_THROW(draw::buildSideView(*s), draw::DecentredSystem);
+    EXPECT_FALSE(draw::isDecentred(*load(singlet().project)));
 }
 
 TEST(SideView, EmptySystemGivesEmptyView)
 {
     vexa::OSystem s;
-    const SideView none = vxpdraw::buildSideView(s);
+    const SideView none = draw::buildSideView(s);
     EXPECT_TRUE(none.surfaces.empty());
     EXPECT_TRUE(none.marginalUpper.points.empty());
     // Still a picture with its caption, not a crash.
-    EXPECT_NE(vxpdraw::writeSvg(none, "").find("</svg>"), std::string::npos);
+    EXPECT_NE(draw::writeSvg(none, "").find("</svg>"), std::string::npos);
 }
 
 TEST(Svg, EscapesXmlSpecialCharacters)
 {
-    EXPECT_EQ(vxpdraw::escapeXml("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
-    EXPECT_EQ(vxpdraw::escapeXml(std::string("x\0y", 3)), "x y") << "no NUL in XML";
-    EXPECT_EQ(vxpdraw::escapeXml("Объектив"), "Объектив");
+    EXPECT_EQ(draw::escapeXml("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+    EXPECT_EQ(draw::escapeXml(std::string("x\0y", 3)), "x y") << "no NUL in XML";
+    EXPECT_EQ(draw::escapeXml("Объектив"), "Объектив");
 }
 
 TEST(SideView, ImagesInReturningAndInVirtualLight)

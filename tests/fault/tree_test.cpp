@@ -123,7 +123,7 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
     for (int i = 0; i < count; ++i)
         t.file("f" + std::to_string(i) + ".vxp");
     QStringList files;
-    vxprun::collectFiles(QString::fromStdString(t.root()), files);
+    run::collectFiles(QString::fromStdString(t.root()), files);
     ASSERT_EQ(files.size(), count);
 
     for (const int jobs : {1, 4}) {
@@ -133,15 +133,15 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
         for (int i = 0; i < count; ++i)
             writeFile(QFile::encodeName(files[i]).toStdString(), soundFile(std::to_string(i)));
         const search::AdvancedCriteria none;
-        const vxprun::SystemTest deleteNext = [&](const vexa::OSystem& s) {
+        const run::SystemTest deleteNext = [&](const vexa::OSystem& s) {
             const int next = std::stoi(s.title) + 1;
             if (next < count)
                 ::unlink(QFile::encodeName(files[next]).constData());
             return search::explainAdvanced(none, s);
         };
-        std::vector<vxprun::FileResult> results;
+        std::vector<run::FileResult> results;
         std::vector<int> indices;
-        vxprun::searchFiles(files, deleteNext, jobs, [&](int index, const vxprun::FileResult& r) {
+        run::searchFiles(files, deleteNext, jobs, [&](int index, const run::FileResult& r) {
             indices.push_back(index);
             results.push_back(r);
         });
@@ -149,11 +149,11 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
         int failed = 0;
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(indices[i], i);
-            if (results[i].outcome == vxprun::FileOutcome::Failed) {
+            if (results[i].outcome == run::FileOutcome::Failed) {
                 EXPECT_EQ(results[i].line.toStdString(), damagedMessage) << i;
                 ++failed;
             } else {
-                EXPECT_EQ(results[i].outcome, vxprun::FileOutcome::Matched) << i;
+                EXPECT_EQ(results[i].outcome, run::FileOutcome::Matched) << i;
                 EXPECT_EQ(results[i].line, QDir::cleanPath(files[i])) << i;
             }
         }
@@ -162,7 +162,7 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
             // test of its own: matched and failed alternate.
             for (int i = 0; i < count; ++i)
                 EXPECT_EQ(results[i].outcome,
-                          i % 2 == 0 ? vxprun::FileOutcome::Matched : vxprun::FileOutcome::Failed)
+                          i % 2 == 0 ? run::FileOutcome::Matched : run::FileOutcome::Failed)
                     << i;
         }
         EXPECT_GT(failed, 0);

@@ -159,7 +159,7 @@ TEST(Examples, FirstOrderDataAsTheReadmeGivesThem) {
 // path below examples/, and the two files the reader rejects, by message.
 struct TabCase {
   const char* name;
-  vxprun::SystemTest test;
+  run::SystemTest test;
   std::set<std::string> matched;
 };
 
@@ -222,7 +222,7 @@ TEST(Examples, SearchingTheFolder) {
 
   const QString root = QString::fromStdString(kExamples.string());
   QStringList files;
-  vxprun::collectFiles(root, files);
+  run::collectFiles(root, files);
   ASSERT_EQ(files.size(), 11);
 
   const std::multiset<std::string> failures = {
@@ -234,9 +234,9 @@ TEST(Examples, SearchingTheFolder) {
     SCOPED_TRACE(c.name);
     std::set<std::string> matched;
     std::multiset<std::string> failed;
-    vxprun::searchFiles(files, c.test, 1, [&](int, const vxprun::FileResult& r) {
-      if (r.outcome == vxprun::FileOutcome::Matched) matched.insert(base.relativeFilePath(r.line).toStdString());
-      if (r.outcome == vxprun::FileOutcome::Failed) failed.insert(r.line.toStdString());
+    run::searchFiles(files, c.test, 1, [&](int, const run::FileResult& r) {
+      if (r.outcome == run::FileOutcome::Matched) matched.insert(base.relativeFilePath(r.line).toStdString());
+      if (r.outcome == run::FileOutcome::Failed) failed.insert(r.line.toStdString());
     });
     EXPECT_EQ(matched, c.matched) << c.name;
     EXPECT_EQ(failed, failures) << c.name;

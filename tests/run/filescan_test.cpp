@@ -19,7 +19,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using vxprun::testing::ScratchTree;
+using run::testing::ScratchTree;
 
 struct Link {
   std::string at;
@@ -83,13 +83,13 @@ const Case kCases[] = {
 // folders claimed and listed at once, handed back newest first, so that
 // folders finish out of scan order.
 QStringList scanOutOfOrder(const QString& root, int maxAhead) {
-  vxprun::FolderScan scan(root);
+  run::FolderScan scan(root);
   std::deque<QString> out;
-  std::vector<vxprun::FolderScan::Folder*> claimed;
+  std::vector<run::FolderScan::Folder*> claimed;
   while (!scan.done()) {
-    while (vxprun::FolderScan::Folder* folder = scan.claim(maxAhead)) claimed.push_back(folder);
+    while (run::FolderScan::Folder* folder = scan.claim(maxAhead)) claimed.push_back(folder);
     if (claimed.empty()) break;  // nothing to list although the scan is not done: a fault
-    for (vxprun::FolderScan::Folder* folder : claimed) vxprun::FolderScan::listFolder(*folder);
+    for (run::FolderScan::Folder* folder : claimed) run::FolderScan::listFolder(*folder);
     for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) scan.finish(**it, out);
     claimed.clear();
   }
@@ -119,7 +119,7 @@ TEST(FileScan, Scenarios) {
     for (const auto& w : wanted) expected.append(tree.path(w.second));
 
     QStringList files;
-    vxprun::collectFiles(tree.root(), files);
+    run::collectFiles(tree.root(), files);
     const QStringList sideBySide = scanOutOfOrder(tree.root(), 4);
 
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
@@ -136,7 +136,7 @@ TEST(FileScan, AppendsToTheListAndJoinsWithOneSlash) {
   QStringList files{QStringLiteral("earlier")};
   // A folder given with a trailing separator (a drive root, say) keeps it:
   // the joined path has a doubled one, which only the result line cleans.
-  vxprun::collectFiles(tree.root() + QLatin1Char('/'), files);
+  run::collectFiles(tree.root() + QLatin1Char('/'), files);
   EXPECT_EQ(files, (QStringList{QStringLiteral("earlier"), tree.root() + QStringLiteral("//s/a.vxp")}));
 }
 
@@ -154,7 +154,7 @@ TEST(FileScan, MissingOrEmptyFolderListsNothing) {
   tree.addFile("plain.vxp");
   for (const Folder& f : folders) {
     QStringList files;
-    vxprun::collectFiles(f.path, files);
+    run::collectFiles(f.path, files);
     EXPECT_TRUE(files.isEmpty()) << f.name;
   }
 
@@ -163,7 +163,7 @@ TEST(FileScan, MissingOrEmptyFolderListsNothing) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(tree.root()));
   QStringList files;
-  vxprun::collectFiles(QString(), files);
+  run::collectFiles(QString(), files);
   QDir::setCurrent(before);
   EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
 }
@@ -179,7 +179,7 @@ TEST(FileScan, ManyLinksToOneFolderListItOnce) {
     tree.addLink("real/back" + std::to_string(i), "..");
   }
   QStringList files;
-  vxprun::collectFiles(tree.root(), files);
+  run::collectFiles(tree.root(), files);
   ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(files.front().endsWith(QStringLiteral("/lens.vxp")));
 }

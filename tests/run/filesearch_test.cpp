@@ -29,15 +29,15 @@
 
 namespace {
 namespace fs = std::filesystem;
-using vxprun::FileOutcome;
-using vxprun::FileResult;
-using vxprun::SystemTest;
-using vxprun::testing::ScratchTree;
-using vxprun::testing::addProject;
-using vxprun::testing::decentredSinglet;
-using vxprun::testing::kDamagedBytes;
-using vxprun::testing::kDamagedMessageUtf8;
-using vxprun::testing::singlet;
+using run::FileOutcome;
+using run::FileResult;
+using run::SystemTest;
+using run::testing::ScratchTree;
+using run::testing::addProject;
+using run::testing::decentredSinglet;
+using run::testing::kDamagedBytes;
+using run::testing::kDamagedMessageUtf8;
+using run::testing::singlet;
 
 const char* outcomeName(FileOutcome o) {
   switch (o) {
@@ -153,7 +153,7 @@ TEST(SearchFile, Outcomes) {
       return c.test(s);
     };
     vexa::ProjectReader reader;
-    const FileResult r = vxprun::searchFile(reader, path, counted);
+    const FileResult r = run::searchFile(reader, path, counted);
     EXPECT_EQ(outcomeName(r.outcome), std::string(outcomeName(c.outcome))) << c.name;
     EXPECT_EQ(r.line, c.line ? c.line(tree) : QString()) << c.name;
     EXPECT_EQ(calls, c.testRuns ? 1 : 0) << c.name;
@@ -170,13 +170,13 @@ TEST(SearchFile, NamesThatAreNotUtf8) {
   addProject(tree, file, singlet("yes", 100));
   addProject(tree, folder + "/" + "\xCB\xE8\xED\xE7\xE0.vxp", singlet("yes", 50));  // Windows-1251
   QStringList files;
-  vxprun::collectFiles(tree.root(), files);
+  run::collectFiles(tree.root(), files);
   ASSERT_EQ(files.size(), 2);
   vexa::ProjectReader reader;
   for (const QString& path : files) {
-    const FileResult r = vxprun::searchFile(reader, path, titleTest);
-    EXPECT_EQ(outcomeName(r.outcome), std::string("Matched")) << vxprun::toLocalPath(path);
-    EXPECT_TRUE(fs::exists(fs::path(vxprun::toLocalPath(r.line)))) << vxprun::toLocalPath(r.line);
+    const FileResult r = run::searchFile(reader, path, titleTest);
+    EXPECT_EQ(outcomeName(r.outcome), std::string("Matched")) << run::toLocalPath(path);
+    EXPECT_TRUE(fs::exists(fs::path(run::toLocalPath(r.line)))) << run::toLocalPath(r.line);
   }
 }
 
@@ -188,10 +188,10 @@ TEST(SearchFile, OneReaderServesManyFiles) {
   tree.addFile("b.vxp", kDamagedBytes);
   addProject(tree, "c.vxp", singlet("no", 50));
   vexa::ProjectReader reader;
-  EXPECT_EQ(vxprun::searchFile(reader, tree.path("a.vxp"), titleTest).outcome, FileOutcome::Matched);
-  EXPECT_EQ(vxprun::searchFile(reader, tree.path("b.vxp"), titleTest).outcome, FileOutcome::Failed);
-  EXPECT_EQ(vxprun::searchFile(reader, tree.path("c.vxp"), titleTest).outcome, FileOutcome::NotMatched);
-  EXPECT_EQ(vxprun::searchFile(reader, tree.path("a.vxp"), titleTest).outcome, FileOutcome::Matched);
+  EXPECT_EQ(run::searchFile(reader, tree.path("a.vxp"), titleTest).outcome, FileOutcome::Matched);
+  EXPECT_EQ(run::searchFile(reader, tree.path("b.vxp"), titleTest).outcome, FileOutcome::Failed);
+  EXPECT_EQ(run::searchFile(reader, tree.path("c.vxp"), titleTest).outcome, FileOutcome::NotMatched);
+  EXPECT_EQ(run::searchFile(reader, tree.path("a.vxp"), titleTest).outcome, FileOutcome::Matched);
 }
 
 // The run hands the loaded system to a real tab test: the photographic
@@ -201,19 +201,19 @@ TEST(SearchFile, WithThePhotoTest) {
   ASSERT_TRUE(tree.valid());
   addProject(tree, "f100.vxp", singlet("f100", 100));
   addProject(tree, "f50.vxp", singlet("f50", 50));
-  const double f100 = vxprun::testing::singletFocalLength(100);
+  const double f100 = run::testing::singletFocalLength(100);
   search::PhotoCriteria criteria;
   criteria.backFocusOn = true;
   criteria.backFocus = {search::Bound::of(f100 - 0.5), search::Bound::of(f100 + 0.5)};
   const SystemTest photo = [criteria](const vexa::OSystem& s) { return search::explainPhoto(criteria, s); };
 
   vexa::ProjectReader reader;
-  const FileResult near = vxprun::searchFile(reader, tree.path("f100.vxp"), photo);
-  const FileResult far = vxprun::searchFile(reader, tree.path("f50.vxp"), photo);
+  const FileResult near = run::searchFile(reader, tree.path("f100.vxp"), photo);
+  const FileResult far = run::searchFile(reader, tree.path("f50.vxp"), photo);
   EXPECT_EQ(outcomeName(near.outcome), std::string("Matched"));
   EXPECT_EQ(outcomeName(far.outcome), std::string("NotMatched"));
   EXPECT_FALSE(far.verdict.criterion.empty());
-  EXPECT_NEAR(far.verdict.value, vxprun::testing::singletFocalLength(50), 1e-6);
+  EXPECT_NEAR(far.verdict.value, run::testing::singletFocalLength(50), 1e-6);
 }
 
 TEST(ResultLine, OnlyMatchesAndFailuresLeaveALine) {
@@ -233,7 +233,7 @@ TEST(ResultLine, OnlyMatchesAndFailuresLeaveALine) {
     FileResult r;
     r.outcome = c.outcome;
     r.line = QString::fromUtf8(c.line);
-    EXPECT_EQ(vxprun::resultLine(r), QString::fromUtf8(c.text)) << outcomeName(c.outcome) << " " << c.line;
+    EXPECT_EQ(run::resultLine(r), QString::fromUtf8(c.text)) << outcomeName(c.outcome) << " " << c.line;
   }
 }
 
@@ -282,12 +282,12 @@ TEST(SearchFiles, ListOrderOnTheCallingThreadWhateverTheJobs) {
     std::vector<int> order;
     QString text;
     bool offThread = false;
-    vxprun::searchFiles(folder.files, titleTest, jobs, [&](int index, const FileResult& r) {
+    run::searchFiles(folder.files, titleTest, jobs, [&](int index, const FileResult& r) {
       order.push_back(index);
       offThread = offThread || std::this_thread::get_id() != caller;
       EXPECT_EQ(outcomeName(r.outcome), std::string(outcomeName(folder.outcomes[static_cast<std::size_t>(index)])))
           << "jobs " << jobs << " file " << index;
-      text += vxprun::resultLine(r);
+      text += run::resultLine(r);
     });
     ASSERT_EQ(order.size(), 240u) << "jobs " << jobs;
     for (int i = 0; i < 240; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i) << "jobs " << jobs;
@@ -301,7 +301,7 @@ TEST(SearchFiles, ListOrderOnTheCallingThreadWhateverTheJobs) {
 TEST(SearchFiles, EmptyListCallsNothing) {
   for (int jobs : {1, 8}) {
     int calls = 0;
-    vxprun::searchFiles({}, titleTest, jobs, [&](int, const FileResult&) { ++calls; });
+    run::searchFiles({}, titleTest, jobs, [&](int, const FileResult&) { ++calls; });
     EXPECT_EQ(calls, 0) << "jobs " << jobs;
   }
 }
@@ -318,7 +318,7 @@ TEST(SearchFiles, WorkersWaitForDelivery) {
     return titleTest(s);
   };
   int aheadOfFirst = 0;
-  vxprun::searchFiles(folder.files, counting, 4, [&](int index, const FileResult&) {
+  run::searchFiles(folder.files, counting, 4, [&](int index, const FileResult&) {
     if (index != 0) return;
     // Wait until the workers have settled (no test for 300 ms), or 5 s.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -342,7 +342,7 @@ TEST(SearchFiles, ExceptionsReachTheCaller) {
   ASSERT_TRUE(folder.tree.valid());
   for (int jobs : {1, 8}) {
     int delivered = 0;
-    EXPECT_THROW(vxprun::searchFiles(folder.files, titleTest, jobs,
+    EXPECT_THROW(run::searchFiles(folder.files, titleTest, jobs,
                                      [&](int index, const FileResult&) {
                                        ++delivered;
                                        if (index == 3) throw std::logic_error("stop");
@@ -354,7 +354,7 @@ TEST(SearchFiles, ExceptionsReachTheCaller) {
     // Not a standard exception: searchFile lets it through, and so does the
     // parallel run, from its worker to the caller.
     const SystemTest odd = [](const vexa::OSystem&) -> search::Verdict { throw 42; };
-    EXPECT_THROW(vxprun::searchFiles(folder.files, odd, jobs, [](int, const FileResult&) {}), int)
+    EXPECT_THROW(run::searchFiles(folder.files, odd, jobs, [](int, const FileResult&) {}), int)
         << "jobs " << jobs;
   }
 }

@@ -28,8 +28,8 @@ const Case kCases[] = {
 
 TEST(LocalPath, RoundTripsEveryName) {
   for (const Case& c : kCases) {
-    const QString text = vxprun::fromLocalPath(c.bytes);
-    EXPECT_EQ(vxprun::toLocalPath(text), c.bytes) << c.name;
+    const QString text = run::fromLocalPath(c.bytes);
+    EXPECT_EQ(run::toLocalPath(text), c.bytes) << c.name;
     if (c.validUtf8) {
       EXPECT_EQ(text, QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()))) << c.name;
     } else {
@@ -41,13 +41,13 @@ TEST(LocalPath, RoundTripsEveryName) {
 }
 
 TEST(LocalPath, KeptBytesAreEscapesOfTheirOwn) {
-  const QString text = vxprun::fromLocalPath("a\xFF" "b");
+  const QString text = run::fromLocalPath("a\xFF" "b");
   ASSERT_EQ(text.size(), 3);
   EXPECT_EQ(text.at(1).unicode(), 0xDCFF);
   // Ordinary text encodes as UTF-8; a lone surrogate no name decodes to
   // becomes '?'.
-  EXPECT_EQ(vxprun::toLocalPath(QString::fromUtf8("Объектив")), "\xD0\x9E\xD0\xB1\xD1\x8A\xD0\xB5\xD0\xBA\xD1\x82\xD0\xB8\xD0\xB2");
-  EXPECT_EQ(vxprun::toLocalPath(QString(QChar(0xD800))), "?");
+  EXPECT_EQ(run::toLocalPath(QString::fromUtf8("Объектив")), "\xD0\x9E\xD0\xB1\xD1\x8A\xD0\xB5\xD0\xBA\xD1\x82\xD0\xB8\xD0\xB2");
+  EXPECT_EQ(run::toLocalPath(QString(QChar(0xD800))), "?");
 }
 
 }  // namespace

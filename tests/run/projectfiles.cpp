@@ -2,7 +2,7 @@
 
 #include "scratchtree.h"
 
-namespace vxprun::testing {
+namespace run::testing {
 
 namespace {
 constexpr double kIndex = 1.5;
@@ -52,4 +52,4 @@ void addProject(ScratchTree& tree, const std::string& relative, const vxpfixture
   tree.addFile(relative, std::string(bytes.begin(), bytes.end()));
 }
 
-}  // namespace vxprun::testing
+}  // namespace run::testing

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace vxprun::testing {
+namespace run::testing {
 namespace fs = std::filesystem;
 
-ScratchTree::ScratchTree() : m_dir(QDir::tempPath() + QStringLiteral("/vxprun-XXXXXX")) {}
+ScratchTree::ScratchTree() : m_dir(QDir::tempPath() + QStringLiteral("/run-XXXXXX")) {}
 
 fs::path ScratchTree::rootPath() const { return fs::path(m_dir.path().toStdString()); }
 
@@ -55,4 +55,4 @@ QString ScratchTree::path(const std::string& relative) const {
   return root() + QLatin1Char('/') + QString::fromStdString(relative);
 }
 
-}  // namespace vxprun::testing
+}  // namespace run::testing

@@ -14,7 +14,7 @@
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-namespace vxprun::testing {
+namespace run::testing {
 
 class ScratchTree {
 public:
@@ -45,4 +45,4 @@ private:
   QTemporaryDir m_dir;
 };
 
-}  // namespace vxprun::testing
+}  // namespace run::testing

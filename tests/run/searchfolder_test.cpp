@@ -25,14 +25,14 @@
 
 namespace {
 namespace fs = std::filesystem;
-using vxprun::FileOutcome;
-using vxprun::FileResult;
-using vxprun::SystemTest;
-using vxprun::testing::ScratchTree;
-using vxprun::testing::addProject;
-using vxprun::testing::decentredSinglet;
-using vxprun::testing::kDamagedBytes;
-using vxprun::testing::singlet;
+using run::FileOutcome;
+using run::FileResult;
+using run::SystemTest;
+using run::testing::ScratchTree;
+using run::testing::addProject;
+using run::testing::decentredSinglet;
+using run::testing::kDamagedBytes;
+using run::testing::singlet;
 
 // Matches the systems whose title starts with "yes".
 search::Verdict titleTest(const vexa::OSystem& system) {
@@ -117,9 +117,9 @@ TEST(SearchFolder, SameResultsInTheSameOrderAsScanThenSearch) {
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::none);
 
     QStringList files;
-    vxprun::collectFiles(tree.root(), files);
+    run::collectFiles(tree.root(), files);
     QString expected;
-    vxprun::searchFiles(files, titleTest, 8, [&](int index, const FileResult& r) {
+    run::searchFiles(files, titleTest, 8, [&](int index, const FileResult& r) {
       expected += describe(index, files.at(index), r);
     });
 
@@ -131,7 +131,7 @@ TEST(SearchFolder, SameResultsInTheSameOrderAsScanThenSearch) {
       int deliveredWhenListed = -1;
       int delivered = 0;
       bool offThread = false;
-      vxprun::searchFolder(
+      run::searchFolder(
           tree.root(), titleTest, jobs,
           [&](int index, const QString& path, const FileResult& r) {
             offThread = offThread || std::this_thread::get_id() != caller;
@@ -161,7 +161,7 @@ TEST(SearchFolder, MissingFolderCallsOnlyOnListed) {
   for (int jobs : {1, 8}) {
     int results = 0;
     int listed = -1;
-    vxprun::searchFolder(
+    run::searchFolder(
         tree.path("does-not-exist"), titleTest, jobs, [&](int, const QString&, const FileResult&) { ++results; },
         [&](int count) { listed = count; });
     EXPECT_EQ(results, 0) << "jobs " << jobs;
@@ -180,7 +180,7 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
   for (int jobs : {1, 8}) {
     SCOPED_TRACE(jobs);
     int delivered = 0;
-    EXPECT_THROW(vxprun::searchFolder(tree.root(), titleTest, jobs,
+    EXPECT_THROW(run::searchFolder(tree.root(), titleTest, jobs,
                                       [&](int index, const QString&, const FileResult&) {
                                         ++delivered;
                                         if (index == 3) throw std::logic_error("stop");
@@ -197,7 +197,7 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
       return {};
     };
     int before = 0;
-    EXPECT_THROW(vxprun::searchFolder(tree.root(), odd, jobs, [&](int, const QString&, const FileResult&) { ++before; }),
+    EXPECT_THROW(run::searchFolder(tree.root(), odd, jobs, [&](int, const QString&, const FileResult&) { ++before; }),
                  int)
         << "jobs " << jobs;
     EXPECT_LE(before, 100) << "jobs " << jobs;  // stopped early, not at the end of the scan

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vxprun {
+namespace run {
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF carry bytes 0x80..0xFF
@@ -105,4 +105,4 @@ std::string toLocalPath(const QString& path) {
   return out;
 }
 
-}  // namespace vxprun
+}  // namespace run

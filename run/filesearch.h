@@ -14,7 +14,7 @@ class OSystem;
 class ProjectReader;
 }  // namespace vexa
 
-namespace vxprun {
+namespace run {
 
 enum class FileOutcome {
   Matched,     // the test accepted the system
@@ -63,4 +63,4 @@ void searchFolder(const QString& folder, const SystemTest& test, int jobs,
 // empty otherwise.
 QString resultLine(const FileResult& result);
 
-}  // namespace vxprun
+}  // namespace run

@@ -19,7 +19,7 @@
 #include "vexa/oobject.h"
 #include "vexa/osystem.h"
 
-namespace vxprun {
+namespace run {
 namespace {
 
 // A system whose object is followed by a spatial placement is decentred; the
@@ -398,4 +398,4 @@ QString resultLine(const FileResult& result) {
   return {};
 }
 
-}  // namespace vxprun
+}  // namespace run

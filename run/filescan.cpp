@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vxprun {
+namespace run {
 
 struct FolderScan::Folder {
   QString shown;      // as the result lines show it
@@ -146,4 +146,4 @@ void FolderScan::finish(Folder& folder, std::deque<QString>& files) {
   }
 }
 
-}  // namespace vxprun
+}  // namespace run

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace vxprun {
+namespace run {
 
 QString fromLocalPath(std::string_view bytes);
 std::string toLocalPath(const QString& path);
 
-}  // namespace vxprun
+}  // namespace run

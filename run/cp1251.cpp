@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vxprun {
+namespace run {
 namespace {
 
 // Unicode code points of the bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F
@@ -63,4 +63,4 @@ std::string toCp1251(const QString& text) {
   return out;
 }
 
-}  // namespace vxprun
+}  // namespace run

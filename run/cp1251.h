@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace vxprun {
+namespace run {
 
 // Decodes Windows-1251 bytes. 0x00..0x7F are ASCII; the one byte that the
 // code page leaves undefined (0x98) becomes U+FFFD.
@@ -21,4 +21,4 @@ QString fromCp1251(const std::string& bytes);
 // per code point) becomes '?'.
 std::string toCp1251(const QString& text);
 
-}  // namespace vxprun
+}  // namespace run

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace vxprun {
+namespace run {
 
 // Appends the "*.vxp" files (any case, hidden ones not listed) of folder and
 // of all folders below it. A folder's own files come first, in the order the
@@ -80,4 +80,4 @@ private:
   std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;
 };
 
-}  // namespace vxprun
+}  // namespace run
