@@ -201,11 +201,10 @@ void skipSection29(ByteCursor& in, int n)
 
 } // namespace
 
-void readProjectTables(const unsigned char* bytes, std::size_t size, ProjectTables& t)
+void readProjectTables(ByteCursor& in, ProjectTables& t)
 {
-    if (bytes == nullptr || size < 4)
+    if (in.size() < 4)
         reject(readermessages::fileDamaged);
-    ByteCursor in(bytes, size);
     ProjectHeader& h = t.header;
     h.leadWord = in.u32();
     h.sectionFlags = in.u64();

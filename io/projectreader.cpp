@@ -1,15 +1,13 @@
 #include "io/projectreader.h"
 
-#include <cerrno>
 #include <ios>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "io/bytecursor.h"
 #include "io/projectbuilder.h"
+#include "io/projectfile.h"
 #include "io/projectparse.h"
 #include "io/projecttables.h"
 
@@ -34,42 +32,26 @@ std::vector<unsigned char> readAll(std::istream& in)
     return bytes;
 }
 
-// Everything the open file gives until its end or its first error (a
-// directory, a read error), into buffer, which only grows: a reader that
-// opens thousands of files allocates once. Returns the byte count.
-std::size_t readAll(int fd, std::vector<unsigned char>& buffer)
-{
-    constexpr std::size_t chunk = 1 << 14;
-    std::size_t used = 0;
-    for (;;) {
-        if (buffer.size() - used < chunk)
-            buffer.resize(used + chunk);
-        const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return used;
-        used += static_cast<std::size_t>(got);
-    }
-}
-
 } // namespace
+
+OutOfDescriptors::OutOfDescriptors() : std::runtime_error(readermessages::outOfDescriptors) {}
 
 ProjectReader::ProjectReader() = default;
 ProjectReader::~ProjectReader() = default;
 
 void ProjectReader::read(OSystem* system, std::string path)
 {
-    // Plain file calls rather than a file stream: a stream's buffer and its
-    // registration in the C library's process-wide list of open streams cost
-    // an allocation and a shared lock per file, and the parallel search opens
-    // thousands of files on many threads.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error(readermessages::fileDamaged);
-    const std::size_t size = readAll(fd, m_buffer);
-    ::close(fd);
-    read(system, m_buffer.data(), size);
+    setSystem(system);
+    {
+        // Plain file calls rather than a file stream: a stream's buffer and
+        // its registration in the C library's process-wide list of open
+        // streams cost an allocation and a shared lock per file, and the
+        // parallel search opens thousands of files on many threads.
+        ProjectFile file(path, m_window);
+        ByteCursor in(file.size(), file);
+        readTables(in);
+    }  // closed before the building phase
+    build();
 }
 
 void ProjectReader::read(OSystem* system, std::istream& in)
@@ -80,16 +62,32 @@ void ProjectReader::read(OSystem* system, std::istream& in)
 
 void ProjectReader::read(OSystem* system, const unsigned char* bytes, std::size_t size)
 {
+    setSystem(system);
+    ByteCursor in(bytes, size);
+    readTables(in);
+    build();
+}
+
+void ProjectReader::setSystem(OSystem* system)
+{
     if (system == nullptr)
         throw std::invalid_argument("project reader: no system to fill");
     m_system = system;
+}
+
+void ProjectReader::readTables(ByteCursor& in)
+{
     // Every field of a short file that lies past its end stays zero. The
     // tables are kept from file to file and cleared, not allocated anew.
     if (!m_tables)
         m_tables = std::make_unique<ProjectTables>();
     else
         *m_tables = ProjectTables{};
-    readProjectTables(bytes, size, *m_tables);
+    readProjectTables(in, *m_tables);
+}
+
+void ProjectReader::build()
+{
     ProjectBuilder(*m_system, *m_tables).build();
 }
 

@@ -206,7 +206,7 @@ TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
     const std::vector<std::string> zOrder = listingOrder(t.path("z"));
     std::vector<std::string> expected{t.path("a/one.vxp")};
     for (const std::string& name : zOrder)
-        expected.push_back(name == "unreadable.vxp" ? damagedMessage : t.path("z/" + name));
+        expected.push_back(name == "unreadable.vxp" ? "Ошибка при чтении файла: нет прав на чтение" : t.path("z/" + name));
     // The folders a and z in the root's listing order.
     const std::vector<std::string> rootOrder = listingOrder(t.root());
     if (std::find(rootOrder.begin(), rootOrder.end(), "z") < std::find(rootOrder.begin(), rootOrder.end(), "a"))

@@ -79,16 +79,6 @@ TEST(Rejections, MissingFileIsDamaged)
     }
 }
 
-TEST(Rejections, DirectoryIsDamaged)
-{
-    vexa::OSystem system;
-    try {
-        vexa::ProjectReader().read(&system, std::string("/"));
-        FAIL() << "a directory loaded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), damaged);
-    }
-}
 
 TEST(Rejections, StreamEntryReadsTheSameBytes)
 {

@@ -100,7 +100,8 @@ TEST(SearchFile, Outcomes) {
          t.addFolder("folder.vxp");
          return t.path("folder.vxp");
        },
-       titleTest, FileOutcome::Failed, [](const ScratchTree&) { return utf8(kDamagedMessageUtf8); }, false},
+       titleTest, FileOutcome::Failed,
+       [](const ScratchTree&) { return utf8("Ошибка при чтении файла: это не обычный файл"); }, false},
       {"diffractive elements",
        [](ScratchTree& t) {
          vxpfixture::VxpProject p = singlet("yes", 100);
@@ -138,7 +139,8 @@ TEST(SearchFile, Outcomes) {
          fs::permissions(t.rootPath() / "locked.vxp", fs::perms::none);
          return t.path("locked.vxp");
        },
-       titleTest, FileOutcome::Failed, [](const ScratchTree&) { return utf8(kDamagedMessageUtf8); }, false, true},
+       titleTest, FileOutcome::Failed,
+       [](const ScratchTree&) { return utf8("Ошибка при чтении файла: нет прав на чтение"); }, false, true},
   };
 
   for (const OutcomeCase& c : cases) {
