@@ -10,26 +10,25 @@
 #include "resultboxwriter.h"
 #include "run/filescan.h"
 #include "run/filesearch.h"
+#include "search/match.h"
 #include "search/verdict.h"
 
 void DQOSConverter::collectFiles(const QString& folder, QStringList& files) { run::collectFiles(folder, files); }
 
 void DQOSConverter::searchFiles(const QStringList& files) {
   const DQOSConverterUi& ui = *m_Ui;
-  using Match = bool (DQOSConverter::*)(const vexa::OSystem&) const;
   struct Tab {
     QPlainTextEdit* box;
     QProgressBar* bar;
-    Match match;
   };
   const Tab tabs[] = {
-      {ui.m_TE_Files, ui.m_PB_Progress, &DQOSConverter::matchAdvanced},
-      {ui.m_TE_Files_2, ui.m_PB_Progress_2, &DQOSConverter::matchTelescope},
-      {ui.m_TE_Files_3, ui.m_PB_Progress_3, &DQOSConverter::matchPhoto},
-      {ui.m_TE_Files_4, ui.m_PB_Progress_4, &DQOSConverter::matchMicro},
+      {ui.m_TE_Files, ui.m_PB_Progress},
+      {ui.m_TE_Files_2, ui.m_PB_Progress_2},
+      {ui.m_TE_Files_3, ui.m_PB_Progress_3},
+      {ui.m_TE_Files_4, ui.m_PB_Progress_4},
   };
   // No events are processed during the run, so the tab whose button was
-  // pressed stays current throughout.
+  // pressed stays current throughout and its widgets keep their state.
   const int current = ui.tabWidget->currentIndex();
   if (current < 0 || current >= 4) return;  // no such tab: no test and nothing to show
   const Tab& tab = tabs[current];
@@ -37,14 +36,14 @@ void DQOSConverter::searchFiles(const QStringList& files) {
   tab.bar->setMaximum(static_cast<int>(files.size()));
   tab.bar->setValue(0);
 
-  // The tab's test reads its widgets on every call, as the user left them.
-  const run::SystemTest test = [this, match = tab.match](const vexa::OSystem& system) {
+  // The tab's criteria, read once: every file is tested against the same record.
+  const run::SystemTest test = [criteria = tabCriteria(current)](const vexa::OSystem& system) {
     search::Verdict v;
-    v.matched = (this->*match)(system);
+    v.matched = search::match(criteria, system);
     return v;
   };
   ResultBoxWriter box(tab.box);
-  // One thread: the test reads widgets, which only the GUI thread may do.
+  // One worker: the dialog does not search on several cores yet.
   run::searchFiles(files, test, 1, [&](int index, const run::FileResult& result) {
     if (result.outcome == run::FileOutcome::NotCoaxial) return;  // skipped without a trace
     box.show(run::resultLine(result));

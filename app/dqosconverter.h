@@ -10,17 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "search/tabcriteria.h"
+
 class DQOSConverterUi;
 
 namespace vexa {
 class OSystem;
 }
-namespace search {
-struct AdvancedCriteria;
-struct TelescopeCriteria;
-struct PhotoCriteria;
-struct MicroCriteria;
-}  // namespace search
 
 class DQOSConverter : public QDialog {
   Q_OBJECT
@@ -47,7 +43,7 @@ class DQOSConverter : public QDialog {
 
   // The match tests of tabs 0 to 3 (dialogcriteria.cpp): whether the system
   // meets every criterion switched on in that tab, as its widgets read at
-  // the moment of the call.
+  // the moment of the call. The search run reads the criteria once instead.
   bool matchAdvanced(const vexa::OSystem& system) const;
   bool matchTelescope(const vexa::OSystem& system) const;
   bool matchPhoto(const vexa::OSystem& system) const;
@@ -57,6 +53,8 @@ class DQOSConverter : public QDialog {
   search::TelescopeCriteria telescopeCriteria() const;
   search::PhotoCriteria photoCriteria() const;
   search::MicroCriteria microCriteria() const;
+  // The criteria of tab 0 to 3 as its widgets hold them now.
+  search::Criteria tabCriteria(int tab) const;
 
   DQOSConverterUi* m_Ui;  // owned; the widgets belong to the dialog
   QString m_LastFolder;   // start directory of the folder dialog

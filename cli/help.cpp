@@ -95,8 +95,7 @@ QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) 
   for (const CriterionOption<Criteria>& o : tab.options) {
     const QString help = QString::fromUtf8(o.help);
     hasFixedBounds = hasFixedBounds || help.contains(QLatin1String("[fixed]"));
-    out += optionRow(QStringLiteral("--") + QLatin1String(o.name) + QLatin1Char(' ') +
-                         QLatin1String(o.valueName),
+    out += optionRow(QStringLiteral("--") + QLatin1String(o.name) + QLatin1Char(' ') + o.valueName,
                      help);
   }
   return out + common(command + QLatin1Char(' ') + QLatin1String(example) + QLatin1Char('\n'),

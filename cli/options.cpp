@@ -77,13 +77,12 @@ const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab,
   return nullptr;
 }
 
-// Parses [--jobs N] [CRITERIA] FOLDER into `criteria` and `out`.
+// Parses [--jobs N] [CRITERIA] FOLDER into `out`.
 template <class Criteria>
-void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args,
-                 Criteria& criteria, CommandLine& out) {
+void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args, CommandLine& out) {
   const QString command = QLatin1String(tab.command);
   out.action = CommandLine::Action::Search;
-  out.search.tab = which;
+  Criteria criteria;
   QStringList operands;
   ArgumentWalk walk(command, args);
   while (!walk.atEnd()) {
@@ -127,6 +126,7 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
     throw UsageError(command + QStringLiteral(": unexpected argument ") + quoted(operands.at(1)));
   }
   if (tab.check) tab.check(criteria);
+  out.search.criteria = criteria;
   out.search.folder = operands.first();
 }
 
@@ -190,13 +190,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return out;
   }
   if (command == QLatin1String(advancedTab().command)) {
-    parseSearch(advancedTab(), Tab::Advanced, rest, out.search.advanced, out);
+    parseSearch(advancedTab(), Tab::Advanced, rest, out);
   } else if (command == QLatin1String(telescopeTab().command)) {
-    parseSearch(telescopeTab(), Tab::Telescope, rest, out.search.telescope, out);
+    parseSearch(telescopeTab(), Tab::Telescope, rest, out);
   } else if (command == QLatin1String(photoTab().command)) {
-    parseSearch(photoTab(), Tab::Photo, rest, out.search.photo, out);
+    parseSearch(photoTab(), Tab::Photo, rest, out);
   } else if (command == QLatin1String(microTab().command)) {
-    parseSearch(microTab(), Tab::Micro, rest, out.search.micro, out);
+    parseSearch(microTab(), Tab::Micro, rest, out);
   } else if (command == QLatin1String("describe")) {
     parseDescribe(rest, out);
   } else if (command == QLatin1String("draw")) {

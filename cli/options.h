@@ -7,7 +7,7 @@
 //   vxpsearch --help | --version | COMMAND --help
 
 #include "cli/drawcommand.h"
-#include "search/criteria.h"
+#include "search/tabcriteria.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,12 +18,8 @@ namespace cli {
 enum class Tab { Advanced, Telescope, Photo, Micro };
 
 struct SearchOptions {
-  Tab tab = Tab::Advanced;
-  // Only the record of `tab` is used; the others keep their defaults.
-  search::AdvancedCriteria advanced;
-  search::TelescopeCriteria telescope;
-  search::PhotoCriteria photo;
-  search::MicroCriteria micro;
+  // The record of the command's tab, which also says which tab it is.
+  search::Criteria criteria;
   QString folder;
   int jobs = 0;  // 0: one worker per hardware thread
   // One line per file: "match", or why not (the first criterion that

@@ -4,6 +4,7 @@
 #include "cli/usageerror.h"
 #include "run/filesearch.h"
 #include "run/localpath.h"
+#include "search/match.h"
 
 #include <QDir>
 #include <QThread>
@@ -17,17 +18,7 @@ namespace cli {
 run::SystemTest systemTest(const SearchOptions& options) {
   // The criteria are copied into the test: the workers of a parallel run
   // share it and must see a record nobody changes.
-  switch (options.tab) {
-    case Tab::Advanced:
-      return [c = options.advanced](const vexa::OSystem& s) { return search::explainAdvanced(c, s); };
-    case Tab::Telescope:
-      return [c = options.telescope](const vexa::OSystem& s) { return search::explainTelescope(c, s); };
-    case Tab::Photo:
-      return [c = options.photo](const vexa::OSystem& s) { return search::explainPhoto(c, s); };
-    case Tab::Micro:
-      return [c = options.micro](const vexa::OSystem& s) { return search::explainMicro(c, s); };
-  }
-  return {};
+  return [c = options.criteria](const vexa::OSystem& s) { return search::explain(c, s); };
 }
 
 namespace {

@@ -3,23 +3,33 @@
 // an option, says what it tests (with its unit) and sets the criteria record
 // of the tab from the option's value. The command-line parser and the help
 // text both read these tables, so an option exists in one place only.
+//
+// An entry is made by the helper for its kind of value (a range, a kind, a
+// kind and a range), which switches the criterion on with all it holds.
 
+#include "cli/values.h"
 #include "search/criteria.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace cli {
 
 template <class Criteria>
 struct CriterionOption {
-  const char* name;       // without the leading "--"
-  const char* valueName;  // "RANGE", "near|far", ...
-  const char* help;       // what it tests, with its unit
-  // Switches the option's group on and stores the value; throws UsageError
+  const char* name;   // without the leading "--"
+  QString valueName;  // "RANGE", "near|far", ...
+  const char* help;   // what it tests, with its unit
+  // Switches the option's criterion on with the value; throws UsageError
   // naming `option` when the value is malformed.
-  void (*apply)(Criteria& criteria, const QString& option, const QString& value);
+  std::function<void(Criteria& criteria, const QString& option, const QString& value)> apply;
 };
 
 template <class Criteria>
@@ -32,6 +42,56 @@ struct TabOptionTable {
   // null. Throws UsageError.
   void (*check)(const Criteria& criteria);
 };
+
+// The words of a kind option, each with the kind it stands for.
+template <class Kind>
+class KindWords {
+ public:
+  KindWords(std::initializer_list<std::pair<const char*, Kind>> words) {
+    for (const auto& [word, kind] : words) {
+      m_words.append(QString::fromUtf8(word));
+      m_kinds.push_back(kind);
+    }
+  }
+  const QStringList& words() const { return m_words; }
+  Kind kindAt(int index) const { return m_kinds.at(static_cast<std::size_t>(index)); }
+
+ private:
+  QStringList m_words;
+  std::vector<Kind> m_kinds;
+};
+
+// --NAME MIN:MAX
+template <class Criteria>
+CriterionOption<Criteria> rangeOption(const char* name, const char* help,
+                                      std::optional<search::Range> Criteria::*criterion) {
+  return {name, QStringLiteral("RANGE"), help,
+          [criterion](Criteria& c, const QString& option, const QString& value) {
+            c.*criterion = parseRange(option, value);
+          }};
+}
+
+// --NAME WORD, one of the words.
+template <class Criteria, class Kind>
+CriterionOption<Criteria> kindOption(const char* name, const char* help, std::optional<Kind> Criteria::*criterion,
+                                     const KindWords<Kind>& words) {
+  return {name, words.words().join(QLatin1Char('|')), help,
+          [criterion, words](Criteria& c, const QString& option, const QString& value) {
+            c.*criterion = words.kindAt(parseChoice(option, value, words.words()));
+          }};
+}
+
+// --NAME WORD:MIN:MAX, the word one of the words.
+template <class Criteria, class Kind>
+CriterionOption<Criteria> kindRangeOption(const char* name, const char* help,
+                                          std::optional<search::KindRange<Kind>> Criteria::*criterion,
+                                          const KindWords<Kind>& words) {
+  return {name, words.words().join(QLatin1Char('|')) + QStringLiteral(":RANGE"), help,
+          [criterion, words](Criteria& c, const QString& option, const QString& value) {
+            const ChoiceAndRange cr = parseChoiceRange(option, value, words.words());
+            c.*criterion = search::KindRange<Kind>{words.kindAt(cr.choice), cr.range};
+          }};
+}
 
 const TabOptionTable<search::AdvancedCriteria>& advancedTab();
 const TabOptionTable<search::TelescopeCriteria>& telescopeTab();

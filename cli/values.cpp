@@ -13,11 +13,8 @@ QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1C
 
 // Empty bound: what an empty dialog field means.
 search::Bound parseBound(const QString& option, const QString& text) {
-  search::Bound b;
-  if (text.trimmed().isEmpty()) return b;
-  b.empty = false;
-  b.value = parseNumber(option, text);
-  return b;
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  return parseNumber(option, text);
 }
 
 }  // namespace

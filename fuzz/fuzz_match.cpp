@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -34,20 +36,20 @@ void check(bool condition)
 // not a number at all (the value the field's text converts to).
 search::Bound bound(FuzzedDataProvider& in)
 {
-    search::Bound b;
-    b.empty = in.ConsumeBool();
+    const bool empty = in.ConsumeBool();
+    double value = 0.0;
     switch (in.ConsumeIntegralInRange(0, 7)) {
-    case 0: b.value = 0.0; break;
-    case 1: b.value = std::numeric_limits<double>::quiet_NaN(); break;
-    case 2: b.value = std::numeric_limits<double>::infinity(); break;
-    case 3: b.value = -std::numeric_limits<double>::infinity(); break;
-    case 4: b.value = in.ConsumeFloatingPoint<double>(); break;
-    default: b.value = in.ConsumeFloatingPointInRange(-1000.0, 1000.0); break;
+    case 0: value = 0.0; break;
+    case 1: value = std::numeric_limits<double>::quiet_NaN(); break;
+    case 2: value = std::numeric_limits<double>::infinity(); break;
+    case 3: value = -std::numeric_limits<double>::infinity(); break;
+    case 4: value = in.ConsumeFloatingPoint<double>(); break;
+    default: value = in.ConsumeFloatingPointInRange(-1000.0, 1000.0); break;
     }
-    return b;
+    return empty ? search::Bound() : search::Bound(value);
 }
 
-search::Range range(FuzzedDataProvider& in)
+search::Range bounds(FuzzedDataProvider& in)
 {
     search::Range r;
     r.min = bound(in);
@@ -55,18 +57,39 @@ search::Range range(FuzzedDataProvider& in)
     return r;
 }
 
+// A criterion switched on or off, and what it holds when on.
+std::optional<search::Range> range(FuzzedDataProvider& in)
+{
+    const bool on = in.ConsumeBool();
+    const search::Range r = bounds(in);
+    return on ? std::optional(r) : std::nullopt;
+}
+
+template <class Kind>
+std::optional<Kind> kind(FuzzedDataProvider& in, std::initializer_list<const Kind> kinds)
+{
+    const bool on = in.ConsumeBool();
+    const Kind k = in.PickValueInArray(kinds);
+    return on ? std::optional(k) : std::nullopt;
+}
+
+template <class Kind>
+std::optional<search::KindRange<Kind>> kindRange(FuzzedDataProvider& in, std::initializer_list<const Kind> kinds)
+{
+    const bool on = in.ConsumeBool();
+    const Kind k = in.PickValueInArray(kinds);
+    const search::Range r = bounds(in);
+    return on ? std::optional(search::KindRange<Kind>{k, r}) : std::nullopt;
+}
+
 search::TelescopeCriteria telescope(FuzzedDataProvider& in)
 {
+    using search::TelescopeType;
     search::TelescopeCriteria c;
-    c.magnificationOn = in.ConsumeBool();
     c.magnification = range(in);
-    c.pupilOn = in.ConsumeBool();
     c.pupil = range(in);
-    c.typeOn = in.ConsumeBool();
-    c.typeMirror = in.ConsumeBool();
-    c.typeMirrorLens = in.ConsumeBool();
-    c.typeLens = in.ConsumeBool();
-    c.fieldOn = in.ConsumeBool();
+    c.type = kind(in, {TelescopeType::Unselected, TelescopeType::Mirror, TelescopeType::MirrorLens,
+                       TelescopeType::Lens});
     c.field = range(in);
     return c;
 }
@@ -74,11 +97,8 @@ search::TelescopeCriteria telescope(FuzzedDataProvider& in)
 search::PhotoCriteria photo(FuzzedDataProvider& in)
 {
     search::PhotoCriteria c;
-    c.backFocusOn = in.ConsumeBool();
     c.backFocus = range(in);
-    c.fNumberOn = in.ConsumeBool();
     c.fNumber = range(in);
-    c.fieldOn = in.ConsumeBool();
     c.field = range(in);
     return c;
 }
@@ -86,60 +106,34 @@ search::PhotoCriteria photo(FuzzedDataProvider& in)
 search::MicroCriteria micro(FuzzedDataProvider& in)
 {
     search::MicroCriteria c;
-    c.magnificationOn = in.ConsumeBool();
     c.magnification = range(in);
-    c.fieldOn = in.ConsumeBool();
     c.field = range(in);
-    c.apertureOn = in.ConsumeBool();
     c.aperture = range(in);
     return c;
 }
 
 search::AdvancedCriteria advanced(FuzzedDataProvider& in)
 {
-    search::AdvancedCriteria c;
-    c.backFocusOn = in.ConsumeBool();
+    using namespace search;
+    const std::initializer_list<const Answer> answers{Answer::Unselected, Answer::Yes, Answer::No};
+    AdvancedCriteria c;
     c.backFocus = range(in);
-    c.objectOn = in.ConsumeBool();
-    c.objectNear = in.ConsumeBool();
-    c.objectFar = in.ConsumeBool();
-    c.objectSizeOn = in.ConsumeBool();
+    c.object = kind(in, {Distance::Near, Distance::Far});
     c.objectSize = range(in);
-    c.frontSegmentOn = in.ConsumeBool();
     c.frontSegment = range(in);
-    c.imageOn = in.ConsumeBool();
-    c.imageNear = in.ConsumeBool();
-    c.imageFar = in.ConsumeBool();
-    c.imageSizeOn = in.ConsumeBool();
+    c.image = kind(in, {Distance::Near, Distance::Far});
     c.imageSize = range(in);
-    c.backSegmentOn = in.ConsumeBool();
-    c.backSegmentMode = in.ConsumeIntegralInRange(-1, 2);  // the combo's two entries and beyond
-    c.backSegment = range(in);
-    c.apertureOn = in.ConsumeBool();
-    c.apertureMode = in.ConsumeIntegralInRange(-1, 3);
-    c.aperture = range(in);
-    c.stopPositionOn = in.ConsumeBool();
-    c.stopBefore = in.ConsumeBool();
-    c.stopInside = in.ConsumeBool();
-    c.stopBehind = in.ConsumeBool();
-    c.telecentricOn = in.ConsumeBool();
-    c.telecentricYes = in.ConsumeBool();
-    c.telecentricNo = in.ConsumeBool();
-    c.aspheresOn = in.ConsumeBool();
-    c.allowConic = in.ConsumeBool();
-    c.allowHigher = in.ConsumeBool();
-    c.lengthOn = in.ConsumeBool();
-    c.lengthToLastSurface = in.ConsumeBool();
-    c.lengthToImage = in.ConsumeBool();
-    c.length = range(in);
-    c.lensesOn = in.ConsumeBool();
+    c.backSegment = kindRange(in, {BackSegmentFrom::Surface, BackSegmentFrom::Gauss});
+    c.aperture = kindRange(in, {ApertureMode::Diameter, ApertureMode::Back, ApertureMode::Front});
+    c.stopPosition = kind(in, {AperturePosition::Unselected, AperturePosition::Before, AperturePosition::Inside,
+                               AperturePosition::Behind});
+    c.telecentric = kind(in, answers);
+    c.aspheres = kind(in, {AllowedAspheres::None, AllowedAspheres::Conic, AllowedAspheres::Higher,
+                           AllowedAspheres::Any});
+    c.length = kindRange(in, {LengthSpan::Unselected, LengthSpan::ToLastSurface, LengthSpan::ToImage});
     c.lenses = range(in);
-    c.mirrorsOn = in.ConsumeBool();
-    c.mirrorsYes = in.ConsumeBool();
-    c.mirrorsNo = in.ConsumeBool();
-    c.wavelengthsOn = in.ConsumeBool();
+    c.mirrors = kind(in, answers);
     c.wavelengths = range(in);
-    c.magnificationOn = in.ConsumeBool();
     c.magnification = range(in);
     return c;
 }
@@ -165,10 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // takes numbers from), the file from what is left at its front, so the
     // seed files still load as files.
     FuzzedDataProvider in(data, size);
-    const search::AdvancedCriteria a = advanced(in);
-    const search::TelescopeCriteria t = telescope(in);
-    const search::PhotoCriteria p = photo(in);
-    const search::MicroCriteria m = micro(in);
+    const search::Criteria tabs[] = {advanced(in), telescope(in), photo(in), micro(in)};
     const std::vector<std::uint8_t> file = in.ConsumeRemainingBytes<std::uint8_t>();
 
     vexa::OSystem system;
@@ -183,9 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The search tests coaxial systems only.
     if (isDecentred(system))
         return 0;
-    checkVerdict(search::explainAdvanced(a, system), search::matchAdvanced(a, system));
-    checkVerdict(search::explainTelescope(t, system), search::matchTelescope(t, system));
-    checkVerdict(search::explainPhoto(p, system), search::matchPhoto(p, system));
-    checkVerdict(search::explainMicro(m, system), search::matchMicro(m, system));
+    for (const search::Criteria& c : tabs)
+        checkVerdict(search::explain(c, system), search::match(c, system));
     return 0;
 }

@@ -9,6 +9,7 @@
 // (criterion "chain"): there is no optical system to test.
 
 #include "search/criteria.h"
+#include "search/tabcriteria.h"
 #include "search/verdict.h"
 
 namespace vexa {
@@ -16,6 +17,10 @@ class OSystem;
 }
 
 namespace search {
+
+// The test of whichever tab the criteria belong to.
+Verdict explain(const Criteria& c, const vexa::OSystem& s);
+bool match(const Criteria& c, const vexa::OSystem& s);
 
 Verdict explainAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s);
 Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s);

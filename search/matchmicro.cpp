@@ -25,22 +25,22 @@ Verdict explainMicro(const MicroCriteria& c, const vexa::OSystem& s)
     if (!s.object->finite)
         return unmet("object kind", kindWord(false), kindWord(true));
 
-    if (c.magnificationOn && !passesOptional(beta, c.magnification))
-        return outsideOptional("magnification", beta, c.magnification);
+    if (c.magnification && !passesOptional(beta, *c.magnification))
+        return outsideOptional("magnification", beta, *c.magnification);
 
-    if (c.fieldOn) {
+    if (c.field) {
         const double fullField = std::fabs(2.0 * s.object->size);  // 2y, mm
-        if (!passesOptional(fullField, c.field))
-            return outsideOptional("object field", fullField, c.field);
+        if (!passesOptional(fullField, *c.field))
+            return outsideOptional("object field", fullField, *c.field);
     }
 
-    if (c.apertureOn) {
+    if (c.aperture) {
         // Only a front aperture is a numerical aperture on the object side.
         if (!s.stop || s.stop->kind != 'p')
             return unmet("aperture kind", apertureKindWord(s.stop), "front");
         const double na = s.stop->aperture;  // n sin(sigma), not doubled
-        if (!passesOptional(na, c.aperture))
-            return outsideOptional("front aperture", na, c.aperture);
+        if (!passesOptional(na, *c.aperture))
+            return outsideOptional("front aperture", na, *c.aperture);
     }
     return {};
 }

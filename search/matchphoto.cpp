@@ -20,36 +20,37 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
         return missingEnds();
     const Paraxial px = computeParaxial(s);
     const double backFocal = px.backFocalLength;  // f', mm
-    const double f = px.magnification;            // the front focal length for this pair of kinds, mm
+    // f, the front focal length, mm, signed (a lens in air has f = -f').
+    const double f = px.frontFocalLength;
 
     if (!s.image->finite)
         return unmet("image kind", kindWord(false), kindWord(true));
     if (s.object->finite)
         return unmet("object kind", kindWord(true), kindWord(false));
 
-    if (c.backFocusOn && !passesOptional(backFocal, c.backFocus))
-        return outsideOptional("back focal length", backFocal, c.backFocus);
+    if (c.backFocus && !passesOptional(backFocal, *c.backFocus))
+        return outsideOptional("back focal length", backFocal, *c.backFocus);
 
-    if (c.fNumberOn) {
+    if (c.fNumber) {
         // Entrance pupil diameter, mm. A back aperture gives it through f, with
         // f's sign; without a stop there is none to compare, and NaN passes.
         double D = std::numeric_limits<double>::quiet_NaN();
         if (s.stop)
             D = s.stop->kind == 'z' ? (2.0 * f) * s.stop->aperture : 2.0 * s.stop->aperture;
-        const double min = c.fNumber.min.value;
-        const double max = c.fNumber.max.value;
+        const double min = fixedValue(c.fNumber->min);
+        const double max = fixedValue(c.fNumber->max);
         // The bounds become divisors; an empty field reads as 0.
         if (min == 0.0 || max == 0.0)
-            return unmet("f-number", "bounds " + fixedBoundsText(c.fNumber), "two non-zero bounds");
+            return unmet("f-number", "bounds " + fixedBoundsText(*c.fNumber), "two non-zero bounds");
         // k = f'/D: below min when f'/min < D, above max when f'/max > D.
         if (backFocal / min < D || backFocal / max > D)
-            return outsideFixed("f-number", backFocal / D, c.fNumber);
+            return outsideFixed("f-number", backFocal / D, *c.fNumber);
     }
 
-    if (c.fieldOn) {
+    if (c.field) {
         const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees());  // 2w, degrees
-        if (!passesOptional(fullField, c.field))
-            return outsideOptional("field of view", fullField, c.field);
+        if (!passesOptional(fullField, *c.field))
+            return outsideOptional("field of view", fullField, *c.field);
     }
     return {};
 }

@@ -40,17 +40,17 @@ Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
     if (s.object->finite)
         return unmet("object kind", kindWord(true), kindWord(false));
 
-    if (c.magnificationOn && !passesOptional(gamma, c.magnification))
-        return outsideOptional("magnification", gamma, c.magnification);
+    if (c.magnification && !passesOptional(gamma, *c.magnification))
+        return outsideOptional("magnification", gamma, *c.magnification);
 
     // Only a front aperture gives the entrance pupil; other kinds skip the criterion.
-    if (c.pupilOn && s.stop && s.stop->kind == 'p') {
+    if (c.pupil && s.stop && s.stop->kind == 'p') {
         const double D = 2.0 * s.stop->aperture;  // mm
-        if (!passesOptional(D, c.pupil))
-            return outsideOptional("entrance pupil diameter", D, c.pupil);
+        if (!passesOptional(D, *c.pupil))
+            return outsideOptional("entrance pupil diameter", D, *c.pupil);
     }
 
-    if (c.typeOn) {
+    if (c.type) {
         bool someReflect = false, someTransmit = false, transmitBesidesStop = false;
         for (const vexa::ONode* n : chainNodes(s)) {
             const bool r = reflects(*n);
@@ -60,18 +60,29 @@ Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
             transmitBesidesStop = transmitBesidesStop || (!r && !s.isStopNode(n));
         }
         const char* found = typeWord(someReflect, someTransmit);
-        if (c.typeMirror && transmitBesidesStop)
-            return unmet("telescope type", found, "mirror");
-        if (c.typeMirrorLens && !(someReflect && someTransmit))
-            return unmet("telescope type", found, "catadioptric");
-        if (c.typeLens && someReflect && !someTransmit)
-            return unmet("telescope type", found, "lens");
+        // With no button selected any type passes.
+        switch (*c.type) {
+        case TelescopeType::Unselected:
+            break;
+        case TelescopeType::Mirror:
+            if (transmitBesidesStop)
+                return unmet("telescope type", found, "mirror");
+            break;
+        case TelescopeType::MirrorLens:
+            if (!(someReflect && someTransmit))
+                return unmet("telescope type", found, "catadioptric");
+            break;
+        case TelescopeType::Lens:
+            if (someReflect && !someTransmit)
+                return unmet("telescope type", found, "lens");
+            break;
+        }
     }
 
-    if (c.fieldOn) {
+    if (c.field) {
         const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees());  // 2w, degrees
-        if (!passesOptional(fullField, c.field))
-            return outsideOptional("field of view", fullField, c.field);
+        if (!passesOptional(fullField, *c.field))
+            return outsideOptional("field of view", fullField, *c.field);
     }
     return {};
 }

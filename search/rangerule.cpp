@@ -6,27 +6,27 @@ namespace search {
 
 bool passesOptional(double x, const Range& r)
 {
-    if (!r.max.empty && x > r.max.value)
+    if (r.max && x > *r.max)
         return false;
-    return !(!r.min.empty && x < r.min.value);
+    return !(r.min && x < *r.min);
 }
 
 bool passesFixed(double x, const Range& r)
 {
-    if (x > r.max.value)
+    if (x > fixedValue(r.max))
         return false;
-    return !(x < r.min.value);
+    return !(x < fixedValue(r.min));
 }
 
 std::string optionalBoundsText(const Range& r)
 {
-    const auto side = [](const Bound& b) { return b.empty ? std::string() : formatNumber(b.value); };
+    const auto side = [](const Bound& b) { return b ? formatNumber(*b) : std::string(); };
     return side(r.min) + ":" + side(r.max);
 }
 
 std::string fixedBoundsText(const Range& r)
 {
-    return formatNumber(r.min.value) + ":" + formatNumber(r.max.value);
+    return formatNumber(fixedValue(r.min)) + ":" + formatNumber(fixedValue(r.max));
 }
 
 Verdict outsideOptional(std::string criterion, double x, const Range& r)

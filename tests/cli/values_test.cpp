@@ -56,11 +56,11 @@ TEST(CliValues, Ranges) {
       continue;
     }
     const search::Range r = cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
-    EXPECT_EQ(r.min.empty, !c.min.has_value()) << c.name;
-    EXPECT_EQ(r.max.empty, !c.max.has_value()) << c.name;
+    EXPECT_EQ(r.min.has_value(), c.min.has_value()) << c.name;
+    EXPECT_EQ(r.max.has_value(), c.max.has_value()) << c.name;
     // An empty side reads as 0, as an empty field of the dialog does.
-    EXPECT_DOUBLE_EQ(r.min.value, c.min.value_or(0.0)) << c.name;
-    EXPECT_DOUBLE_EQ(r.max.value, c.max.value_or(0.0)) << c.name;
+    EXPECT_DOUBLE_EQ(r.min.value_or(0.0), c.min.value_or(0.0)) << c.name;
+    EXPECT_DOUBLE_EQ(r.max.value_or(0.0), c.max.value_or(0.0)) << c.name;
   }
 }
 
@@ -93,10 +93,10 @@ TEST(CliValues, KindAndRange) {
           cli::parseChoiceRange(QStringLiteral("--back-segment"), QString::fromUtf8(c.text), kinds);
       ASSERT_EQ(c.error, nullptr) << c.name << ": accepted";
       EXPECT_EQ(cr.choice, c.choice) << c.name;
-      EXPECT_EQ(cr.range.min.empty, !c.min.has_value()) << c.name;
-      EXPECT_EQ(cr.range.max.empty, !c.max.has_value()) << c.name;
-      EXPECT_DOUBLE_EQ(cr.range.min.value, c.min.value_or(0.0)) << c.name;
-      EXPECT_DOUBLE_EQ(cr.range.max.value, c.max.value_or(0.0)) << c.name;
+      EXPECT_EQ(cr.range.min.has_value(), c.min.has_value()) << c.name;
+      EXPECT_EQ(cr.range.max.has_value(), c.max.has_value()) << c.name;
+      EXPECT_DOUBLE_EQ(cr.range.min.value_or(0.0), c.min.value_or(0.0)) << c.name;
+      EXPECT_DOUBLE_EQ(cr.range.max.value_or(0.0), c.max.value_or(0.0)) << c.name;
     } catch (const UsageError& e) {
       ASSERT_NE(c.error, nullptr) << c.name << ": " << e.what();
       EXPECT_EQ(e.message().toStdString(), c.error) << c.name;

@@ -159,34 +159,24 @@ TEST(Examples, FirstOrderDataAsTheReadmeGivesThem) {
 // path below examples/, and the two files the reader rejects, by message.
 struct TabCase {
   const char* name;
-  run::SystemTest test;
+  search::Criteria criteria;
   std::set<std::string> matched;
 };
 
 TEST(Examples, SearchingTheFolder) {
-  search::AdvancedCriteria advanced;
-  search::TelescopeCriteria telescope;
-  search::PhotoCriteria photo;
-  search::MicroCriteria micro;
-
-  search::PhotoCriteria backFocus90to110;
-  backFocus90to110.backFocusOn = true;
-  backFocus90to110.backFocus = {search::Bound::of(90), search::Bound::of(110)};
-  search::PhotoCriteria fNumber35to5;
-  fNumber35to5.fNumberOn = true;
-  fNumber35to5.fNumber = {search::Bound::of(3.5), search::Bound::of(5)};
-  search::TelescopeCriteria inverting;
-  inverting.magnificationOn = true;
-  inverting.magnification = {search::Bound::of(-9), search::Bound::of(-7)};
-  search::TelescopeCriteria mirrorsOnly;
-  mirrorsOnly.typeOn = true;
-  mirrorsOnly.typeMirror = true;
-  search::MicroCriteria tenTimes;
-  tenTimes.magnificationOn = true;
-  tenTimes.magnification = {search::Bound::of(-11), search::Bound::of(-9)};
-  search::AdvancedCriteria withMirrors;
-  withMirrors.mirrorsOn = true;
-  withMirrors.mirrorsYes = true;
+  using namespace search;
+  PhotoCriteria backFocus90to110;
+  backFocus90to110.backFocus = Range{90, 110};
+  PhotoCriteria fNumber35to5;
+  fNumber35to5.fNumber = Range{3.5, 5};
+  TelescopeCriteria inverting;
+  inverting.magnification = Range{-9, -7};
+  TelescopeCriteria mirrorsOnly;
+  mirrorsOnly.type = TelescopeType::Mirror;
+  MicroCriteria tenTimes;
+  tenTimes.magnification = Range{-11, -9};
+  AdvancedCriteria withMirrors;
+  withMirrors.mirrors = Answer::Yes;
 
   const std::set<std::string> lenses = {"lenses/singlet-f100.vxp", "lenses/achromat-f100.vxp",
                                         "lenses/cooke-triplet-f50.vxp"};
@@ -197,27 +187,18 @@ TEST(Examples, SearchingTheFolder) {
   coaxial.insert(telescopes.begin(), telescopes.end());
   coaxial.insert(microscope.begin(), microscope.end());
 
+  // Through the one dispatch that the front ends use.
   const TabCase cases[] = {
-      {"advanced, every group off", [=](const vexa::OSystem& s) { return search::explainAdvanced(advanced, s); },
-       coaxial},
-      {"telescope, every group off", [=](const vexa::OSystem& s) { return search::explainTelescope(telescope, s); },
-       telescopes},
-      {"photo, every group off", [=](const vexa::OSystem& s) { return search::explainPhoto(photo, s); }, lenses},
-      {"micro, every group off", [=](const vexa::OSystem& s) { return search::explainMicro(micro, s); },
-       microscope},
-      {"photo, f' 90 to 110", [=](const vexa::OSystem& s) { return search::explainPhoto(backFocus90to110, s); },
-       {"lenses/singlet-f100.vxp", "lenses/achromat-f100.vxp"}},
-      {"photo, f-number 3.5 to 5", [=](const vexa::OSystem& s) { return search::explainPhoto(fNumber35to5, s); },
-       {"lenses/achromat-f100.vxp", "lenses/cooke-triplet-f50.vxp"}},
-      {"telescope, magnification -9 to -7",
-       [=](const vexa::OSystem& s) { return search::explainTelescope(inverting, s); },
-       {"telescopes/kepler-8x50.vxp"}},
-      {"telescope, mirrors only", [=](const vexa::OSystem& s) { return search::explainTelescope(mirrorsOnly, s); },
-       {"telescopes/mersenne-4x200.vxp"}},
-      {"micro, magnification -11 to -9", [=](const vexa::OSystem& s) { return search::explainMicro(tenTimes, s); },
-       {"microscope/objective-10x.vxp"}},
-      {"advanced, with mirrors", [=](const vexa::OSystem& s) { return search::explainAdvanced(withMirrors, s); },
-       {"telescopes/mersenne-4x200.vxp"}},
+      {"advanced, every group off", AdvancedCriteria{}, coaxial},
+      {"telescope, every group off", TelescopeCriteria{}, telescopes},
+      {"photo, every group off", PhotoCriteria{}, lenses},
+      {"micro, every group off", MicroCriteria{}, microscope},
+      {"photo, f' 90 to 110", backFocus90to110, {"lenses/singlet-f100.vxp", "lenses/achromat-f100.vxp"}},
+      {"photo, f-number 3.5 to 5", fNumber35to5, {"lenses/achromat-f100.vxp", "lenses/cooke-triplet-f50.vxp"}},
+      {"telescope, magnification -9 to -7", inverting, {"telescopes/kepler-8x50.vxp"}},
+      {"telescope, mirrors only", mirrorsOnly, {"telescopes/mersenne-4x200.vxp"}},
+      {"micro, magnification -11 to -9", tenTimes, {"microscope/objective-10x.vxp"}},
+      {"advanced, with mirrors", withMirrors, {"telescopes/mersenne-4x200.vxp"}},
   };
 
   const QString root = QString::fromStdString(kExamples.string());
@@ -234,7 +215,8 @@ TEST(Examples, SearchingTheFolder) {
     SCOPED_TRACE(c.name);
     std::set<std::string> matched;
     std::multiset<std::string> failed;
-    run::searchFiles(files, c.test, 1, [&](int, const run::FileResult& r) {
+    const run::SystemTest test = [&c](const vexa::OSystem& s) { return search::explain(c.criteria, s); };
+    run::searchFiles(files, test, 1, [&](int, const run::FileResult& r) {
       if (r.outcome == run::FileOutcome::Matched) matched.insert(base.relativeFilePath(r.line).toStdString());
       if (r.outcome == run::FileOutcome::Failed) failed.insert(r.line.toStdString());
     });

@@ -205,8 +205,7 @@ TEST(SearchFile, WithThePhotoTest) {
   addProject(tree, "f50.vxp", singlet("f50", 50));
   const double f100 = run::testing::singletFocalLength(100);
   search::PhotoCriteria criteria;
-  criteria.backFocusOn = true;
-  criteria.backFocus = {search::Bound::of(f100 - 0.5), search::Bound::of(f100 + 0.5)};
+  criteria.backFocus = search::Range{f100 - 0.5, f100 + 0.5};
   const SystemTest photo = [criteria](const vexa::OSystem& s) { return search::explainPhoto(criteria, s); };
 
   vexa::ProjectReader reader;

@@ -17,7 +17,7 @@
 
 using namespace lenstest;
 using namespace tabtest;
-using search::AdvancedCriteria;
+using namespace search;
 
 namespace {
 
@@ -45,6 +45,13 @@ Lens with(F change)
     return l;
 }
 
+// A criterion whose quantity is chosen, with its range.
+template <class Kind>
+search::KindRange<Kind> kinded(Kind kind, search::Range r = {})
+{
+    return {kind, r};
+}
+
 template <typename F>
 AdvancedCriteria on(F change)
 {
@@ -56,15 +63,6 @@ AdvancedCriteria on(F change)
 const Truth truth = firstOrder(family());
 
 } // namespace
-
-TEST(Advanced, InitialStateMatchesTheDialog)
-{
-    const AdvancedCriteria c;
-    EXPECT_TRUE(c.objectNear && c.imageNear);
-    EXPECT_FALSE(c.objectFar || c.imageFar || c.stopBefore || c.stopInside || c.stopBehind);
-    EXPECT_EQ(c.backSegmentMode, 1);
-    EXPECT_EQ(c.apertureMode, 0);
-}
 
 TEST(Advanced, DecisionTable)
 {
@@ -96,171 +94,169 @@ TEST(Advanced, DecisionTable)
         {"every group off, no indices", {}, noIndices, pass},
 
         // 1. f', optional bounds.
-        {"f' from below", on([&](auto& c) { c.backFocusOn = true; c.backFocus = range(num(fp - 0.01), none()); }),
+        {"f' from below", on([&](auto& c) { c.backFocus = range(num(fp - 0.01), none()); }),
          family(), pass},
-        {"f' from above", on([&](auto& c) { c.backFocusOn = true; c.backFocus = range(num(fp + 0.01), none()); }),
+        {"f' from above", on([&](auto& c) { c.backFocus = range(num(fp + 0.01), none()); }),
          family(), fail("back focal length")},
-        {"f' up to below", on([&](auto& c) { c.backFocusOn = true; c.backFocus = range(none(), num(fp - 0.01)); }),
+        {"f' up to below", on([&](auto& c) { c.backFocus = range(none(), num(fp - 0.01)); }),
          family(), fail("back focal length")},
-        {"f' NaN passes", on([&](auto& c) { c.backFocusOn = true; c.backFocus = range(num(1e6), num(2e6)); }),
+        {"f' NaN passes", on([&](auto& c) { c.backFocus = range(num(1e6), num(2e6)); }),
          noIndices, pass},
 
         // 2. Object kind.
-        {"object near wanted, far given", on([](auto& c) { c.objectOn = true; }), family(), fail("object kind")},
-        {"object far wanted, far given", on([](auto& c) { c.objectOn = true; c.objectNear = false; c.objectFar = true; }),
+        {"object near wanted, far given", on([](auto& c) { c.object = Distance::Near; }), family(), fail("object kind")},
+        {"object far wanted, far given", on([](auto& c) { c.object = Distance::Far; }),
          family(), pass},
-        {"object far wanted, near given", on([](auto& c) { c.objectOn = true; c.objectNear = false; c.objectFar = true; }),
+        {"object far wanted, near given", on([](auto& c) { c.object = Distance::Far; }),
          finiteObject, fail("object kind")},
-        {"object near wanted, near given", on([](auto& c) { c.objectOn = true; }), finiteObject, pass},
+        {"object near wanted, near given", on([](auto& c) { c.object = Distance::Near; }), finiteObject, pass},
 
         // 3. Object size: degrees when far, mm when finite; its own group state.
         {"far object size in degrees",
-         on([&](auto& c) { c.objectSizeOn = true; c.objectSize = range(num(farSize - 1e-9), num(farSize + 1e-9)); }),
+         on([&](auto& c) { c.objectSize = range(num(farSize - 1e-9), num(farSize + 1e-9)); }),
          family(), pass},
-        {"far object size above", on([&](auto& c) { c.objectSizeOn = true; c.objectSize = range(num(5.8), none()); }),
+        {"far object size above", on([&](auto& c) { c.objectSize = range(num(5.8), none()); }),
          family(), fail("object size")},
-        {"near object size exact", on([](auto& c) { c.objectSizeOn = true; c.objectSize = range(num(3), num(3)); }),
+        {"near object size exact", on([](auto& c) { c.objectSize = range(num(3), num(3)); }),
          finiteObject, pass},
-        {"near object size above", on([](auto& c) { c.objectSizeOn = true; c.objectSize = range(num(3.01), none()); }),
+        {"near object size above", on([](auto& c) { c.objectSize = range(num(3.01), none()); }),
          finiteObject, fail("object size")},
 
         // 4. Front segment, fixed bounds.
-        {"front segment empty fields, position 0", on([](auto& c) { c.frontSegmentOn = true; }), family(), pass},
-        {"front segment empty fields, position -200", on([](auto& c) { c.frontSegmentOn = true; }), finiteObject,
+        {"front segment empty fields, position 0", on([](auto& c) { c.frontSegment = Range{}; }), family(), pass},
+        {"front segment empty fields, position -200", on([](auto& c) { c.frontSegment = Range{}; }), finiteObject,
          fail("front segment")},
         {"front segment -200 exactly",
-         on([](auto& c) { c.frontSegmentOn = true; c.frontSegment = range(num(-200), num(-200)); }), finiteObject, pass},
+         on([](auto& c) { c.frontSegment = range(num(-200), num(-200)); }), finiteObject, pass},
         {"front segment max empty is 0",
-         on([](auto& c) { c.frontSegmentOn = true; c.frontSegment = range(num(-300), none()); }), finiteObject, pass},
+         on([](auto& c) { c.frontSegment = range(num(-300), none()); }), finiteObject, pass},
         {"front segment min empty is 0",
-         on([](auto& c) { c.frontSegmentOn = true; c.frontSegment = range(none(), num(10)); }), finiteObject,
+         on([](auto& c) { c.frontSegment = range(none(), num(10)); }), finiteObject,
          fail("front segment")},
 
         // 5. Image kind.
-        {"image near wanted, near given", on([](auto& c) { c.imageOn = true; }), family(), pass},
-        {"image far wanted, near given", on([](auto& c) { c.imageOn = true; c.imageNear = false; c.imageFar = true; }),
+        {"image near wanted, near given", on([](auto& c) { c.image = Distance::Near; }), family(), pass},
+        {"image far wanted, near given", on([](auto& c) { c.image = Distance::Far; }),
          family(), fail("image kind")},
-        {"image near wanted, far given", on([](auto& c) { c.imageOn = true; }), farImage, fail("image kind")},
+        {"image near wanted, far given", on([](auto& c) { c.image = Distance::Near; }), farImage, fail("image kind")},
 
         // 6. Image size, fixed bounds.
-        {"image size 2 to 3", on([](auto& c) { c.imageSizeOn = true; c.imageSize = range(num(2), num(3)); }), family(),
+        {"image size 2 to 3", on([](auto& c) { c.imageSize = range(num(2), num(3)); }), family(),
          pass},
-        {"image size empty fields", on([](auto& c) { c.imageSizeOn = true; }), family(), fail("image size")},
+        {"image size empty fields", on([](auto& c) { c.imageSize = Range{}; }), family(), fail("image size")},
         {"far image size in degrees",
-         on([](auto& c) { c.imageSizeOn = true; c.imageSize = range(num(2.86), num(2.87)); }), farImage, pass},
+         on([](auto& c) { c.imageSize = range(num(2.86), num(2.87)); }), farImage, pass},
         {"far image size as radians fails",
-         on([](auto& c) { c.imageSizeOn = true; c.imageSize = range(num(0.04), num(0.06)); }), farImage,
+         on([](auto& c) { c.imageSize = range(num(0.04), num(0.06)); }), farImage,
          fail("image size")},
 
         // 7. Back segment: reference first, then S', fixed bounds.
-        {"back segment Gauss, plane from the surface", on([](auto& c) { c.backSegmentOn = true; }), fixedImagePlane,
+        {"back segment Gauss, plane from the surface", on([](auto& c) { c.backSegment = kinded(BackSegmentFrom::Gauss); }), fixedImagePlane,
          fail("back segment reference")},
-        {"back segment surface, plane at Gauss", on([](auto& c) { c.backSegmentOn = true; c.backSegmentMode = 0; }),
+        {"back segment surface, plane at Gauss", on([](auto& c) { c.backSegment = kinded(BackSegmentFrom::Surface); }),
          family(), fail("back segment reference")},
         {"back segment surface 39 to 41",
-         on([](auto& c) { c.backSegmentOn = true; c.backSegmentMode = 0; c.backSegment = range(num(39), num(41)); }),
+         on([](auto& c) { c.backSegment = kinded(BackSegmentFrom::Surface, range(num(39), num(41))); }),
          fixedImagePlane, pass},
         {"back segment surface 41 to 50",
-         on([](auto& c) { c.backSegmentOn = true; c.backSegmentMode = 0; c.backSegment = range(num(41), num(50)); }),
+         on([](auto& c) { c.backSegment = kinded(BackSegmentFrom::Surface, range(num(41), num(50))); }),
          fixedImagePlane, fail("back segment")},
         {"back segment Gauss: Y + shift",
-         on([&](auto& c) { c.backSegmentOn = true;
-                           const double s = truth.backFocalDistance + 0.5;
-                           c.backSegment = range(num(s - 1e-6), num(s + 1e-6)); }),
+         on([&](auto& c) { const double s = truth.backFocalDistance + 0.5;
+                           c.backSegment = kinded(BackSegmentFrom::Gauss, range(num(s - 1e-6), num(s + 1e-6))); }),
          family(), pass},
         {"back segment Gauss without the shift",
-         on([&](auto& c) { c.backSegmentOn = true;
-                           const double s = truth.backFocalDistance;
-                           c.backSegment = range(num(s - 1e-6), num(s + 1e-6)); }),
+         on([&](auto& c) { const double s = truth.backFocalDistance;
+                           c.backSegment = kinded(BackSegmentFrom::Gauss, range(num(s - 1e-6), num(s + 1e-6))); }),
          family(), fail("back segment")},
 
         // 8. Aperture: kind from comboBox_3, a stop diameter is doubled; fixed bounds.
-        {"diameter 20 to 30", on([](auto& c) { c.apertureOn = true; c.aperture = range(num(20), num(30)); }), family(),
+        {"diameter 20 to 30", on([](auto& c) { c.aperture = kinded(ApertureMode::Diameter, range(num(20), num(30))); }), family(),
          pass},
-        {"diameter 25 to 30", on([](auto& c) { c.apertureOn = true; c.aperture = range(num(25), num(30)); }), family(),
+        {"diameter 25 to 30", on([](auto& c) { c.aperture = kinded(ApertureMode::Diameter, range(num(25), num(30))); }), family(),
          fail("aperture")},
         {"diameter wanted, front aperture given",
-         on([](auto& c) { c.apertureOn = true; c.aperture = range(num(20), num(30)); }),
+         on([](auto& c) { c.aperture = kinded(ApertureMode::Diameter, range(num(20), num(30))); }),
          with([](Lens& l) { l.stopValueKind = 'p'; }), fail("aperture kind")},
         {"front aperture not doubled",
-         on([](auto& c) { c.apertureOn = true; c.apertureMode = 2; c.aperture = range(num(0.1), num(0.1)); }),
+         on([](auto& c) { c.aperture = kinded(ApertureMode::Front, range(num(0.1), num(0.1))); }),
          with([](Lens& l) { l.stopValueKind = 'p'; l.aperture = 0.1; }), pass},
-        {"back aperture", on([](auto& c) { c.apertureOn = true; c.apertureMode = 1; c.aperture = range(num(0), num(1)); }),
+        {"back aperture", on([](auto& c) { c.aperture = kinded(ApertureMode::Back, range(num(0), num(1))); }),
          with([](Lens& l) { l.stopValueKind = 'z'; l.aperture = 0.2; }), pass},
-        {"no stop", on([](auto& c) { c.apertureOn = true; c.aperture = range(num(0), num(100)); }),
+        {"no stop", on([](auto& c) { c.aperture = kinded(ApertureMode::Diameter, range(num(0), num(100))); }),
          with([](Lens& l) { l.stop = StopKind::NoStop; }), fail("aperture kind")},
 
         // 10. Telecentric path, "Нет": the stop neither on first nor on last.
-        {"not telecentric, stop on first", on([](auto& c) { c.telecentricOn = true; c.telecentricNo = true; }),
+        {"not telecentric, stop on first", on([](auto& c) { c.telecentric = Answer::No; }),
          family(), fail("telecentric path")},
-        {"not telecentric, stop on last", on([](auto& c) { c.telecentricOn = true; c.telecentricNo = true; }),
+        {"not telecentric, stop on last", on([](auto& c) { c.telecentric = Answer::No; }),
          with([](Lens& l) { l.stopSurface = 5; }), fail("telecentric path")},
-        {"not telecentric, stop inside", on([](auto& c) { c.telecentricOn = true; c.telecentricNo = true; }),
+        {"not telecentric, stop inside", on([](auto& c) { c.telecentric = Answer::No; }),
          with([](Lens& l) { l.stopSurface = 3; }), pass},
-        {"not telecentric, entrance pupil", on([](auto& c) { c.telecentricOn = true; c.telecentricNo = true; }),
+        {"not telecentric, entrance pupil", on([](auto& c) { c.telecentric = Answer::No; }),
          with([](Lens& l) { l.stop = StopKind::EntrancePupil; }), pass},
-        {"telecentric, stop inside", on([](auto& c) { c.telecentricOn = true; c.telecentricYes = true; }),
+        {"telecentric, stop inside", on([](auto& c) { c.telecentric = Answer::Yes; }),
          with([](Lens& l) { l.stopSurface = 3; }), fail("telecentric path")},
-        {"telecentric, NaN sF passes", on([](auto& c) { c.telecentricOn = true; c.telecentricYes = true; }),
+        {"telecentric, NaN sF passes", on([](auto& c) { c.telecentric = Answer::Yes; }),
          noIndices, pass},
 
         // 12. Length, fixed bounds, by the selected button.
         {"length to the last surface",
-         on([](auto& c) { c.lengthOn = true; c.lengthToLastSurface = true; c.length = range(num(22.5), num(22.5)); }),
+         on([](auto& c) { c.length = kinded(LengthSpan::ToLastSurface, range(num(22.5), num(22.5))); }),
          family(), pass},
         {"length to the last surface, too long",
-         on([](auto& c) { c.lengthOn = true; c.lengthToLastSurface = true; c.length = range(num(23), num(30)); }),
+         on([](auto& c) { c.length = kinded(LengthSpan::ToLastSurface, range(num(23), num(30))); }),
          family(), fail("length")},
         {"length to the image adds its distance",
-         on([](auto& c) { c.lengthOn = true; c.lengthToImage = true; c.length = range(num(23), num(23)); }),
+         on([](auto& c) { c.length = kinded(LengthSpan::ToImage, range(num(23), num(23))); }),
          family(), pass},
         {"length to the image is not the surfaces' length",
-         on([](auto& c) { c.lengthOn = true; c.lengthToImage = true; c.length = range(num(22.5), num(22.5)); }),
+         on([](auto& c) { c.length = kinded(LengthSpan::ToImage, range(num(22.5), num(22.5))); }),
          family(), fail("length")},
         {"length to a far image has no image term",
-         on([](auto& c) { c.lengthOn = true; c.lengthToImage = true; c.length = range(num(22.5), num(22.5)); }),
+         on([](auto& c) { c.length = kinded(LengthSpan::ToImage, range(num(22.5), num(22.5))); }),
          farImage, pass},
         {"length with a stop plane inside",
-         on([](auto& c) { c.lengthOn = true; c.lengthToLastSurface = true; c.length = range(num(22.5), num(22.5)); }),
+         on([](auto& c) { c.length = kinded(LengthSpan::ToLastSurface, range(num(22.5), num(22.5))); }),
          with([](Lens& l) { l.stopSurface = 3; l.stopOffset = 4.0; }), pass},
         {"length with no button asks for nothing",
-         on([](auto& c) { c.lengthOn = true; c.length = range(num(100), num(200)); }), family(), pass},
+         on([](auto& c) { c.length = kinded(LengthSpan::Unselected, range(num(100), num(200))); }), family(), pass},
 
         // 13. Lens count, fixed bounds.
-        {"lenses 1 to 3", on([](auto& c) { c.lensesOn = true; c.lenses = range(num(1), num(3)); }), family(), pass},
-        {"lenses 1 to 2", on([](auto& c) { c.lensesOn = true; c.lenses = range(num(1), num(2)); }), family(),
+        {"lenses 1 to 3", on([](auto& c) { c.lenses = range(num(1), num(3)); }), family(), pass},
+        {"lenses 1 to 2", on([](auto& c) { c.lenses = range(num(1), num(2)); }), family(),
          fail("lens count")},
-        {"lenses up to empty", on([](auto& c) { c.lensesOn = true; c.lenses = range(num(1), none()); }), family(),
+        {"lenses up to empty", on([](auto& c) { c.lenses = range(num(1), none()); }), family(),
          fail("lens count")},
-        {"lenses of a mirror", on([](auto& c) { c.lensesOn = true; c.lenses = range(num(1), num(3)); }),
+        {"lenses of a mirror", on([](auto& c) { c.lenses = range(num(1), num(3)); }),
          with([](Lens& l) { l.surfaces = {mirror(-0.005, 0.0)}; }), fail("lens count")},
 
         // 15. Wavelengths overlap, fixed bounds.
-        {"wavelengths 0.4 to 0.5", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.4), num(0.5)); }),
+        {"wavelengths 0.4 to 0.5", on([](auto& c) { c.wavelengths = range(num(0.4), num(0.5)); }),
          family(), pass},
-        {"wavelengths 0.7 to 0.9", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.7), num(0.9)); }),
+        {"wavelengths 0.7 to 0.9", on([](auto& c) { c.wavelengths = range(num(0.7), num(0.9)); }),
          family(), fail("wavelengths")},
-        {"wavelengths 0.3 to 0.45", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.3), num(0.45)); }),
+        {"wavelengths 0.3 to 0.45", on([](auto& c) { c.wavelengths = range(num(0.3), num(0.45)); }),
          family(), fail("wavelengths")},
-        {"wavelengths touching 0.66", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.66), num(0.9)); }),
+        {"wavelengths touching 0.66", on([](auto& c) { c.wavelengths = range(num(0.66), num(0.9)); }),
          family(), pass},
-        {"wavelengths touching 0.49", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.3), num(0.49)); }),
+        {"wavelengths touching 0.49", on([](auto& c) { c.wavelengths = range(num(0.3), num(0.49)); }),
          family(), pass},
-        {"wavelengths from 0.5, up to empty", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.5), none()); }),
+        {"wavelengths from 0.5, up to empty", on([](auto& c) { c.wavelengths = range(num(0.5), none()); }),
          family(), fail("wavelengths")},
-        {"wavelengths of a system without any", on([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.7), num(0.9)); }),
+        {"wavelengths of a system without any", on([](auto& c) { c.wavelengths = range(num(0.7), num(0.9)); }),
          noIndices, pass},
 
         // 16. |m|, optional bounds; here m = f < 0.
         {"|m| up to |f| + 0.01",
-         on([&](auto& c) { c.magnificationOn = true; c.magnification = range(none(), num(fp + 0.01)); }), family(), pass},
+         on([&](auto& c) { c.magnification = range(none(), num(fp + 0.01)); }), family(), pass},
         {"|m| up to |f| - 0.01",
-         on([&](auto& c) { c.magnificationOn = true; c.magnification = range(none(), num(fp - 0.01)); }), family(),
+         on([&](auto& c) { c.magnification = range(none(), num(fp - 0.01)); }), family(),
          fail("magnification")},
         {"|m| from |f| - 0.01",
-         on([&](auto& c) { c.magnificationOn = true; c.magnification = range(num(fp - 0.01), none()); }), family(), pass},
+         on([&](auto& c) { c.magnification = range(num(fp - 0.01), none()); }), family(), pass},
         {"|m| NaN passes",
-         on([](auto& c) { c.magnificationOn = true; c.magnification = range(num(1e6), none()); }), noIndices, pass},
+         on([](auto& c) { c.magnification = range(num(1e6), none()); }), noIndices, pass},
     };
     for (const Case& c : cases) {
         const auto s = build(c.lens);
@@ -276,7 +272,6 @@ TEST(Advanced, MagnificationComparesTheAbsoluteValue)
         return Lens{.objectFinite = true, .objectPosition = x, .surfaces = thinLens(100.0, 0.0)};
     };
     AdvancedCriteria c;
-    c.magnificationOn = true;
     c.magnification = range(none(), num(0.5));
     EXPECT_NEAR(conjugate(at(-0.4), at(-0.4).objectPosition).magnification, -0.4, 1e-12);
     EXPECT_TRUE(search::matchAdvanced(c, *build(at(-0.4))));
@@ -287,11 +282,14 @@ TEST(Advanced, MagnificationComparesTheAbsoluteValue)
 // match the selected button; an entrance pupil counts as inside.
 TEST(Advanced, StopPositionButtons)
 {
-    enum Button { Before, Inside, Behind, NoButton };
+    constexpr AperturePosition Before = AperturePosition::Before;
+    constexpr AperturePosition Inside = AperturePosition::Inside;
+    constexpr AperturePosition Behind = AperturePosition::Behind;
+    constexpr AperturePosition NoButton = AperturePosition::Unselected;
     struct Case {
         const char* name;
         Lens lens;
-        Button button;
+        AperturePosition button;
         bool matched;
     };
     const Lens onFirst = family();
@@ -314,18 +312,14 @@ TEST(Advanced, StopPositionButtons)
     };
     for (const Case& c : cases) {
         AdvancedCriteria criteria;
-        criteria.apertureOn = true;
-        criteria.aperture = range(num(0), num(100));
-        criteria.stopPositionOn = true;
-        criteria.stopBefore = c.button == Before;
-        criteria.stopInside = c.button == Inside;
-        criteria.stopBehind = c.button == Behind;
+        criteria.aperture = kinded(ApertureMode::Diameter, range(num(0), num(100)));
+        criteria.stopPosition = c.button;
         const auto s = build(c.lens);
         const search::Verdict v = search::explainAdvanced(criteria, *s);
         EXPECT_EQ(v.matched, c.matched) << c.name << ": " << search::describe(v);
         EXPECT_EQ(v.criterion, c.matched ? "" : "stop position") << c.name;
         // Without the aperture group the position is not asked.
-        criteria.apertureOn = false;
+        criteria.aperture.reset();
         EXPECT_TRUE(search::matchAdvanced(criteria, *s)) << c.name << ", aperture group off";
     }
 }
@@ -334,8 +328,7 @@ TEST(Advanced, StopPositionButtons)
 TEST(Advanced, TelecentricStopAtTheFrontFocus)
 {
     AdvancedCriteria c;
-    c.telecentricOn = true;
-    c.telecentricYes = true;
+    c.telecentric = Answer::Yes;
     struct Case {
         const char* name;
         double fromFocus;  // mm, stop plane behind the front focal point
@@ -373,25 +366,23 @@ TEST(Advanced, AspheresCheckBoxes)
     struct Case {
         const char* name;
         Lens lens;
-        bool allowConic, allowHigher;
+        AllowedAspheres allowed;
         bool matched;
     };
     const Case cases[] = {
-        {"spheres, both off", spheres, false, false, true},
-        {"conic, both off", conic, false, false, false},
-        {"conic, conic on", conic, true, false, true},
-        {"conic, higher on", conic, false, true, false},
-        {"higher, conic on", higher, true, false, false},
-        {"higher, higher on", higher, false, true, true},
-        {"higher with e2, higher on", higherConic, false, true, false},
-        {"higher with e2, both on", higherConic, true, true, true},
-        {"NaN e2 counts as conic", nanConic, false, false, false},
+        {"spheres, both off", spheres, AllowedAspheres::None, true},
+        {"conic, both off", conic, AllowedAspheres::None, false},
+        {"conic, conic on", conic, AllowedAspheres::Conic, true},
+        {"conic, higher on", conic, AllowedAspheres::Higher, false},
+        {"higher, conic on", higher, AllowedAspheres::Conic, false},
+        {"higher, higher on", higher, AllowedAspheres::Higher, true},
+        {"higher with e2, higher on", higherConic, AllowedAspheres::Higher, false},
+        {"higher with e2, both on", higherConic, AllowedAspheres::Any, true},
+        {"NaN e2 counts as conic", nanConic, AllowedAspheres::None, false},
     };
     for (const Case& k : cases) {
         AdvancedCriteria c;
-        c.aspheresOn = true;
-        c.allowConic = k.allowConic;
-        c.allowHigher = k.allowHigher;
+        c.aspheres = k.allowed;
         const search::Verdict v = search::explainAdvanced(c, *build(k.lens));
         EXPECT_EQ(v.matched, k.matched) << k.name << ": " << search::describe(v);
         EXPECT_EQ(v.criterion, k.matched ? "" : "aspheres") << k.name;
@@ -412,11 +403,13 @@ TEST(Advanced, MirrorsWalk)
         l.surfaces = twoMirrors;
         l.stopOffset = -20.0;
     });
-    enum Button { Yes, No, NoButton };
+    constexpr Answer Yes = Answer::Yes;
+    constexpr Answer No = Answer::No;
+    constexpr Answer NoButton = Answer::Unselected;
     struct Case {
         const char* name;
         Lens lens;
-        Button button;
+        Answer button;
         bool matched;
     };
     const Case cases[] = {
@@ -430,9 +423,7 @@ TEST(Advanced, MirrorsWalk)
     };
     for (const Case& k : cases) {
         AdvancedCriteria c;
-        c.mirrorsOn = true;
-        c.mirrorsYes = k.button == Yes;
-        c.mirrorsNo = k.button == No;
+        c.mirrors = k.button;
         const search::Verdict v = search::explainAdvanced(c, *build(k.lens));
         EXPECT_EQ(v.matched, k.matched) << k.name << ": " << search::describe(v);
         EXPECT_EQ(v.criterion, k.matched ? "" : "mirrors") << k.name;
@@ -444,51 +435,39 @@ TEST(Advanced, MirrorsWalk)
 TEST(Advanced, CriteriaInTheirOrder)
 {
     AdvancedCriteria c;
-    c.backFocusOn = true;
     c.backFocus = range(num(1e6), none());
-    c.objectOn = true;  // near wanted, the family's object is far
-    c.objectSizeOn = true;
+    c.object = Distance::Near;  // the family's object is far
     c.objectSize = range(num(90), none());
-    c.frontSegmentOn = true;
     c.frontSegment = range(num(1), num(2));
-    c.imageOn = true;
-    c.imageNear = false;
-    c.imageFar = true;
-    c.imageSizeOn = true;
-    c.backSegmentOn = true;
-    c.backSegmentMode = 0;
-    c.apertureOn = true;
-    c.apertureMode = 2;
-    c.telecentricOn = true;
-    c.telecentricNo = true;
-    c.aspheresOn = true;
-    c.lengthOn = true;
-    c.lengthToLastSurface = true;
-    c.lensesOn = true;
-    c.mirrorsOn = true;
-    c.mirrorsYes = true;
-    c.wavelengthsOn = true;
+    c.image = Distance::Far;
+    c.imageSize = Range{};
+    c.backSegment = kinded(BackSegmentFrom::Surface);
+    c.aperture = kinded(ApertureMode::Front);
+    c.telecentric = Answer::No;
+    c.aspheres = AllowedAspheres::None;
+    c.length = kinded(LengthSpan::ToLastSurface);
+    c.lenses = Range{};
+    c.mirrors = Answer::Yes;
     c.wavelengths = range(num(0.7), num(0.9));
-    c.magnificationOn = true;
     c.magnification = range(num(1e6), none());
     const auto s = build(with([](Lens& l) { l.surfaces[0].eccentricitySquared = -1.0; }));
 
     const std::vector<std::pair<const char*, std::function<void(AdvancedCriteria&)>>> steps{
-        {"back focal length", [](AdvancedCriteria& a) { a.backFocusOn = false; }},
-        {"object kind", [](AdvancedCriteria& a) { a.objectOn = false; }},
-        {"object size", [](AdvancedCriteria& a) { a.objectSizeOn = false; }},
-        {"front segment", [](AdvancedCriteria& a) { a.frontSegmentOn = false; }},
-        {"image kind", [](AdvancedCriteria& a) { a.imageOn = false; }},
-        {"image size", [](AdvancedCriteria& a) { a.imageSizeOn = false; }},
-        {"back segment reference", [](AdvancedCriteria& a) { a.backSegmentOn = false; }},
-        {"aperture kind", [](AdvancedCriteria& a) { a.apertureOn = false; }},
-        {"telecentric path", [](AdvancedCriteria& a) { a.telecentricOn = false; }},
-        {"aspheres", [](AdvancedCriteria& a) { a.aspheresOn = false; }},
-        {"length", [](AdvancedCriteria& a) { a.lengthOn = false; }},
-        {"lens count", [](AdvancedCriteria& a) { a.lensesOn = false; }},
-        {"mirrors", [](AdvancedCriteria& a) { a.mirrorsOn = false; }},
-        {"wavelengths", [](AdvancedCriteria& a) { a.wavelengthsOn = false; }},
-        {"magnification", [](AdvancedCriteria& a) { a.magnificationOn = false; }},
+        {"back focal length", [](AdvancedCriteria& a) { a.backFocus.reset(); }},
+        {"object kind", [](AdvancedCriteria& a) { a.object.reset(); }},
+        {"object size", [](AdvancedCriteria& a) { a.objectSize.reset(); }},
+        {"front segment", [](AdvancedCriteria& a) { a.frontSegment.reset(); }},
+        {"image kind", [](AdvancedCriteria& a) { a.image.reset(); }},
+        {"image size", [](AdvancedCriteria& a) { a.imageSize.reset(); }},
+        {"back segment reference", [](AdvancedCriteria& a) { a.backSegment.reset(); }},
+        {"aperture kind", [](AdvancedCriteria& a) { a.aperture.reset(); }},
+        {"telecentric path", [](AdvancedCriteria& a) { a.telecentric.reset(); }},
+        {"aspheres", [](AdvancedCriteria& a) { a.aspheres.reset(); }},
+        {"length", [](AdvancedCriteria& a) { a.length.reset(); }},
+        {"lens count", [](AdvancedCriteria& a) { a.lenses.reset(); }},
+        {"mirrors", [](AdvancedCriteria& a) { a.mirrors.reset(); }},
+        {"wavelengths", [](AdvancedCriteria& a) { a.wavelengths.reset(); }},
+        {"magnification", [](AdvancedCriteria& a) { a.magnification.reset(); }},
     };
     for (const auto& [criterion, switchOff] : steps) {
         EXPECT_EQ(search::explainAdvanced(c, *s).criterion, criterion);

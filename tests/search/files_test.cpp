@@ -128,45 +128,43 @@ TEST(Files, MatchTestsOnReadFiles)
         Outcome want;
     };
     const Case cases[] = {
-        {"telescope -10x", kepler, telescope([](auto& c) { c.magnificationOn = true;
-                                                            c.magnification = range(num(-10.5), num(-9.5)); }), pass},
-        {"telescope 5x to 15x", kepler, telescope([](auto& c) { c.magnificationOn = true;
-                                                                c.magnification = range(num(5), num(15)); }),
+        {"telescope -10x", kepler, telescope([](auto& c) { c.magnification = range(num(-10.5), num(-9.5)); }), pass},
+        {"telescope 5x to 15x", kepler, telescope([](auto& c) { c.magnification = range(num(5), num(15)); }),
          fail("magnification")},
-        {"telescope pupil 50", kepler, telescope([](auto& c) { c.pupilOn = true; c.pupil = range(num(50), num(50)); }),
+        {"telescope pupil 50", kepler, telescope([](auto& c) { c.pupil = range(num(50), num(50)); }),
          pass},
-        {"two mirrors are a mirror telescope", mirrors, telescope([](auto& c) { c.typeOn = true; c.typeMirror = true; }),
+        {"two mirrors are a mirror telescope", mirrors, telescope([](auto& c) { c.type = search::TelescopeType::Mirror; }),
          pass},
-        {"two mirrors are no lens telescope", mirrors, telescope([](auto& c) { c.typeOn = true; c.typeLens = true; }),
+        {"two mirrors are no lens telescope", mirrors, telescope([](auto& c) { c.type = search::TelescopeType::Lens; }),
          fail("telescope type")},
-        {"photo k 3.33 in 2 to 4", photo, photoTab([](auto& c) { c.fNumberOn = true; c.fNumber = range(num(2), num(4)); }),
+        {"photo k 3.33 in 2 to 4", photo, photoTab([](auto& c) { c.fNumber = range(num(2), num(4)); }),
          pass},
-        {"photo k 3.33 in 4 to 8", photo, photoTab([](auto& c) { c.fNumberOn = true; c.fNumber = range(num(4), num(8)); }),
+        {"photo k 3.33 in 4 to 8", photo, photoTab([](auto& c) { c.fNumber = range(num(4), num(8)); }),
          fail("f-number")},
-        {"photo field 45.8 from 40", photo, photoTab([](auto& c) { c.fieldOn = true; c.field = range(num(40), none()); }),
+        {"photo field 45.8 from 40", photo, photoTab([](auto& c) { c.field = range(num(40), none()); }),
          pass},
-        {"micro -10x", micro, microTab([](auto& c) { c.magnificationOn = true;
-                                                     c.magnification = range(num(-10.01), num(-9.99)); }), pass},
-        {"micro aperture 0.25", micro, microTab([](auto& c) { c.apertureOn = true; c.aperture = range(num(0.25), none()); }),
+        {"micro -10x", micro, microTab([](auto& c) { c.magnification = range(num(-10.01), num(-9.99)); }), pass},
+        {"micro aperture 0.25", micro, microTab([](auto& c) { c.aperture = range(num(0.25), none()); }),
          pass},
-        {"micro object field 1", micro, microTab([](auto& c) { c.fieldOn = true; c.field = range(none(), num(0.99)); }),
+        {"micro object field 1", micro, microTab([](auto& c) { c.field = range(none(), num(0.99)); }),
          fail("object field")},
         {"cemented doublet and singlet count 3", lens,
-         advanced([](auto& c) { c.lensesOn = true; c.lenses = range(num(3), num(3)); }), pass},
+         advanced([](auto& c) { c.lenses = range(num(3), num(3)); }), pass},
         {"a Mangin mirror counts its glass once", mangin,
-         advanced([](auto& c) { c.lensesOn = true; c.lenses = range(num(1), num(1)); }), pass},
-        {"conic surface with both boxes off", conic, advanced([](auto& c) { c.aspheresOn = true; }), fail("aspheres")},
-        {"conic surface allowed", conic, advanced([](auto& c) { c.aspheresOn = true; c.allowConic = true; }), pass},
+         advanced([](auto& c) { c.lenses = range(num(1), num(1)); }), pass},
+        {"conic surface with both boxes off", conic, advanced([](auto& c) { c.aspheres = search::AllowedAspheres::None; }), fail("aspheres")},
+        {"conic surface allowed", conic, advanced([](auto& c) { c.aspheres = search::AllowedAspheres::Conic; }), pass},
         {"higher-order asphere with the conic box only", higher,
-         advanced([](auto& c) { c.aspheresOn = true; c.allowConic = true; }), fail("aspheres")},
+         advanced([](auto& c) { c.aspheres = search::AllowedAspheres::Conic; }), fail("aspheres")},
         {"entrance pupil sits inside", pupil,
-         advanced([](auto& c) { c.apertureOn = true; c.aperture = range(num(0), num(100));
-                                c.stopPositionOn = true; c.stopInside = true; }), pass},
+         advanced([](auto& c) { c.aperture = search::KindRange<search::ApertureMode>{search::ApertureMode::Diameter,
+                                                                          range(num(0), num(100))};
+                                c.stopPosition = search::AperturePosition::Inside; }), pass},
         {"wavelengths 0.4 to 0.5", lens,
-         advanced([](auto& c) { c.wavelengthsOn = true; c.wavelengths = range(num(0.4), num(0.5)); }), pass},
+         advanced([](auto& c) { c.wavelengths = range(num(0.4), num(0.5)); }), pass},
         {"length of the triplet", lens,
-         advanced([](auto& c) { c.lengthOn = true; c.lengthToLastSurface = true;
-                                c.length = range(num(22.5), num(22.5)); }), pass},
+         advanced([](auto& c) { c.length = search::KindRange<search::LengthSpan>{search::LengthSpan::ToLastSurface,
+                                                                      range(num(22.5), num(22.5))}; }), pass},
     };
     for (const Case& c : cases) {
         const auto s = readLens(c.lens);

@@ -28,7 +28,6 @@ Lens objective(double objectSize = 0.5, char kind = 'p', double aperture = 0.25)
 MicroCriteria magnification(search::Bound min, search::Bound max)
 {
     MicroCriteria c;
-    c.magnificationOn = true;
     c.magnification = range(min, max);
     return c;
 }
@@ -36,7 +35,6 @@ MicroCriteria magnification(search::Bound min, search::Bound max)
 MicroCriteria field(search::Bound min, search::Bound max)
 {
     MicroCriteria c;
-    c.fieldOn = true;
     c.field = range(min, max);
     return c;
 }
@@ -44,7 +42,6 @@ MicroCriteria field(search::Bound min, search::Bound max)
 MicroCriteria aperture(search::Bound min, search::Bound max)
 {
     MicroCriteria c;
-    c.apertureOn = true;
     c.aperture = range(min, max);
     return c;
 }

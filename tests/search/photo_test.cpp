@@ -26,7 +26,6 @@ Lens objective(double aperture = 15.0, char kind = 'd')
 PhotoCriteria backFocus(search::Bound min, search::Bound max)
 {
     PhotoCriteria c;
-    c.backFocusOn = true;
     c.backFocus = range(min, max);
     return c;
 }
@@ -34,7 +33,6 @@ PhotoCriteria backFocus(search::Bound min, search::Bound max)
 PhotoCriteria fNumber(search::Bound min, search::Bound max)
 {
     PhotoCriteria c;
-    c.fNumberOn = true;
     c.fNumber = range(min, max);
     return c;
 }
@@ -42,7 +40,6 @@ PhotoCriteria fNumber(search::Bound min, search::Bound max)
 PhotoCriteria field(search::Bound min, search::Bound max)
 {
     PhotoCriteria c;
-    c.fieldOn = true;
     c.field = range(min, max);
     return c;
 }

@@ -2,6 +2,7 @@
 
 // Small helpers for the tables of the match tests.
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,11 +13,11 @@
 namespace tabtest {
 
 // An empty field.
-inline search::Bound none() { return {}; }
+inline search::Bound none() { return std::nullopt; }
 // A field holding a number.
-inline search::Bound num(double v) { return search::Bound::of(v); }
+inline search::Bound num(double v) { return v; }
 // A field holding text that is not a number: filled, read as 0.
-inline search::Bound letters() { return search::Bound{false, 0.0}; }
+inline search::Bound letters() { return 0.0; }
 
 inline search::Range range(search::Bound min, search::Bound max) { return {min, max}; }
 

@@ -51,7 +51,6 @@ const std::vector<Surface> mirrorAndLens{mirror(-1.0 / 300.0, -100.0), {-0.02, -
 TelescopeCriteria magnification(search::Bound min, search::Bound max)
 {
     TelescopeCriteria c;
-    c.magnificationOn = true;
     c.magnification = range(min, max);
     return c;
 }
@@ -59,27 +58,25 @@ TelescopeCriteria magnification(search::Bound min, search::Bound max)
 TelescopeCriteria pupil(search::Bound min, search::Bound max)
 {
     TelescopeCriteria c;
-    c.pupilOn = true;
     c.pupil = range(min, max);
     return c;
 }
 
-enum Type { Mirror, MirrorLens, LensType, NoButton };
+constexpr search::TelescopeType Mirror = search::TelescopeType::Mirror;
+constexpr search::TelescopeType MirrorLens = search::TelescopeType::MirrorLens;
+constexpr search::TelescopeType LensType = search::TelescopeType::Lens;
+constexpr search::TelescopeType NoButton = search::TelescopeType::Unselected;
 
-TelescopeCriteria type(Type t)
+TelescopeCriteria type(search::TelescopeType t)
 {
     TelescopeCriteria c;
-    c.typeOn = true;
-    c.typeMirror = t == Mirror;
-    c.typeMirrorLens = t == MirrorLens;
-    c.typeLens = t == LensType;
+    c.type = t;
     return c;
 }
 
 TelescopeCriteria field(search::Bound min, search::Bound max)
 {
     TelescopeCriteria c;
-    c.fieldOn = true;
     c.field = range(min, max);
     return c;
 }
@@ -178,19 +175,16 @@ TEST(Telescope, DecisionTable)
 TEST(Telescope, FirstFailingCriterionReports)
 {
     TelescopeCriteria c = magnification(num(5), num(15));
-    c.pupilOn = true;
     c.pupil = range(num(51), none());
-    c.typeOn = true;
-    c.typeMirror = true;
-    c.fieldOn = true;
+    c.type = Mirror;
     c.field = range(num(3), none());
     const auto s = build(kepler());
     EXPECT_EQ(search::explainTelescope(c, *s).criterion, "magnification");
-    c.magnificationOn = false;
+    c.magnification.reset();
     EXPECT_EQ(search::explainTelescope(c, *s).criterion, "entrance pupil diameter");
-    c.pupilOn = false;
+    c.pupil.reset();
     EXPECT_EQ(search::explainTelescope(c, *s).criterion, "telescope type");
-    c.typeOn = false;
+    c.type.reset();
     EXPECT_EQ(search::explainTelescope(c, *s).criterion, "field of view");
 }
 

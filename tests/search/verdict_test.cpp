@@ -79,18 +79,20 @@ TEST(Verdict, SystemsWithoutOptics)
     noSurfaces.createDefaultChain();
     const auto noSurfacesFar = lenstest::build(lenstest::Lens{.imageFinite = false, .surfaces = {}, .stopSurface = 0});
 
-    search::AdvancedCriteria everything;
-    everything.backFocusOn = everything.objectSizeOn = everything.frontSegmentOn = true;
-    everything.imageSizeOn = everything.apertureOn = everything.stopPositionOn = true;
-    everything.stopInside = true;
-    everything.telecentricOn = everything.telecentricNo = true;
-    everything.aspheresOn = everything.lengthOn = everything.lengthToImage = true;
-    everything.lensesOn = everything.mirrorsOn = everything.mirrorsYes = true;
-    everything.wavelengthsOn = everything.magnificationOn = true;
-    everything.aperture = range(num(0), num(100));
+    using namespace search;
+    AdvancedCriteria everything;
+    everything.backFocus = everything.objectSize = everything.frontSegment = everything.imageSize = Range{};
+    everything.aperture = KindRange<ApertureMode>{ApertureMode::Diameter, range(num(0), num(100))};
+    everything.stopPosition = AperturePosition::Inside;
+    everything.telecentric = Answer::No;
+    everything.aspheres = AllowedAspheres::None;
+    everything.length = KindRange<LengthSpan>{LengthSpan::ToImage, {}};
+    everything.lenses = Range{};
+    everything.mirrors = Answer::Yes;
     everything.wavelengths = range(num(0), num(1));
-    search::TelescopeCriteria types;
-    types.typeOn = types.typeMirror = true;
+    everything.magnification = Range{};
+    TelescopeCriteria types;
+    types.type = TelescopeType::Mirror;
 
     EXPECT_EQ(search::explainAdvanced({}, empty).criterion, "chain");
     EXPECT_EQ(search::explainTelescope({}, empty).criterion, "chain");
@@ -105,7 +107,6 @@ TEST(Verdict, SystemsWithoutOptics)
     // The mirror telescope finds no transmitting node; the catadioptric one
     // finds neither kind.
     EXPECT_TRUE(search::matchTelescope(types, *noSurfacesFar));
-    types.typeMirror = false;
-    types.typeMirrorLens = true;
+    types.type = TelescopeType::MirrorLens;
     EXPECT_FALSE(search::matchTelescope(types, *noSurfacesFar));
 }
