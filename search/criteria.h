@@ -3,7 +3,7 @@
 // What the search tabs test a system against: one record per tab. A
 // criterion is either off (empty) or on with everything it needs, so that a
 // record holds no value that nothing reads. A default record has every
-// criterion off.
+// criterion off; two records are equal when they hold the same criteria.
 
 #include <optional>
 
@@ -18,6 +18,7 @@ using Bound = std::optional<double>;
 // The "от" (min) and "до" (max) bounds of a criterion.
 struct Range {
     Bound min, max;
+    friend bool operator==(const Range&, const Range&) = default;
 };
 
 // A range whose quantity is chosen among several kinds.
@@ -25,6 +26,7 @@ template <class Kind>
 struct KindRange {
     Kind kind;
     Range range;
+    friend bool operator==(const KindRange&, const KindRange&) = default;
 };
 
 // Where the object or the image lies: at a finite distance or at infinity.
@@ -41,6 +43,7 @@ struct TelescopeCriteria {
     std::optional<Range> pupil;          // entrance pupil diameter, mm
     std::optional<TelescopeType> type;
     std::optional<Range> field;  // full angle 2w, degrees
+    friend bool operator==(const TelescopeCriteria&, const TelescopeCriteria&) = default;
 };
 
 // Tab 2, "Фотографический объектив".
@@ -48,6 +51,7 @@ struct PhotoCriteria {
     std::optional<Range> backFocus;  // f', mm
     std::optional<Range> fNumber;
     std::optional<Range> field;  // full angle 2w, degrees
+    friend bool operator==(const PhotoCriteria&, const PhotoCriteria&) = default;
 };
 
 // Tab 3, "Объектив микроскопа/репродукционная система".
@@ -55,6 +59,7 @@ struct MicroCriteria {
     std::optional<Range> magnification;  // transverse, signed
     std::optional<Range> field;          // full object field 2y, mm
     std::optional<Range> aperture;       // n sin(sigma)
+    friend bool operator==(const MicroCriteria&, const MicroCriteria&) = default;
 };
 
 // Tab 0, "Расширенный поиск".
@@ -94,6 +99,7 @@ struct AdvancedCriteria {
     std::optional<Answer> mirrors;        // "yes": every node reflects, "no": none
     std::optional<Range> wavelengths;     // micrometres
     std::optional<Range> magnification;   // compared with |m|
+    friend bool operator==(const AdvancedCriteria&, const AdvancedCriteria&) = default;
 };
 
 } // namespace search

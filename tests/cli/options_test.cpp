@@ -1,0 +1,143 @@
+// The criteria options: each one switches its own criterion on with all the
+// value says (both bounds, the kind), and leaves every other criterion off.
+
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace search;
+
+template <class Criteria>
+Criteria with(std::function<void(Criteria&)> set) {
+  Criteria c;
+  set(c);
+  return c;
+}
+
+struct Case {
+  const char* name;
+  std::vector<const char*> arguments;  // the folder operand follows
+  Criteria want;
+};
+
+// The record that the arguments give; a rejection throws UsageError.
+Criteria parsed(const std::vector<const char*>& arguments) {
+  QStringList args;
+  for (const char* a : arguments) args.append(QString::fromUtf8(a));
+  args.append(QStringLiteral("folder"));
+  const cli::CommandLine line = cli::parseCommandLine(args);
+  EXPECT_EQ(line.action, cli::CommandLine::Action::Search);
+  return line.search.criteria;
+}
+
+TEST(CliOptions, EachOptionSetsItsCriterion) {
+  using A = AdvancedCriteria;
+  using T = TelescopeCriteria;
+  using P = PhotoCriteria;
+  using M = MicroCriteria;
+  const Case cases[] = {
+      // Nothing given: every criterion off, on the command's tab.
+      {"advanced alone", {"advanced"}, A{}},
+      {"telescope alone", {"telescope"}, T{}},
+      {"photo alone", {"photo"}, P{}},
+      {"micro alone", {"micro"}, M{}},
+
+      // Ranges: both bounds, an empty side empty.
+      {"back focus", {"advanced", "--back-focus", "45:55"}, with<A>([](A& c) { c.backFocus = Range{45, 55}; })},
+      {"object size from", {"advanced", "--object-size", "1.5:"},
+       with<A>([](A& c) { c.objectSize = Range{1.5, std::nullopt}; })},
+      {"front segment up to", {"advanced", "--front-segment", ":-20"},
+       with<A>([](A& c) { c.frontSegment = Range{std::nullopt, -20}; })},
+      {"image size open", {"advanced", "--image-size", ":"}, with<A>([](A& c) { c.imageSize = Range{}; })},
+      {"lenses", {"advanced", "--lenses=1:3"}, with<A>([](A& c) { c.lenses = Range{1, 3}; })},
+      {"wavelengths", {"advanced", "--wavelengths", "0.4:0.7"}, with<A>([](A& c) { c.wavelengths = Range{0.4, 0.7}; })},
+      {"advanced magnification", {"advanced", "--magnification", ":0.5"},
+       with<A>([](A& c) { c.magnification = Range{std::nullopt, 0.5}; })},
+      {"telescope magnification", {"telescope", "--magnification", "-15:-5"},
+       with<T>([](T& c) { c.magnification = Range{-15, -5}; })},
+      {"pupil", {"telescope", "--pupil", "40:"}, with<T>([](T& c) { c.pupil = Range{40, std::nullopt}; })},
+      {"telescope field", {"telescope", "--field", "1:3"}, with<T>([](T& c) { c.field = Range{1, 3}; })},
+      {"photo back focus", {"photo", "--back-focus", "45:55"}, with<P>([](P& c) { c.backFocus = Range{45, 55}; })},
+      {"f-number", {"photo", "--f-number", "1.4:2.8"}, with<P>([](P& c) { c.fNumber = Range{1.4, 2.8}; })},
+      {"photo field", {"photo", "--field", "10:"}, with<P>([](P& c) { c.field = Range{10, std::nullopt}; })},
+      {"micro magnification", {"micro", "--magnification=-40:-10"},
+       with<M>([](M& c) { c.magnification = Range{-40, -10}; })},
+      {"micro field", {"micro", "--field", ":1"}, with<M>([](M& c) { c.field = Range{std::nullopt, 1}; })},
+      {"micro aperture", {"micro", "--aperture", "0.25:"},
+       with<M>([](M& c) { c.aperture = Range{0.25, std::nullopt}; })},
+
+      // Kinds: the word's own kind.
+      {"object near", {"advanced", "--object", "near"}, with<A>([](A& c) { c.object = Distance::Near; })},
+      {"object far", {"advanced", "--object", "far"}, with<A>([](A& c) { c.object = Distance::Far; })},
+      {"image far", {"advanced", "--image", "far"}, with<A>([](A& c) { c.image = Distance::Far; })},
+      {"telecentric yes", {"advanced", "--telecentric", "yes"}, with<A>([](A& c) { c.telecentric = Answer::Yes; })},
+      {"telecentric no", {"advanced", "--telecentric", "no"}, with<A>([](A& c) { c.telecentric = Answer::No; })},
+      {"mirrors yes", {"advanced", "--mirrors", "yes"}, with<A>([](A& c) { c.mirrors = Answer::Yes; })},
+      {"mirrors no", {"advanced", "--mirrors", "no"}, with<A>([](A& c) { c.mirrors = Answer::No; })},
+      {"aspheres none", {"advanced", "--aspheres", "none"}, with<A>([](A& c) { c.aspheres = AllowedAspheres::None; })},
+      {"aspheres conic", {"advanced", "--aspheres", "conic"},
+       with<A>([](A& c) { c.aspheres = AllowedAspheres::Conic; })},
+      {"aspheres higher", {"advanced", "--aspheres", "higher"},
+       with<A>([](A& c) { c.aspheres = AllowedAspheres::Higher; })},
+      {"aspheres any", {"advanced", "--aspheres", "any"}, with<A>([](A& c) { c.aspheres = AllowedAspheres::Any; })},
+      {"type mirror", {"telescope", "--type", "mirror"}, with<T>([](T& c) { c.type = TelescopeType::Mirror; })},
+      {"type catadioptric", {"telescope", "--type", "catadioptric"},
+       with<T>([](T& c) { c.type = TelescopeType::MirrorLens; })},
+      {"type lens", {"telescope", "--type", "lens"}, with<T>([](T& c) { c.type = TelescopeType::Lens; })},
+
+      // A kind and a range: both.
+      {"back segment surface", {"advanced", "--back-segment", "surface:90:100"},
+       with<A>([](A& c) { c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Surface, Range{90, 100}}; })},
+      {"back segment gauss", {"advanced", "--back-segment", "gauss::5"},
+       with<A>([](A& c) { c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Gauss, Range{std::nullopt, 5}}; })},
+      {"aperture diameter", {"advanced", "--aperture", "diameter:20:30"},
+       with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Diameter, Range{20, 30}}; })},
+      {"aperture back", {"advanced", "--aperture", "back:0:1"},
+       with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Back, Range{0, 1}}; })},
+      {"aperture front", {"advanced", "--aperture", "front:0.1:"},
+       with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Front, Range{0.1, std::nullopt}}; })},
+      {"length surfaces", {"advanced", "--length", "surfaces:5:20"},
+       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToLastSurface, Range{5, 20}}; })},
+      {"length image", {"advanced", "--length", "image:50:"},
+       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToImage, Range{50, std::nullopt}}; })},
+
+      // The stop position comes with the aperture, in either order.
+      {"stop position after the aperture", {"advanced", "--aperture", "diameter:0:100", "--stop-position", "before"},
+       with<A>([](A& c) {
+         c.aperture = KindRange<ApertureMode>{ApertureMode::Diameter, Range{0, 100}};
+         c.stopPosition = AperturePosition::Before;
+       })},
+      {"stop position before the aperture", {"advanced", "--stop-position", "behind", "--aperture", "front:0:1"},
+       with<A>([](A& c) {
+         c.aperture = KindRange<ApertureMode>{ApertureMode::Front, Range{0, 1}};
+         c.stopPosition = AperturePosition::Behind;
+       })},
+      {"stop position inside", {"advanced", "--aperture", "back:0:1", "--stop-position", "inside"},
+       with<A>([](A& c) {
+         c.aperture = KindRange<ApertureMode>{ApertureMode::Back, Range{0, 1}};
+         c.stopPosition = AperturePosition::Inside;
+       })},
+
+      // Given twice, the last one counts, whole.
+      {"object twice", {"advanced", "--object", "near", "--object", "far"},
+       with<A>([](A& c) { c.object = Distance::Far; })},
+      {"length twice", {"advanced", "--length", "image:1:2", "--length", "surfaces:3:"},
+       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToLastSurface, Range{3, std::nullopt}}; })},
+      {"range twice", {"photo", "--f-number", "1:2", "--f-number", ":4"},
+       with<P>([](P& c) { c.fNumber = Range{std::nullopt, 4}; })},
+  };
+  for (const Case& c : cases) {
+    const Criteria got = parsed(c.arguments);
+    EXPECT_EQ(got.index(), c.want.index()) << c.name << ": another tab";
+    EXPECT_TRUE(got == c.want) << c.name;
+  }
+}
+
+}  // namespace
