@@ -14,7 +14,7 @@ namespace cli {
 double parseNumber(const QString& option, const QString& text);
 
 // MIN:MAX with exactly one ':'. Either side may be empty and then gives an
-// empty bound (value 0), as an empty field of the dialog does.
+// empty bound, as an empty field of the dialog does.
 search::Range parseRange(const QString& option, const QString& text);
 
 // The position of text in choices (exact, lower case).
