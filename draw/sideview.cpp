@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "draw/chainlayout.h"
+#include "search/fnumber.h"
 #include "search/paraxial.h"
 #include "search/systemfacts.h"
-#include "vexa/oalignment.h"
 #include "vexa/oelement.h"
 #include "vexa/oguide.h"
 #include "vexa/oimage.h"
@@ -81,14 +81,12 @@ Conjugates conjugatesOf(const vexa::OSystem& s, const ChainLayout& c, const sear
 
 // The marginal ray leaves the axial object point (or comes in parallel from
 // a far one) and passes the edge of the aperture. What the stop's aperture
-// value measures follows its kind, read as the photographic search reads
-// it, so that the picture's F-number is the one the search compares:
-// for a far object the entrance pupil's semi-diameter ('d', 'p') or the
-// back aperture times f ('z'); for a near object n sin(sigma) of the
-// object ('p') or of the image ('z'), or the semi-diameter of the stop
-// itself ('d').
+// value measures follows its kind: for a far object it gives the entrance
+// pupil the photographic search compares, so that the picture's F-number is
+// the search's; for a near object n sin(sigma) of the object ('p') or of
+// the image ('z'), or the semi-diameter of the stop itself ('d').
 double marginalScale(const vexa::OSystem& s, const ChainLayout& c, const ParaxialRay& unit,
-                     std::optional<std::size_t> stopAt, const Conjugates& p, double frontFocalLength)
+                     std::optional<std::size_t> stopAt, const Conjugates& p, const search::FNumber& far)
 {
     if (!s.stop)
         return notANumber;
@@ -98,7 +96,7 @@ double marginalScale(const vexa::OSystem& s, const ChainLayout& c, const Paraxia
     if (kind == 'z' && !s.image->finite)
         return scaleTo(a, unit.h[n - 1]);  // the beam's semi-height behind the system
     if (!s.object->finite)
-        return kind == 'z' ? scaleTo(frontFocalLength * a, unit.h0) : scaleTo(a, unit.h0);
+        return scaleTo(0.5 * far.entrancePupilDiameter, unit.h0);
     if (kind == 'p')
         return scaleTo(a / c.index[0], unit.u0);
     if (kind == 'z')
@@ -334,17 +332,242 @@ std::vector<Point> glassOutline(const ChainLayout& c, const std::vector<Conic>& 
     return outline;
 }
 
-} // namespace
-
-bool isDecentred(const vexa::OSystem& s)
+std::vector<Conic> shapesOf(const ChainLayout& c)
 {
-    const vexa::OGuide* g = s.object ? s.object->guideOut : nullptr;
-    return g && dynamic_cast<const vexa::OSpaceAlignment*>(g->alignment) != nullptr;
+    std::vector<Conic> shapes;
+    for (const vexa::ONode* node : c.nodes)
+        shapes.push_back(shapeOf(*node));
+    return shapes;
 }
+
+struct MarginalRay {
+    ParaxialRay ray;
+    bool apertureKnown = false;  // scaled to the stop's aperture, not to the system
+};
+
+// The marginal ray, from the axial object point or parallel to the axis.
+MarginalRay marginalRay(const vexa::OSystem& s, const ChainLayout& c, std::optional<std::size_t> stopAt,
+                        const Conjugates& p, const search::FNumber& far, double span)
+{
+    const ParaxialRay unit = s.object->finite ? traceRay(s, c, -(p.zObject - c.z[0]), -1.0) : traceRay(s, c, 1.0, 0.0);
+    double k = marginalScale(s, c, unit, stopAt, p, far);
+    const bool apertureKnown = isFinite(k);
+    if (!apertureKnown) {
+        // No aperture to go by: a beam a tenth of the system's length.
+        double largest = 0.0;
+        for (double h : unit.h)
+            largest = std::max(largest, std::fabs(h));
+        k = scaleTo(0.1 * span, largest);
+        if (!isFinite(k))
+            k = 1.0;
+    }
+    return {unit.scaled(k), apertureKnown};
+}
+
+// How the light enters and leaves the picture. The object and image planes
+// that lie in the picture widen it, so that the light comes in from beyond
+// them.
+struct Reach {
+    int dirIn = +1;   // direction of travel in front of the first node
+    int dirOut = +1;  // behind the last node
+    bool objectInView = false;
+    bool imageInView = false;
+    // A virtual object (converging light, the object behind the first
+    // surface) or a virtual image (diverging light, the image in front of
+    // the last surface) is reached by a dashed extension of the ray.
+    bool objectVirtual = false;
+    bool imageVirtual = false;
+    double zLo = 0.0, zHi = 0.0;  // the axial extent of the picture, mm
+    double stub = 0.0;            // how far the light runs beyond it, mm
+};
+
+Reach reachOf(const vexa::OSystem& s, const ChainLayout& c, const Conjugates& p, double span)
+{
+    const std::size_t n = c.nodes.size();
+    Reach r;
+    r.dirIn = c.direction[0] >= 0 ? +1 : -1;
+    r.dirOut = c.direction[n] >= 0 ? +1 : -1;
+    r.objectInView = s.object->finite && std::fabs(p.zObject - c.z[c.firstSurface]) <= farPlaneSpans * span;
+    r.imageInView = s.image->finite && std::fabs(p.zImage - c.z[c.lastSurface]) <= farPlaneSpans * span;
+    r.zLo = c.zMin();
+    r.zHi = c.zMax();
+    for (const auto& [inView, z] : {std::pair{r.objectInView, p.zObject}, std::pair{r.imageInView, p.zImage}})
+        if (inView) {
+            r.zLo = std::min(r.zLo, z);
+            r.zHi = std::max(r.zHi, z);
+        }
+    r.stub = 0.3 * std::max(span, r.zHi - r.zLo);
+    r.objectVirtual = r.objectInView && r.dirIn * (p.zObject - c.z[0]) > 0.0;
+    r.imageVirtual = r.imageInView && r.dirOut * (p.zImage - c.z[n - 1]) < 0.0;
+    return r;
+}
+
+// Where the rays start or end, and the plane drawn there.
+struct RayEnd {
+    double z = 0.0;
+    double zVirtual = notANumber;  // where a dashed extension reaches a virtual object or image
+    std::optional<PlaneView> plane;
+};
+
+RayEnd objectEnd(const vexa::OSystem& s, const ChainLayout& c, const Conjugates& p, const Reach& r,
+                 const ParaxialRay* chief, double span)
+{
+    RayEnd end;
+    end.z = r.dirIn > 0 ? r.zLo - r.stub : r.zHi + r.stub;
+    if (s.object->finite) {
+        PlaneView plane;
+        plane.distance = s.object->position;
+        plane.z = p.zObject;
+        plane.outOfView = !r.objectInView;
+        if (!r.objectInView)
+            end.z = c.z[0] - r.dirIn * span;
+        else if (r.objectVirtual)
+            end.z = (r.dirIn > 0 ? c.zMin() : c.zMax()) - r.dirIn * r.stub;
+        else
+            end.z = p.zObject;
+        plane.fieldEdge = chief ? chief->heightAt(c, 0, p.zObject) : std::fabs(s.object->size);
+        plane.semiHeight = std::fabs(plane.fieldEdge);
+        end.plane = plane;
+    }
+    if (r.objectVirtual)
+        end.zVirtual = p.zObject;
+    return end;
+}
+
+RayEnd imageEnd(const vexa::OSystem& s, const ChainLayout& c, const Conjugates& p, const Reach& r,
+                const ParaxialRay* chief, double span)
+{
+    const std::size_t n = c.nodes.size();
+    RayEnd end;
+    // A far image: the beam runs on past every node in its way (out of a
+    // two-mirror telescope through the hole of the primary).
+    end.z = (r.dirOut > 0 ? r.zHi : r.zLo) + r.dirOut * r.stub;
+    if (s.image->finite && isFinite(p.zImage)) {
+        PlaneView plane;
+        plane.z = p.zImage;
+        plane.distance = p.zImage - c.z[c.lastSurface];
+        plane.outOfView = !r.imageInView;
+        if (!r.imageInView)
+            end.z = c.z[n - 1] + r.dirOut * span;
+        else if (r.imageVirtual)
+            end.z = (r.dirOut > 0 ? c.zMax() : c.zMin()) + r.dirOut * r.stub;
+        else
+            end.z = p.zImage;
+        plane.fieldEdge = chief ? chief->heightAt(c, n, p.zImage) : 0.0;
+        plane.semiHeight = std::fabs(plane.fieldEdge);
+        end.plane = plane;
+    } else if (!s.image->finite && chief) {
+        // Far image: run on to where the chief ray crosses the axis (the exit
+        // pupil, where the eye goes) when that is close behind.
+        const double crossing = chief->h[n - 1] / chief->u[n - 1];
+        if (isFinite(crossing) && r.dirOut * crossing > 0.0 && std::fabs(crossing) < 2.0 * span) {
+            const double past = c.z[n - 1] + r.dirOut * 1.4 * std::fabs(crossing);
+            end.z = r.dirOut > 0 ? std::max(end.z, past) : std::min(end.z, past);
+        }
+    }
+    if (r.imageVirtual)
+        end.zVirtual = p.zImage;
+    return end;
+}
+
+// The drawn heights of the nodes and whether the file gave each.
+struct Heights {
+    std::vector<double> height;
+    std::vector<bool> given;
+};
+
+SurfaceView surfaceView(const ChainLayout& c, const std::vector<Conic>& shapes, const Heights& heights,
+                        std::size_t i, const ParaxialRay& marginal, const ParaxialRay* chief, double zStart,
+                        double zEnd)
+{
+    SurfaceView sv;
+    sv.node = static_cast<int>(i);
+    sv.vertexZ = c.z[i];
+    sv.shape = shapes[i];
+    sv.semiHeight = heights.height[i];
+    sv.heightGiven = heights.given[i];
+    sv.mirror = search::reflects(*c.nodes[i]);
+    sv.incomingDirection = c.direction[i] >= 0 ? +1 : -1;
+    if (sv.mirror)
+        sv.holeRadius = holeRadius(c, i, sv.semiHeight, marginal, chief, zStart, zEnd);
+    if (sv.holeRadius > 0.0) {
+        sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, -sv.holeRadius, profileSegments / 2));
+        sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, sv.holeRadius, sv.semiHeight, profileSegments / 2));
+    } else {
+        sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, sv.semiHeight, profileSegments));
+    }
+    return sv;
+}
+
+std::vector<GlassView> glassViews(const ChainLayout& c, const std::vector<Conic>& shapes,
+                                  const std::vector<double>& height)
+{
+    std::vector<GlassView> glass;
+    for (std::size_t i = 0; i + 1 < c.nodes.size(); ++i)
+        if (isGlass(c, i))
+            glass.push_back({glassOutline(c, shapes, height, i), c.index[i + 1],
+                             c.nodes[i]->guideOut->medium ? c.nodes[i]->guideOut->medium->name : std::string()});
+    return glass;
+}
+
+std::optional<StopView> stopView(const vexa::OSystem& s, const ChainLayout& c, const std::vector<Conic>& shapes,
+                                 const std::vector<double>& height, const ParaxialRay& marginal,
+                                 std::optional<std::size_t> stopAt, const Conjugates& p)
+{
+    if (stopAt) {
+        const double h = std::fabs(marginal.h[*stopAt]);
+        StopView stop;
+        stop.semiHeight = isFinite(h) && h > 0.0 ? h : std::fabs(s.stop->aperture);
+        stop.z = c.z[*stopAt] + shapes[*stopAt].sag(stop.semiHeight);
+        if (!c.insertedPlane[*stopAt])
+            stop.surfaceHeight = height[*stopAt];
+        if (!isFinite(stop.z))
+            stop.z = c.z[*stopAt];
+        return stop;
+    }
+    if (isFinite(p.zPupil)) {
+        StopView stop;
+        stop.z = p.zPupil;
+        stop.semiHeight = std::fabs(marginal.heightAt(c, 0, p.zPupil));
+        stop.entrancePupil = true;
+        return stop;
+    }
+    return std::nullopt;
+}
+
+// The first-order values of the caption that do not depend on the rays.
+void setFirstOrderValues(SideView& view, const vexa::OSystem& s, const ChainLayout& c, const search::Paraxial& px)
+{
+    view.objectFinite = s.object->finite;
+    view.imageFinite = s.image->finite;
+    view.backFocalLength = px.backFocalLength;
+    view.magnification = px.magnification;
+    view.length = c.zMax() - c.zMin();
+    view.fieldOnObjectSide = s.settings.fieldOnObjectSide;
+    view.halfField = s.settings.fieldOnObjectSide ? s.object->size : s.image->size;
+}
+
+// The caption's aperture values, where the aperture is known.
+void setApertureValues(SideView& view, const vexa::OSystem& s, const ChainLayout& c, const MarginalRay& marginal,
+                       const search::FNumber& far)
+{
+    if (!marginal.apertureKnown)
+        return;
+    // The F-number belongs to a lens that images a far object.
+    if (!s.object->finite) {
+        view.entrancePupilDiameter = 2.0 * std::fabs(marginal.ray.h0);
+        if (s.image->finite)
+            view.fNumber = std::fabs(far.value);
+    } else {
+        view.objectSpaceNA = std::fabs(c.index[0] * marginal.ray.u0);
+    }
+}
+
+} // namespace
 
 SideView buildSideView(const vexa::OSystem& s)
 {
-    if (isDecentred(s))
+    if (!search::isCoaxial(s))
         throw DecentredSystem();
     SideView view;
     view.backFocalLength = notANumber;
@@ -357,170 +580,43 @@ SideView buildSideView(const vexa::OSystem& s)
         return view;
 
     const search::Paraxial px = search::computeParaxial(s);
-    view.objectFinite = s.object->finite;
-    view.imageFinite = s.image->finite;
-    view.backFocalLength = px.backFocalLength;
-    view.magnification = px.magnification;
-    view.length = c.zMax() - c.zMin();
-    view.fieldOnObjectSide = s.settings.fieldOnObjectSide;
-    view.halfField = s.settings.fieldOnObjectSide ? s.object->size : s.image->size;
-
-    const std::size_t n = c.nodes.size();
+    setFirstOrderValues(view, s, c, px);
+    const search::FNumber far = search::fNumber(s, px);
     const Conjugates p = conjugatesOf(s, c, px);
     const std::optional<std::size_t> stopAt = stopNodeIndex(s, c);
-    std::vector<Conic> shapes;
-    for (const vexa::ONode* node : c.nodes)
-        shapes.push_back(shapeOf(*node));
+    const std::vector<Conic> shapes = shapesOf(c);
 
-    // The marginal ray, from the axial object point or parallel to the axis.
-    const ParaxialRay unitMarginal = s.object->finite ? traceRay(s, c, -(p.zObject - c.z[0]), -1.0)
-                                                      : traceRay(s, c, 1.0, 0.0);
     double span = std::max(c.zMax() - c.zMin(), 1.0);
-    double k = marginalScale(s, c, unitMarginal, stopAt, p, px.frontFocalLength);
-    const bool apertureKnown = isFinite(k);
-    if (!apertureKnown) {
-        // No aperture to go by: a beam a tenth of the system's length.
-        double largest = 0.0;
-        for (double h : unitMarginal.h)
-            largest = std::max(largest, std::fabs(h));
-        k = scaleTo(0.1 * span, largest);
-        if (!isFinite(k))
-            k = 1.0;
-    }
-    const ParaxialRay marginal = unitMarginal.scaled(k);
+    const MarginalRay marginal = marginalRay(s, c, stopAt, p, far, span);
     const std::optional<ParaxialRay> chief = chiefRay(s, c, unitChiefRay(s, c, stopAt, p), p);
     const ParaxialRay* chiefPtr = chief ? &*chief : nullptr;
 
-    std::vector<bool> given;
-    const std::vector<double> height = nodeHeights(c, shapes, marginal, chiefPtr, span, given);
-    for (double h : height)
+    Heights heights;
+    heights.height = nodeHeights(c, shapes, marginal.ray, chiefPtr, span, heights.given);
+    for (double h : heights.height)
         span = std::max(span, 2.0 * h);
 
-    // Where the rays start and end. The object and image planes that lie in
-    // the picture widen it, so that the light comes in from beyond them.
-    const int dirIn = c.direction[0] >= 0 ? +1 : -1;
-    const int dirOut = c.direction[n] >= 0 ? +1 : -1;
-    const bool objectInView =
-        s.object->finite && std::fabs(p.zObject - c.z[c.firstSurface]) <= farPlaneSpans * span;
-    const bool imageInView = s.image->finite && std::fabs(p.zImage - c.z[c.lastSurface]) <= farPlaneSpans * span;
-    double zLo = c.zMin(), zHi = c.zMax();
-    for (const auto& [inView, z] : {std::pair{objectInView, p.zObject}, std::pair{imageInView, p.zImage}})
-        if (inView) {
-            zLo = std::min(zLo, z);
-            zHi = std::max(zHi, z);
-        }
-    const double stub = 0.3 * std::max(span, zHi - zLo);
-    // A virtual object (converging light, the object behind the first
-    // surface) or a virtual image (diverging light, the image in front of
-    // the last surface) is reached by a dashed extension of the ray.
-    const bool objectVirtual = objectInView && dirIn * (p.zObject - c.z[0]) > 0.0;
-    const bool imageVirtual = imageInView && dirOut * (p.zImage - c.z[n - 1]) < 0.0;
+    const Reach reach = reachOf(s, c, p, span);
+    const RayEnd start = objectEnd(s, c, p, reach, chiefPtr, span);
+    const RayEnd end = imageEnd(s, c, p, reach, chiefPtr, span);
+    view.objectPlane = start.plane;
+    view.imagePlane = end.plane;
 
-    double zStart = dirIn > 0 ? zLo - stub : zHi + stub;
-    if (s.object->finite) {
-        PlaneView plane;
-        plane.distance = s.object->position;
-        plane.z = p.zObject;
-        plane.outOfView = !objectInView;
-        if (!objectInView)
-            zStart = c.z[0] - dirIn * span;
-        else if (objectVirtual)
-            zStart = (dirIn > 0 ? c.zMin() : c.zMax()) - dirIn * stub;
-        else
-            zStart = p.zObject;
-        plane.fieldEdge = chiefPtr ? chief->heightAt(c, 0, p.zObject) : std::fabs(s.object->size);
-        plane.semiHeight = std::fabs(plane.fieldEdge);
-        view.objectPlane = plane;
-    }
-    // A far image: the beam runs on past every node in its way (out of a
-    // two-mirror telescope through the hole of the primary).
-    double zEnd = (dirOut > 0 ? zHi : zLo) + dirOut * stub;
-    if (s.image->finite && isFinite(p.zImage)) {
-        PlaneView plane;
-        plane.z = p.zImage;
-        plane.distance = p.zImage - c.z[c.lastSurface];
-        plane.outOfView = !imageInView;
-        if (!imageInView)
-            zEnd = c.z[n - 1] + dirOut * span;
-        else if (imageVirtual)
-            zEnd = (dirOut > 0 ? c.zMax() : c.zMin()) + dirOut * stub;
-        else
-            zEnd = p.zImage;
-        plane.fieldEdge = chiefPtr ? chief->heightAt(c, n, p.zImage) : 0.0;
-        plane.semiHeight = std::fabs(plane.fieldEdge);
-        view.imagePlane = plane;
-    } else if (!s.image->finite && chiefPtr) {
-        // Far image: run on to where the chief ray crosses the axis (the exit
-        // pupil, where the eye goes) when that is close behind.
-        const double crossing = chief->h[n - 1] / chief->u[n - 1];
-        if (isFinite(crossing) && dirOut * crossing > 0.0 && std::fabs(crossing) < 2.0 * span) {
-            const double past = c.z[n - 1] + dirOut * 1.4 * std::fabs(crossing);
-            zEnd = dirOut > 0 ? std::max(zEnd, past) : std::min(zEnd, past);
-        }
-    }
-    const double zVirtualObject = objectVirtual ? p.zObject : notANumber;
-    const double zVirtualImage = imageVirtual ? p.zImage : notANumber;
-
-    for (std::size_t i = 0; i < n; ++i) {
-        if (c.insertedPlane[i])
-            continue;
-        SurfaceView sv;
-        sv.node = static_cast<int>(i);
-        sv.vertexZ = c.z[i];
-        sv.shape = shapes[i];
-        sv.semiHeight = height[i];
-        sv.heightGiven = given[i];
-        sv.mirror = search::reflects(*c.nodes[i]);
-        sv.incomingDirection = c.direction[i] >= 0 ? +1 : -1;
-        if (sv.mirror)
-            sv.holeRadius = holeRadius(c, i, sv.semiHeight, marginal, chiefPtr, zStart, zEnd);
-        if (sv.holeRadius > 0.0) {
-            sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, -sv.holeRadius, profileSegments / 2));
-            sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, sv.holeRadius, sv.semiHeight, profileSegments / 2));
-        } else {
-            sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, sv.semiHeight, profileSegments));
-        }
-        view.surfaces.push_back(std::move(sv));
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        if (isGlass(c, i))
-            view.glass.push_back({glassOutline(c, shapes, height, i), c.index[i + 1],
-                                  c.nodes[i]->guideOut->medium ? c.nodes[i]->guideOut->medium->name : std::string()});
-
-    if (stopAt) {
-        const double h = std::fabs(marginal.h[*stopAt]);
-        StopView stop;
-        stop.semiHeight = isFinite(h) && h > 0.0 ? h : std::fabs(s.stop->aperture);
-        stop.z = c.z[*stopAt] + shapes[*stopAt].sag(stop.semiHeight);
-        if (!c.insertedPlane[*stopAt])
-            stop.surfaceHeight = height[*stopAt];
-        if (!isFinite(stop.z))
-            stop.z = c.z[*stopAt];
-        view.stop = stop;
-    } else if (isFinite(p.zPupil)) {
-        StopView stop;
-        stop.z = p.zPupil;
-        stop.semiHeight = std::fabs(marginal.heightAt(c, 0, p.zPupil));
-        stop.entrancePupil = true;
-        view.stop = stop;
-    }
+    for (std::size_t i = 0; i < c.nodes.size(); ++i)
+        if (!c.insertedPlane[i])
+            view.surfaces.push_back(surfaceView(c, shapes, heights, i, marginal.ray, chiefPtr, start.z, end.z));
+    view.glass = glassViews(c, shapes, heights.height);
+    view.stop = stopView(s, c, shapes, heights.height, marginal.ray, stopAt, p);
 
     const auto draw = [&](const ParaxialRay& r) {
-        return polyline(c, shapes, r, zStart, zEnd, zVirtualObject, zVirtualImage);
+        return polyline(c, shapes, r, start.z, end.z, start.zVirtual, end.zVirtual);
     };
-    view.marginalUpper = draw(marginal);
-    view.marginalLower = draw(marginal.scaled(-1.0));
+    view.marginalUpper = draw(marginal.ray);
+    view.marginalLower = draw(marginal.ray.scaled(-1.0));
     if (chiefPtr)
         view.chief = draw(*chief);
 
-    // The F-number belongs to a lens that images a far object.
-    if (apertureKnown && !s.object->finite) {
-        view.entrancePupilDiameter = 2.0 * std::fabs(marginal.h0);
-        if (s.image->finite)
-            view.fNumber = std::fabs(view.backFocalLength) / view.entrancePupilDiameter;
-    }
-    if (apertureKnown && s.object->finite)
-        view.objectSpaceNA = std::fabs(c.index[0] * marginal.u0);
+    setApertureValues(view, s, c, marginal, far);
     return view;
 }
 

@@ -28,14 +28,12 @@ class OSystem;
 
 namespace draw {
 
-// A system whose object is followed by a spatial placement has no common
-// axis to draw along.
+// A decentred system (search::isCoaxial false) has no common axis to draw
+// along.
 class DecentredSystem : public std::runtime_error {
 public:
     DecentredSystem() : std::runtime_error("decentred system: no side view") {}
 };
-
-bool isDecentred(const vexa::OSystem& s);
 
 struct SurfaceView {
     int node = 0;             // position in the chain, 0 for the first node

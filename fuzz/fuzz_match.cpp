@@ -19,9 +19,7 @@
 #include "io/projectreader.h"
 #include "search/match.h"
 #include "search/paraxial.h"
-#include "vexa/oalignment.h"
-#include "vexa/oguide.h"
-#include "vexa/oobject.h"
+#include "search/systemfacts.h"
 #include "vexa/osystem.h"
 
 namespace {
@@ -145,12 +143,6 @@ void checkVerdict(const search::Verdict& v, bool matched)
     check(!search::describe(v).empty());
 }
 
-bool isDecentred(const vexa::OSystem& s)
-{
-    const vexa::OGuide* first = s.object ? s.object->guideOut : nullptr;
-    return first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment) != nullptr;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -172,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const search::Paraxial first = search::computeParaxial(system);
     (void)first;
     // The search tests coaxial systems only.
-    if (isDecentred(system))
+    if (!search::isCoaxial(system))
         return 0;
     for (const search::Criteria& c : tabs)
         checkVerdict(search::explain(c, system), search::match(c, system));

@@ -1,15 +1,14 @@
 // Tab 2: photographic objectives, object at infinity and a finite image.
 
 #include <cmath>
-#include <limits>
 
+#include "search/fnumber.h"
 #include "search/match.h"
 #include "search/matchwords.h"
 #include "search/paraxial.h"
 #include "search/rangerule.h"
 #include "vexa/oimage.h"
 #include "vexa/oobject.h"
-#include "vexa/ostop.h"
 #include "vexa/osystem.h"
 
 namespace search {
@@ -20,8 +19,6 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
         return missingEnds();
     const Paraxial px = computeParaxial(s);
     const double backFocal = px.backFocalLength;  // f', mm
-    // f, the front focal length, mm, signed (a lens in air has f = -f').
-    const double f = px.frontFocalLength;
 
     if (!s.image->finite)
         return unmet("image kind", kindWord(false), kindWord(true));
@@ -32,11 +29,9 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
         return outsideOptional("back focal length", backFocal, *c.backFocus);
 
     if (c.fNumber) {
-        // Entrance pupil diameter, mm. A back aperture gives it through f, with
-        // f's sign; without a stop there is none to compare, and NaN passes.
-        double D = std::numeric_limits<double>::quiet_NaN();
-        if (s.stop)
-            D = s.stop->kind == 'z' ? (2.0 * f) * s.stop->aperture : 2.0 * s.stop->aperture;
+        // Without a stop there is no pupil to compare, and its NaN passes.
+        const FNumber k = fNumber(s, px);
+        const double D = k.entrancePupilDiameter;
         const double min = fixedValue(c.fNumber->min);
         const double max = fixedValue(c.fNumber->max);
         // The bounds become divisors; an empty field reads as 0.
@@ -44,7 +39,7 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
             return unmet("f-number", "bounds " + fixedBoundsText(*c.fNumber), "two non-zero bounds");
         // k = f'/D: below min when f'/min < D, above max when f'/max > D.
         if (backFocal / min < D || backFocal / max > D)
-            return outsideFixed("f-number", backFocal / D, *c.fNumber);
+            return outsideFixed("f-number", k.value, *c.fNumber);
     }
 
     if (c.field) {

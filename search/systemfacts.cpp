@@ -17,6 +17,12 @@ namespace search {
 using vexa::ONode;
 using vexa::OSystem;
 
+bool isCoaxial(const OSystem& s)
+{
+    const vexa::OGuide* first = s.object ? s.object->guideOut : nullptr;
+    return !(first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment));
+}
+
 std::vector<ONode*> chainNodes(const OSystem& s)
 {
     std::vector<ONode*> nodes;

@@ -15,6 +15,11 @@ class OSystem;
 
 namespace search {
 
+// Whether the system has a common axis: not when the space that follows the
+// object is placed in space (a decentred or tilted system). The paraxial
+// characteristics and every match test assume a common axis.
+bool isCoaxial(const vexa::OSystem& s);
+
 // The nodes first .. last in chain order; empty when the system has no object,
 // no image, or no node between them.
 std::vector<vexa::ONode*> chainNodes(const vexa::OSystem& s);

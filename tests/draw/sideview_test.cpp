@@ -15,6 +15,9 @@
 #include "draw/svgwriter.h"
 #include "io/projectreader.h"
 #include "prescription.h"
+#include "search/fnumber.h"
+#include "search/paraxial.h"
+#include "search/systemfacts.h"
 #include "vexa/osystem.h"
 
 using namespace drawtest;
@@ -274,6 +277,37 @@ TEST(SideView, ApertureKinds)
     }
 }
 
+TEST(SideView, CaptionGivesTheMagnitudeOfTheSearchsFNumber)
+{
+    // The singlet in air has f = -f'. A back aperture n' sin(sigma') of 0.1
+    // gives the search D = 2 f 0.1 and k = f'/D = -5; the optics has F/5.
+    const double n = 1.5168;
+    const double f = thickLensFocalLength(n, 1.0 / 103.36, -1.0 / 103.36, 4.0);
+    struct Case {
+        const char* name;
+        std::int16_t kind;  // file code: 0 'd', 1 'z'
+        double value;
+        double searchFNumber;  // signed, as the search compares it
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"stop semi-diameter", 0, 6.25, f / 12.5, "F/8.05"},
+        {"back aperture", 1, 0.1, -5.0, "F/5.00"},
+    };
+    for (const Case& c : cases) {
+        vxpfixture::VxpProject p = singlet().project;
+        p.apertureKind = c.kind;
+        p.apertureValue = c.value;
+        const auto s = load(p);
+        const double searched = search::fNumber(*s, search::computeParaxial(*s)).value;
+        EXPECT_NEAR(searched, c.searchFNumber, 1e-6) << c.name;
+        const SideView v = draw::buildSideView(*s);
+        EXPECT_DOUBLE_EQ(v.fNumber, std::fabs(searched)) << c.name;
+        const std::string caption = draw::captionText(v);
+        EXPECT_NE(caption.find(c.shown), std::string::npos) << c.name << ": " << caption;
+    }
+}
+
 TEST(SideView, FieldOnTheImageSide)
 {
     // The file gives the image height: the chief ray lands there.
@@ -316,9 +350,9 @@ TEST(SideView, FarObjectIsCutShort)
 TEST(SideView, DecentredSystemsHaveNoSideView)
 {
     const auto s = load(decentredSinglet().project);
-    EXPECT_TRUE(draw::isDecentred(*s));
+    EXPECT_FALSE(search::isCoaxial(*s));
     EXPECT_THROW(draw::buildSideView(*s), draw::DecentredSystem);
-    EXPECT_FALSE(draw::isDecentred(*load(singlet().project)));
+    EXPECT_NO_THROW(draw::buildSideView(*load(singlet().project)));
 }
 
 TEST(SideView, EmptySystemGivesEmptyView)

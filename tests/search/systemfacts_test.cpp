@@ -1,5 +1,6 @@
 // Chain queries shared by the match tests and the description of a file.
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -7,7 +8,10 @@
 
 #include "lensbuilder.h"
 #include "search/systemfacts.h"
+#include "vexa/oalignment.h"
+#include "vexa/oguide.h"
 #include "vexa/oimage.h"
+#include "vexa/onode.h"
 #include "vexa/osystem.h"
 
 using namespace lenstest;
@@ -105,4 +109,30 @@ TEST(SystemFacts, WalkSeesNoNodeWithoutSurfaces)
     ASSERT_EQ(nodes.size(), 6u);
     for (std::uint32_t i = 0; i < nodes.size(); ++i)
         EXPECT_EQ(nodes[i], s->nodeAt(i + 1)) << "node " << i + 1;
+}
+
+TEST(SystemFacts, CoaxialUnlessTheObjectsSpaceIsPlacedInSpace)
+{
+    const auto placeInSpace = [](vexa::OSystem& s, std::uint32_t node) {
+        s.nodeAt(node)->guideOut->replaceAlignment(new vexa::OSpaceAlignment);
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t spatialAfter;  // the node whose outgoing space is placed in space; 0 the object
+        bool placed;
+        bool coaxial;
+    };
+    const Case cases[] = {
+        {"every space along the axis", 0, false, true},
+        {"the object's space placed in space", 0, true, false},
+        // Only the space that follows the object decides.
+        {"a later space placed in space", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        const auto s = build(Lens{.surfaces = triplet});
+        if (c.placed)
+            placeInSpace(*s, c.spatialAfter);
+        EXPECT_EQ(search::isCoaxial(*s), c.coaxial) << c.name;
+    }
+    EXPECT_TRUE(search::isCoaxial(vexa::OSystem{})) << "no object: nothing placed in space";
 }
