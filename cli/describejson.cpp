@@ -23,57 +23,51 @@ QJsonValue stopPosition(const FileDescription& d) {
   return QJsonValue();
 }
 
+using Description = const FileDescription&;
+
+// Every key of a file's object but path and error, and how its value is
+// read from the description.
+struct Field {
+  const char* key;
+  QJsonValue (*value)(Description);
+};
+
+const Field fields[] = {
+    {"title", [](Description d) -> QJsonValue { return d.title; }},
+    {"coaxial", [](Description d) -> QJsonValue { return d.coaxial; }},
+    {"objectFinite", [](Description d) -> QJsonValue { return d.objectFinite; }},
+    {"imageFinite", [](Description d) -> QJsonValue { return d.imageFinite; }},
+    {"backFocalLength", [](Description d) { return number(d.paraxial.backFocalLength); }},
+    {"frontFocalLength", [](Description d) { return number(d.paraxial.frontFocalLength); }},
+    {"frontFocalDistance", [](Description d) { return number(d.paraxial.frontFocalDistance); }},
+    {"imagePosition", [](Description d) { return number(d.paraxial.imagePosition); }},
+    {"magnification", [](Description d) { return number(d.paraxial.magnification); }},
+    {"stopKind",
+     [](Description d) { return d.stopKind == 0 ? QJsonValue() : QJsonValue(QString(QLatin1Char(d.stopKind))); }},
+    {"aperture", [](Description d) { return number(d.aperture); }},
+    {"stopPosition", stopPosition},
+    {"entrancePupil", [](Description d) -> QJsonValue { return d.entrancePupil; }},
+    {"lensCount", [](Description d) -> QJsonValue { return d.lensCount; }},
+    {"reflectingNodes", [](Description d) -> QJsonValue { return d.reflectingNodes; }},
+    {"transmittingNodes", [](Description d) -> QJsonValue { return d.transmittingNodes; }},
+    {"conicSurfaces", [](Description d) -> QJsonValue { return d.conicSurfaces; }},
+    {"asphericSurfaces", [](Description d) -> QJsonValue { return d.asphericSurfaces; }},
+    {"axialLength", [](Description d) { return number(d.spacesLength); }},
+    {"imageDistance", [](Description d) { return number(d.imageDistance); }},
+    {"objectSize", [](Description d) { return number(d.objectSize); }},
+    {"imageSize", [](Description d) { return number(d.imageSize); }},
+    {"objectPosition", [](Description d) { return number(d.objectPosition); }},
+    {"minWavelength", [](Description d) { return number(d.minWavelength); }},
+    {"maxWavelength", [](Description d) { return number(d.maxWavelength); }},
+};
+
 QJsonObject toJson(const FileDescription& d) {
   QJsonObject o;
   o[QStringLiteral("path")] = d.path;
   o[QStringLiteral("error")] = d.loaded ? QJsonValue() : QJsonValue(d.error);
-  const QStringList described = {
-      QStringLiteral("title"),          QStringLiteral("coaxial"),
-      QStringLiteral("objectFinite"),   QStringLiteral("imageFinite"),
-      QStringLiteral("backFocalLength"), QStringLiteral("frontFocalLength"),
-      QStringLiteral("frontFocalDistance"), QStringLiteral("imagePosition"),
-      QStringLiteral("magnification"),  QStringLiteral("stopKind"),
-      QStringLiteral("aperture"),       QStringLiteral("stopPosition"),
-      QStringLiteral("entrancePupil"),  QStringLiteral("lensCount"),
-      QStringLiteral("reflectingNodes"), QStringLiteral("transmittingNodes"),
-      QStringLiteral("conicSurfaces"),  QStringLiteral("asphericSurfaces"),
-      QStringLiteral("axialLength"),    QStringLiteral("imageDistance"),
-      QStringLiteral("objectSize"),     QStringLiteral("imageSize"),
-      QStringLiteral("objectPosition"), QStringLiteral("minWavelength"),
-      QStringLiteral("maxWavelength"),
-  };
-  if (!d.loaded) {
-    // The same keys for every file, so a reader of the array needs no
-    // special case; a file that did not load has no facts.
-    for (const QString& key : described) o[key] = QJsonValue();
-    return o;
-  }
-  o[QStringLiteral("title")] = d.title;
-  o[QStringLiteral("coaxial")] = d.coaxial;
-  o[QStringLiteral("objectFinite")] = d.objectFinite;
-  o[QStringLiteral("imageFinite")] = d.imageFinite;
-  o[QStringLiteral("backFocalLength")] = number(d.paraxial.backFocalLength);
-  o[QStringLiteral("frontFocalLength")] = number(d.paraxial.frontFocalLength);
-  o[QStringLiteral("frontFocalDistance")] = number(d.paraxial.frontFocalDistance);
-  o[QStringLiteral("imagePosition")] = number(d.paraxial.imagePosition);
-  o[QStringLiteral("magnification")] = number(d.paraxial.magnification);
-  o[QStringLiteral("stopKind")] =
-      d.stopKind == 0 ? QJsonValue() : QJsonValue(QString(QLatin1Char(d.stopKind)));
-  o[QStringLiteral("aperture")] = number(d.aperture);
-  o[QStringLiteral("stopPosition")] = stopPosition(d);
-  o[QStringLiteral("entrancePupil")] = d.entrancePupil;
-  o[QStringLiteral("lensCount")] = d.lensCount;
-  o[QStringLiteral("reflectingNodes")] = d.reflectingNodes;
-  o[QStringLiteral("transmittingNodes")] = d.transmittingNodes;
-  o[QStringLiteral("conicSurfaces")] = d.conicSurfaces;
-  o[QStringLiteral("asphericSurfaces")] = d.asphericSurfaces;
-  o[QStringLiteral("axialLength")] = number(d.axialLength);
-  o[QStringLiteral("imageDistance")] = number(d.imageDistance);
-  o[QStringLiteral("objectSize")] = number(d.objectSize);
-  o[QStringLiteral("imageSize")] = number(d.imageSize);
-  o[QStringLiteral("objectPosition")] = number(d.objectPosition);
-  o[QStringLiteral("minWavelength")] = number(d.minWavelength);
-  o[QStringLiteral("maxWavelength")] = number(d.maxWavelength);
+  // The same keys for every file, so a reader of the array needs no special
+  // case; a file that did not load has no facts.
+  for (const Field& field : fields) o[QLatin1String(field.key)] = d.loaded ? field.value(d) : QJsonValue();
   return o;
 }
 

@@ -103,7 +103,7 @@ QString describeText(const FileDescription& d) {
                    {QStringLiteral("mirrors"), mirrorsText(d)},
                    {QStringLiteral("aspheres"), aspheres},
                    {QStringLiteral("axial length"),
-                    mm(d.axialLength) + QStringLiteral(" (first to last surface)")},
+                    mm(d.spacesLength) + QStringLiteral(" (first to last surface)")},
                    {QStringLiteral("wavelengths"), wavelengthsText(d)},
                    {QStringLiteral("coaxial"),
                     d.coaxial ? QStringLiteral("yes") : QStringLiteral("no (decentred)")},

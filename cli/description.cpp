@@ -2,29 +2,22 @@
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
-#include "run/localpath.h"
-#include "vexa/oalignment.h"
-#include "vexa/oguide.h"
+#include "run/loadsystem.h"
 #include "vexa/oimage.h"
 #include "vexa/oobject.h"
 #include "vexa/osource.h"
 #include "vexa/ostop.h"
 #include "vexa/osystem.h"
 
-#include <exception>
 #include <limits>
+#include <optional>
 
 namespace cli {
 namespace {
 
-bool isCoaxial(const vexa::OSystem& s) {
-  const vexa::OGuide* g = s.object ? s.object->guideOut : nullptr;
-  return !(g && dynamic_cast<const vexa::OSpaceAlignment*>(g->alignment));
-}
-
 void gather(const vexa::OSystem& s, FileDescription& d) {
   d.title = run::fromCp1251(s.title);
-  d.coaxial = isCoaxial(s);
+  d.coaxial = search::isCoaxial(s);
   d.objectFinite = s.object && s.object->finite;
   d.imageFinite = s.image && s.image->finite;
   d.paraxial = search::computeParaxial(s);
@@ -43,7 +36,7 @@ void gather(const vexa::OSystem& s, FileDescription& d) {
   d.transmittingNodes = search::transmittingNodeCount(s);
   d.conicSurfaces = search::conicSurfaceCount(s);
   d.asphericSurfaces = search::asphericSurfaceCount(s);
-  d.axialLength = search::spacesLength(s);
+  d.spacesLength = search::spacesLength(s);
   if (s.image) {
     d.imageDistance = s.image->distance;
     d.imageSize = s.image->size;
@@ -66,15 +59,13 @@ FileDescription describeFile(const QString& path) {
   FileDescription d;
   d.path = path;
   vexa::OSystem system;
-  try {
-    vexa::ProjectReader reader;
-    reader.read(&system, run::toLocalPath(path));
-    gather(system, d);
-    d.loaded = true;
-  } catch (const std::exception& e) {
-    d.loaded = false;
-    d.error = run::fromCp1251(e.what());
+  vexa::ProjectReader reader;
+  if (const std::optional<QString> message = run::loadSystem(reader, system, path)) {
+    d.error = *message;
+    return d;
   }
+  gather(system, d);
+  d.loaded = true;
   return d;
 }
 

@@ -30,7 +30,10 @@ struct FileDescription {
   int transmittingNodes = 0;
   int conicSurfaces = 0;
   int asphericSurfaces = 0;
-  double axialLength = 0.0;     // first to last node, mm, without the image term
+  // The signed sum of the spaces between the first and the last node, mm
+  // (search::spacesLength): without the image distance that
+  // OSystem::axialLength adds. Reported as the "axial length".
+  double spacesLength = 0.0;
   double imageDistance = 0.0;   // mm
   double objectSize = 0.0;      // mm when finite, radians at infinity
   double imageSize = 0.0;       // mm when finite, radians at infinity

@@ -13,21 +13,12 @@
 #include "io/projectreader.h"
 #include "run/cp1251.h"
 #include "run/filescan.h"
-#include "run/localpath.h"
-#include "vexa/oalignment.h"
-#include "vexa/oguide.h"
-#include "vexa/oobject.h"
+#include "run/loadsystem.h"
+#include "search/systemfacts.h"
 #include "vexa/osystem.h"
 
 namespace run {
 namespace {
-
-// A system whose object is followed by a spatial placement is decentred; the
-// paraxial tests assume a common axis.
-bool isDecentred(const vexa::OSystem& system) {
-  const vexa::OGuide* first = system.object ? system.object->guideOut : nullptr;
-  return first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment) != nullptr;
-}
 
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
@@ -335,11 +326,14 @@ private:
 FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const SystemTest& test) {
   FileResult result;
   vexa::OSystem system;
+  if (const std::optional<QString> message = loadSystem(reader, system, path)) {
+    result.outcome = FileOutcome::Failed;
+    result.verdict.matched = false;
+    result.line = *message;
+    return result;
+  }
   try {
-    // The file system's own bytes, so that Cyrillic names, and names that are
-    // not UTF-8 at all, open.
-    reader.read(&system, toLocalPath(path));
-    if (isDecentred(system)) {
+    if (!search::isCoaxial(system)) {
       result.outcome = FileOutcome::NotCoaxial;
       result.verdict.matched = false;
       return result;
@@ -348,6 +342,7 @@ FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const Sy
     result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
     result.line = QDir::cleanPath(path);
   } catch (const std::exception& e) {
+    // The test's own failures are reported as the reader's are.
     result = FileResult{};
     result.outcome = FileOutcome::Failed;
     result.verdict.matched = false;

@@ -1,0 +1,22 @@
+#pragma once
+// One project file loaded as every command and both front ends load it.
+
+#include <QString>
+
+#include <optional>
+
+namespace vexa {
+class OSystem;
+class ProjectReader;
+}  // namespace vexa
+
+namespace run {
+
+// Reads the file at path, opened by the file system's own bytes so that
+// Cyrillic names, and names that are not UTF-8 at all, open, into system,
+// which should be empty. Returns nothing when the file loaded; otherwise
+// the message of the standard exception the reader threw, decoded from
+// Windows-1251.
+std::optional<QString> loadSystem(vexa::ProjectReader& reader, vexa::OSystem& system, const QString& path);
+
+}  // namespace run
