@@ -1,23 +1,23 @@
 #include "cli/drawcommand.h"
 
+#include "cli/quoted.h"
 #include "cli/usageerror.h"
 #include "draw/sideview.h"
 #include "draw/svgwriter.h"
 #include "io/projectreader.h"
 #include "run/cp1251.h"
+#include "run/loadsystem.h"
 #include "run/localpath.h"
 #include "vexa/osystem.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <fstream>
+#include <optional>
 
 namespace cli {
 namespace {
-
-QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 void complain(const QString& file, const QString& message) {
   const QByteArray line = (QStringLiteral("vxpsearch: draw: ") + file + QStringLiteral(": ") + message +
@@ -79,11 +79,9 @@ QString drawHelp() {
 
 int runDraw(const DrawOptions& options) {
   vexa::OSystem system;
-  try {
-    vexa::ProjectReader reader;
-    reader.read(&system, run::toLocalPath(options.file));
-  } catch (const std::exception& e) {
-    complain(options.file, run::fromCp1251(e.what()));
+  vexa::ProjectReader reader;
+  if (const std::optional<QString> message = run::loadSystem(reader, system, options.file)) {
+    complain(options.file, *message);
     return 1;
   }
 

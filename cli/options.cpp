@@ -1,14 +1,13 @@
 #include "cli/options.h"
 
 #include "cli/help.h"
+#include "cli/quoted.h"
 #include "cli/taboptiontable.h"
 #include "cli/usageerror.h"
 #include "cli/values.h"
 
 namespace cli {
 namespace {
-
-QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 // One argument "--name" or "--name=value".
 struct LongOption {

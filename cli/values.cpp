@@ -1,5 +1,6 @@
 #include "cli/values.h"
 
+#include "cli/quoted.h"
 #include "cli/usageerror.h"
 
 #include <charconv>
@@ -8,8 +9,6 @@
 
 namespace cli {
 namespace {
-
-QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 // Empty bound: what an empty dialog field means.
 search::Bound parseBound(const QString& option, const QString& text) {
