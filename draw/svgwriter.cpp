@@ -216,6 +216,152 @@ void text(std::string& out, double x, double y, const char* cls, const char* sty
            + escapeXml(content) + "</text>\n";
 }
 
+const char* const font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\"";
+
+// A picture with nothing to draw gets the canvas of the smallest drawing.
+Frame blankFrame()
+{
+    return Frame{1.0, sideMargin, headerHeight + 0.5 * minDrawingHeight, headerHeight + minDrawingHeight + footerHeight,
+                 sideMargin, canvasWidth - sideMargin};
+}
+
+// The document's start: the canvas, the title and the caption.
+void writeHeader(std::string& out, const Frame& f, const std::string& title, const std::string& caption)
+{
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(canvasWidth, 0) + "\" height=\""
+           + fixed(f.height, 0) + "\" viewBox=\"0 0 " + fixed(canvasWidth, 0) + " " + fixed(f.height, 0) + "\">\n";
+    out += "  <title>" + escapeXml(title) + "</title>\n";
+    out += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    text(out, sideMargin, 30.0, "title", (std::string(font) + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"").c_str(),
+         title);
+    text(out, sideMargin, 56.0, "caption", (std::string(font) + " font-size=\"15\" fill=\"#333\"").c_str(), caption);
+}
+
+// The axis runs across the drawing, outside the mm group so that its
+// dashes keep their length in px.
+void writeAxis(std::string& out, const Frame& f)
+{
+    const double axisLeft = std::max(4.0, f.left - 16.0), axisRight = std::min(canvasWidth - 4.0, f.right + 16.0);
+    out += "  <line class=\"axis\" x1=\"" + fixed(axisLeft, 1) + "\" y1=\"" + fixed(f.ty, 2) + "\" x2=\""
+           + fixed(axisRight, 1) + "\" y2=\"" + fixed(f.ty, 2)
+           + "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
+}
+
+// One shade per glass, in the order the glasses first appear, so that the
+// crown and the flint of a group tell apart and equal glasses look equal.
+void writeGlass(std::string& out, const std::vector<GlassView>& glass)
+{
+    static const char* const shades[] = {"#d4e7f8", "#a3c4e4", "#e4eef8", "#bcd5ee"};
+    std::vector<std::pair<std::string, double>> glasses;
+    for (const GlassView& g : glass) {
+        const std::pair<std::string, double> key{g.name, g.index};
+        std::size_t k = 0;
+        while (k < glasses.size() && glasses[k] != key)
+            ++k;
+        if (k == glasses.size())
+            glasses.push_back(key);
+        std::string d;
+        appendPoints(d, g.outline);
+        if (!d.empty())
+            d += " Z";
+        path(out, "glass", d,
+             (std::string("fill=\"") + shades[k % 4] + "\" stroke=\"#5b7fa3\" stroke-width=\"0.8\"").c_str());
+    }
+}
+
+// The ray's path, and its dashed extensions in a path of their own.
+void writeRay(std::string& out, const char* cls, const RayView& r, const char* style)
+{
+    std::string d;
+    appendPoints(d, r.points);
+    path(out, cls, d, style);
+    std::string extension;
+    for (const auto& piece : r.virtualPieces)
+        appendPoints(extension, piece);
+    path(out, (std::string(cls) + "-virtual").c_str(), extension,
+         (std::string(style) + " stroke-dasharray=\"5 4\" stroke-opacity=\"0.7\"").c_str());
+}
+
+void writeSurfaces(std::string& out, const std::vector<SurfaceView>& surfaces)
+{
+    for (const SurfaceView& s : surfaces) {
+        std::string d;
+        for (const auto& piece : s.pieces)
+            appendPoints(d, piece);
+        // Every surface gets its path, even one too small to see or one
+        // whose numbers are damaged.
+        if (d.empty())
+            d = std::isfinite(s.vertexZ) ? "M" + fixed(s.vertexZ, 4) + ",0" : "M0,0";
+        path(out, "surface", d, s.mirror ? "stroke=\"#111\" stroke-width=\"3\"" : "stroke=\"#111\" stroke-width=\"1.4\"");
+    }
+}
+
+// The optics group, in mm: glass first, the rays over it, the surfaces and
+// the stop on top.
+void writeOptics(std::string& out, const SideView& v, const Frame& f)
+{
+    out += "  <g class=\"optics\" transform=\"matrix(" + fixed(f.s, 6) + " 0 0 " + fixed(-f.s, 6) + " " + fixed(f.tx, 4)
+           + " " + fixed(f.ty, 4) + ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    writeGlass(out, v.glass);
+    for (const SurfaceView& s : v.surfaces)
+        if (s.mirror)
+            path(out, "mirror-hatch", hatchPath(s, f), "stroke=\"#444\" stroke-width=\"0.8\"");
+
+    if (v.objectPlane && !v.objectPlane->outOfView)
+        path(out, "object-plane", planePath(*v.objectPlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
+    if (v.imagePlane && !v.imagePlane->outOfView)
+        path(out, "image-plane", planePath(*v.imagePlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
+
+    writeRay(out, "marginal-ray", v.marginalUpper, "stroke=\"#d62728\" stroke-width=\"1.1\"");
+    writeRay(out, "marginal-ray", v.marginalLower, "stroke=\"#d62728\" stroke-width=\"1.1\"");
+    writeRay(out, "chief-ray", v.chief, "stroke=\"#1f5fbf\" stroke-width=\"1.1\"");
+
+    writeSurfaces(out, v.surfaces);
+    if (v.stop)
+        path(out, "stop", stopPath(*v.stop, f),
+             v.stop->entrancePupil ? "stroke=\"#e07b00\" stroke-width=\"3\" stroke-dasharray=\"3 2\""
+                                   : "stroke=\"#e07b00\" stroke-width=\"3.5\"");
+    out += "  </g>\n";
+}
+
+// A scale bar along the bottom, about 100 px long.
+void writeScaleBar(std::string& out, const Box& box, const Frame& f)
+{
+    const double barTarget = f.mm(100.0);
+    if (box.empty() || !std::isfinite(barTarget) || !(barTarget > 0.0))
+        return;
+    const double bar = niceLength(barTarget);
+    const double y = f.height - 18.0;
+    const double x0 = sideMargin, x1 = sideMargin + bar * f.s;
+    out += "  <path class=\"scale-bar\" d=\"M" + fixed(x0, 1) + "," + fixed(y - 4, 1) + " V" + fixed(y + 4, 1) + " M"
+           + fixed(x0, 1) + "," + fixed(y, 1) + " H" + fixed(x1, 1) + " M" + fixed(x1, 1) + "," + fixed(y - 4, 1)
+           + " V" + fixed(y + 4, 1) + "\" stroke=\"#333\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+    std::string label = bar >= 1.0 ? fixed(bar, 0) : fixed(bar, 3);
+    text(out, x1 + 8.0, y + 5.0, "scale", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(),
+         label + " mm");
+}
+
+// The legend along the bottom names only what the picture shows.
+void writeLegend(std::string& out, const SideView& v, const Frame& f)
+{
+    std::vector<std::pair<const char*, const char*>> legend;
+    if (!v.marginalUpper.points.empty())
+        legend.push_back({"#d62728", "marginal ray"});
+    if (!v.chief.points.empty())
+        legend.push_back({"#1f5fbf", "chief ray"});
+    if (v.stop)
+        legend.push_back({"#e07b00", v.stop->entrancePupil ? "entrance pupil" : "aperture stop"});
+    const double ly = f.height - 18.0;
+    double lx = canvasWidth - sideMargin - 140.0 * static_cast<double>(legend.size());
+    for (const auto& [colour, label] : legend) {
+        out += "  <path d=\"M" + fixed(lx, 1) + "," + fixed(ly, 1) + " h24\" stroke=\"" + colour
+               + "\" stroke-width=\"2\"/>\n";
+        text(out, lx + 30.0, ly + 5.0, "legend", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(), label);
+        lx += 140.0;
+    }
+}
+
 } // namespace
 
 std::string escapeXml(std::string_view text)
@@ -283,121 +429,16 @@ std::string captionText(const SideView& v)
 std::string writeSvg(const SideView& v, std::string_view titleUtf8)
 {
     const Box box = boundsOf(v);
-    const Frame f = box.empty() ? Frame{1.0, sideMargin, headerHeight + 0.5 * minDrawingHeight,
-                                        headerHeight + minDrawingHeight + footerHeight, sideMargin,
-                                        canvasWidth - sideMargin}
-                                : frameFor(box);
+    const Frame f = box.empty() ? blankFrame() : frameFor(box);
     const bool blank = titleUtf8.find_first_not_of(std::string_view(" \t\0", 3)) == std::string_view::npos;
     const std::string title = blank ? std::string("(untitled)") : std::string(titleUtf8);
 
     std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(canvasWidth, 0) + "\" height=\""
-           + fixed(f.height, 0) + "\" viewBox=\"0 0 " + fixed(canvasWidth, 0) + " " + fixed(f.height, 0) + "\">\n";
-    out += "  <title>" + escapeXml(title) + "</title>\n";
-    out += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    const char* font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\"";
-    text(out, sideMargin, 30.0, "title", (std::string(font) + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"").c_str(),
-         title);
-    text(out, sideMargin, 56.0, "caption", (std::string(font) + " font-size=\"15\" fill=\"#333\"").c_str(),
-         captionText(v));
-
-    // The axis runs across the drawing, outside the mm group so that its
-    // dashes keep their length in px.
-    const double axisLeft = std::max(4.0, f.left - 16.0), axisRight = std::min(canvasWidth - 4.0, f.right + 16.0);
-    out += "  <line class=\"axis\" x1=\"" + fixed(axisLeft, 1) + "\" y1=\"" + fixed(f.ty, 2) + "\" x2=\""
-           + fixed(axisRight, 1) + "\" y2=\"" + fixed(f.ty, 2)
-           + "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
-
-    out += "  <g class=\"optics\" transform=\"matrix(" + fixed(f.s, 6) + " 0 0 " + fixed(-f.s, 6) + " " + fixed(f.tx, 4)
-           + " " + fixed(f.ty, 4) + ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
-
-    // One shade per glass, in the order the glasses first appear, so that the
-    // crown and the flint of a group tell apart and equal glasses look equal.
-    static const char* const shades[] = {"#d4e7f8", "#a3c4e4", "#e4eef8", "#bcd5ee"};
-    std::vector<std::pair<std::string, double>> glasses;
-    for (const GlassView& g : v.glass) {
-        const std::pair<std::string, double> key{g.name, g.index};
-        std::size_t k = 0;
-        while (k < glasses.size() && glasses[k] != key)
-            ++k;
-        if (k == glasses.size())
-            glasses.push_back(key);
-        std::string d;
-        appendPoints(d, g.outline);
-        if (!d.empty())
-            d += " Z";
-        path(out, "glass", d,
-             (std::string("fill=\"") + shades[k % 4] + "\" stroke=\"#5b7fa3\" stroke-width=\"0.8\"").c_str());
-    }
-    for (const SurfaceView& s : v.surfaces)
-        if (s.mirror)
-            path(out, "mirror-hatch", hatchPath(s, f), "stroke=\"#444\" stroke-width=\"0.8\"");
-
-    if (v.objectPlane && !v.objectPlane->outOfView)
-        path(out, "object-plane", planePath(*v.objectPlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
-    if (v.imagePlane && !v.imagePlane->outOfView)
-        path(out, "image-plane", planePath(*v.imagePlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
-
-    const auto ray = [&](const char* cls, const RayView& r, const char* style) {
-        std::string d;
-        appendPoints(d, r.points);
-        path(out, cls, d, style);
-        std::string extension;
-        for (const auto& piece : r.virtualPieces)
-            appendPoints(extension, piece);
-        path(out, (std::string(cls) + "-virtual").c_str(), extension,
-             (std::string(style) + " stroke-dasharray=\"5 4\" stroke-opacity=\"0.7\"").c_str());
-    };
-    ray("marginal-ray", v.marginalUpper, "stroke=\"#d62728\" stroke-width=\"1.1\"");
-    ray("marginal-ray", v.marginalLower, "stroke=\"#d62728\" stroke-width=\"1.1\"");
-    ray("chief-ray", v.chief, "stroke=\"#1f5fbf\" stroke-width=\"1.1\"");
-
-    for (const SurfaceView& s : v.surfaces) {
-        std::string d;
-        for (const auto& piece : s.pieces)
-            appendPoints(d, piece);
-        // Every surface gets its path, even one too small to see or one
-        // whose numbers are damaged.
-        if (d.empty())
-            d = std::isfinite(s.vertexZ) ? "M" + fixed(s.vertexZ, 4) + ",0" : "M0,0";
-        path(out, "surface", d, s.mirror ? "stroke=\"#111\" stroke-width=\"3\"" : "stroke=\"#111\" stroke-width=\"1.4\"");
-    }
-    if (v.stop)
-        path(out, "stop", stopPath(*v.stop, f),
-             v.stop->entrancePupil ? "stroke=\"#e07b00\" stroke-width=\"3\" stroke-dasharray=\"3 2\""
-                                   : "stroke=\"#e07b00\" stroke-width=\"3.5\"");
-    out += "  </g>\n";
-
-    // A scale bar and a legend along the bottom.
-    const double barTarget = f.mm(100.0);
-    if (!box.empty() && std::isfinite(barTarget) && barTarget > 0.0) {
-        const double bar = niceLength(barTarget);
-        const double y = f.height - 18.0;
-        const double x0 = sideMargin, x1 = sideMargin + bar * f.s;
-        out += "  <path class=\"scale-bar\" d=\"M" + fixed(x0, 1) + "," + fixed(y - 4, 1) + " V" + fixed(y + 4, 1) + " M"
-               + fixed(x0, 1) + "," + fixed(y, 1) + " H" + fixed(x1, 1) + " M" + fixed(x1, 1) + "," + fixed(y - 4, 1)
-               + " V" + fixed(y + 4, 1) + "\" stroke=\"#333\" stroke-width=\"1.2\" fill=\"none\"/>\n";
-        std::string label = bar >= 1.0 ? fixed(bar, 0) : fixed(bar, 3);
-        text(out, x1 + 8.0, y + 5.0, "scale", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(),
-             label + " mm");
-    }
-    // The legend names only what the picture shows.
-    std::vector<std::pair<const char*, const char*>> legend;
-    if (!v.marginalUpper.points.empty())
-        legend.push_back({"#d62728", "marginal ray"});
-    if (!v.chief.points.empty())
-        legend.push_back({"#1f5fbf", "chief ray"});
-    if (v.stop)
-        legend.push_back({"#e07b00", v.stop->entrancePupil ? "entrance pupil" : "aperture stop"});
-    const double ly = f.height - 18.0;
-    double lx = canvasWidth - sideMargin - 140.0 * static_cast<double>(legend.size());
-    for (const auto& [colour, label] : legend) {
-        out += "  <path d=\"M" + fixed(lx, 1) + "," + fixed(ly, 1) + " h24\" stroke=\"" + colour
-               + "\" stroke-width=\"2\"/>\n";
-        text(out, lx + 30.0, ly + 5.0, "legend", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(), label);
-        lx += 140.0;
-    }
+    writeHeader(out, f, title, captionText(v));
+    writeAxis(out, f);
+    writeOptics(out, v, f);
+    writeScaleBar(out, box, f);
+    writeLegend(out, v, f);
     out += "</svg>\n";
     return out;
 }
