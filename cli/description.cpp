@@ -3,54 +3,39 @@
 #include "io/projectreader.h"
 #include "run/cp1251.h"
 #include "run/loadsystem.h"
-#include "vexa/oimage.h"
-#include "vexa/oobject.h"
-#include "vexa/osource.h"
-#include "vexa/ostop.h"
+#include "search/facts.h"
 #include "vexa/osystem.h"
 
-#include <limits>
 #include <optional>
 
 namespace cli {
 namespace {
 
-void gather(const vexa::OSystem& s, FileDescription& d) {
-  d.title = run::fromCp1251(s.title);
-  d.coaxial = search::isCoaxial(s);
-  d.objectFinite = s.object && s.object->finite;
-  d.imageFinite = s.image && s.image->finite;
-  d.paraxial = search::computeParaxial(s);
-  d.aperture = std::numeric_limits<double>::quiet_NaN();
-  if (s.stop) {
-    d.stopKind = s.stop->kind;
-    d.aperture = s.stop->aperture;
-    if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop)) {
-      d.entrancePupil = true;
-      d.entrancePupilPosition = pupil->position;
-    }
-  }
-  d.stopPosition = search::stopPosition(s);
-  d.lensCount = search::lensCount(s);
-  d.reflectingNodes = search::reflectingNodeCount(s);
-  d.transmittingNodes = search::transmittingNodeCount(s);
-  d.conicSurfaces = search::conicSurfaceCount(s);
-  d.asphericSurfaces = search::asphericSurfaceCount(s);
-  d.spacesLength = search::spacesLength(s);
-  if (s.image) {
-    d.imageDistance = s.image->distance;
-    d.imageSize = s.image->size;
-  }
-  if (s.object) {
-    d.objectSize = s.object->size;
-    d.objectPosition = s.object->position;
-  }
-  if (s.source) {
-    d.minWavelength = s.source->minWavelength();
-    d.maxWavelength = s.source->maxWavelength();
-  } else {
-    d.minWavelength = d.maxWavelength = std::numeric_limits<double>::quiet_NaN();
-  }
+// Everything the description shows of a loaded system comes from its facts,
+// the record the search tests too.
+void gather(const search::Facts& f, FileDescription& d) {
+  d.title = run::fromCp1251(f.title);
+  d.coaxial = f.coaxial;
+  d.objectFinite = f.objectFinite;
+  d.imageFinite = f.imageFinite;
+  d.paraxial = f.paraxial;
+  d.stopKind = f.stopKind.value_or(0);
+  d.aperture = f.aperture;
+  d.entrancePupil = f.entrancePupil;
+  d.entrancePupilPosition = f.entrancePupilPosition;
+  d.stopPosition = f.stopPosition;
+  d.lensCount = f.lensCount;
+  d.reflectingNodes = f.reflectingNodes;
+  d.transmittingNodes = f.transmittingNodes;
+  d.conicSurfaces = f.conicSurfaces;
+  d.asphericSurfaces = f.asphericSurfaces;
+  d.spacesLength = f.spacesLength;
+  d.imageDistance = f.imageDistance;
+  d.imageSize = f.imageSize;
+  d.objectSize = f.objectSize;
+  d.objectPosition = f.objectPosition;
+  d.minWavelength = f.minWavelength;
+  d.maxWavelength = f.maxWavelength;
 }
 
 }  // namespace
@@ -64,7 +49,7 @@ FileDescription describeFile(const QString& path) {
     d.error = *message;
     return d;
   }
-  gather(system, d);
+  gather(search::computeFacts(system), d);
   d.loaded = true;
   return d;
 }

@@ -3,23 +3,26 @@
 // criteria drawn from the input as well. Besides the sanitizers' findings, a
 // boolean test that disagrees with its explanation, or a verdict that names
 // no criterion when it rejects (or one when it matches), counts as a
-// finding.
+// finding, and so does a verdict on the system's facts that differs in any
+// field from the verdict of the chain walks the facts replaced.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "chainwalk/chainwalk.h"
 #include "io/projectreader.h"
+#include "search/facts.h"
 #include "search/match.h"
-#include "search/paraxial.h"
-#include "search/systemfacts.h"
 #include "vexa/osystem.h"
 
 namespace {
@@ -143,6 +146,27 @@ void checkVerdict(const search::Verdict& v, bool matched)
     check(!search::describe(v).empty());
 }
 
+void checkSame(const search::Verdict& onFacts, const search::Verdict& walked)
+{
+    check(onFacts.matched == walked.matched);
+    check(onFacts.criterion == walked.criterion);
+    check((std::isnan(onFacts.value) && std::isnan(walked.value)) ||
+          std::memcmp(&onFacts.value, &walked.value, sizeof onFacts.value) == 0);
+    check(onFacts.bounds == walked.bounds);
+    check(onFacts.found == walked.found);
+}
+
+// The reference verdict of the tab the criteria belong to.
+search::Verdict walk(const search::Criteria& c, const vexa::OSystem& s)
+{
+    switch (c.index()) {
+    case 0: return chainwalk::explainAdvanced(std::get<0>(c), s);
+    case 1: return chainwalk::explainTelescope(std::get<1>(c), s);
+    case 2: return chainwalk::explainPhoto(std::get<2>(c), s);
+    default: return chainwalk::explainMicro(std::get<3>(c), s);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -161,12 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // the reader's own target checks its messages
     }
     // Described for every file, decentred ones included.
-    const search::Paraxial first = search::computeParaxial(system);
-    (void)first;
+    const search::Facts facts = search::computeFacts(system);
     // The search tests coaxial systems only.
-    if (!search::isCoaxial(system))
+    if (!facts.coaxial)
         return 0;
-    for (const search::Criteria& c : tabs)
-        checkVerdict(search::explain(c, system), search::match(c, system));
+    for (const search::Criteria& c : tabs) {
+        const search::Verdict v = search::explain(c, facts);
+        checkVerdict(v, search::match(c, facts));
+        checkSame(v, walk(c, system));
+    }
     return 0;
 }

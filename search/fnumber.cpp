@@ -2,17 +2,30 @@
 
 #include <limits>
 
+#include "search/facts.h"
 #include "vexa/ostop.h"
 #include "vexa/osystem.h"
 
 namespace search {
 
-FNumber fNumber(const vexa::OSystem& s, const Paraxial& px)
+FNumber fNumber(std::optional<char> stopKind, double aperture, const Paraxial& px)
 {
     double D = std::numeric_limits<double>::quiet_NaN();
-    if (s.stop)
-        D = s.stop->kind == 'z' ? (2.0 * px.frontFocalLength) * s.stop->aperture : 2.0 * s.stop->aperture;
+    if (stopKind)
+        D = *stopKind == 'z' ? (2.0 * px.frontFocalLength) * aperture : 2.0 * aperture;
     return {D, px.backFocalLength / D};
+}
+
+FNumber fNumber(const vexa::OSystem& s, const Paraxial& px)
+{
+    if (!s.stop)
+        return fNumber(std::nullopt, 0.0, px);
+    return fNumber(s.stop->kind, s.stop->aperture, px);
+}
+
+FNumber fNumber(const Facts& f)
+{
+    return fNumber(f.stopKind, f.aperture, f.paraxial);
 }
 
 } // namespace search

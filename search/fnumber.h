@@ -4,6 +4,8 @@
 // as the stop's aperture value gives them: the photographic search compares
 // them and the side view's caption shows them.
 
+#include <optional>
+
 #include "search/paraxial.h"
 
 namespace vexa {
@@ -11,6 +13,8 @@ class OSystem;
 }
 
 namespace search {
+
+struct Facts;
 
 struct FNumber {
     // D, mm: twice the aperture value, which is the pupil's semi-diameter;
@@ -25,6 +29,10 @@ struct FNumber {
 // aperture D takes the sign of f, negative for a converging lens in air,
 // and such a lens fails every positive F-number range. The F-number of the
 // optics is the magnitude, which the caption shows.
+// The rule itself, from the stop's kind (empty without a stop) and aperture
+// value; the other two read them from a system or from its facts.
+FNumber fNumber(std::optional<char> stopKind, double aperture, const Paraxial& px);
 FNumber fNumber(const vexa::OSystem& s, const Paraxial& px);
+FNumber fNumber(const Facts& f);
 
 } // namespace search

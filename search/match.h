@@ -1,9 +1,11 @@
 #pragma once
 
 // The match tests of the four search tabs: pure functions of the tab's
-// criteria and a loaded system, which they only read. Each explain function
-// runs the tab's steps in order and stops at the first that rejects; the
-// boolean tests are built on it, so one implementation decides both.
+// criteria and the facts of a loaded system (facts.h), which is all they
+// read. Each explain function runs the tab's steps in order and stops at the
+// first that rejects; the boolean tests are built on it, so one
+// implementation decides both. The forms that take a system compute its
+// facts first.
 //
 // A system without an object or an image is rejected by every tab
 // (criterion "chain"): there is no optical system to test.
@@ -18,9 +20,18 @@ class OSystem;
 
 namespace search {
 
+struct Facts;
+
 // The test of whichever tab the criteria belong to.
+Verdict explain(const Criteria& c, const Facts& f);
+bool match(const Criteria& c, const Facts& f);
 Verdict explain(const Criteria& c, const vexa::OSystem& s);
 bool match(const Criteria& c, const vexa::OSystem& s);
+
+Verdict explainAdvanced(const AdvancedCriteria& c, const Facts& f);
+Verdict explainTelescope(const TelescopeCriteria& c, const Facts& f);
+Verdict explainPhoto(const PhotoCriteria& c, const Facts& f);
+Verdict explainMicro(const MicroCriteria& c, const Facts& f);
 
 Verdict explainAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s);
 Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s);

@@ -4,38 +4,17 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
+#include "search/facts.h"
 #include "search/match.h"
 #include "search/matchwords.h"
-#include "search/paraxial.h"
 #include "search/rangerule.h"
-#include "search/systemfacts.h"
-#include "vexa/oelement.h"
-#include "vexa/oimage.h"
-#include "vexa/oobject.h"
-#include "vexa/orasphere.h"
-#include "vexa/osource.h"
-#include "vexa/ostop.h"
-#include "vexa/osystem.h"
 
 namespace search {
 
 namespace {
 
-// The system under test, with what more than one step reads of it.
-struct Candidate {
-    const vexa::OSystem& s;
-    const vexa::OObject& object;
-    const vexa::OImage& image;
-    Paraxial px;
-    std::vector<vexa::ONode*> nodes;
-    // Without surfaces neither end of the chain exists, so no stop lies on it.
-    const vexa::ONode* first;
-    const vexa::ONode* last;
-};
-
-using Step = Verdict (*)(const AdvancedCriteria& c, const Candidate& t);
+using Step = Verdict (*)(const AdvancedCriteria& c, const Facts& t);
 
 const char* backSegmentWord(BackSegmentFrom from)
 {
@@ -103,10 +82,10 @@ const char* asphereWord(AllowedAspheres a)
 constexpr double telecentricTolerance = 0.0001;  // |sF|, mm
 
 // Back focal length, mm.
-Verdict backFocus(const AdvancedCriteria& c, const Candidate& t)
+Verdict backFocus(const AdvancedCriteria& c, const Facts& t)
 {
-    if (c.backFocus && !passesOptional(t.px.backFocalLength, *c.backFocus))
-        return outsideOptional("back focal length", t.px.backFocalLength, *c.backFocus);
+    if (c.backFocus && !passesOptional(t.paraxial.backFocalLength, *c.backFocus))
+        return outsideOptional("back focal length", t.paraxial.backFocalLength, *c.backFocus);
     return {};
 }
 
@@ -118,55 +97,55 @@ Verdict kindOf(const char* criterion, const std::optional<Distance>& wanted, boo
     return {};
 }
 
-Verdict objectKind(const AdvancedCriteria& c, const Candidate& t)
+Verdict objectKind(const AdvancedCriteria& c, const Facts& t)
 {
-    return kindOf("object kind", c.object, t.object.finite);
+    return kindOf("object kind", c.object, t.objectFinite);
 }
 
 // Object size: mm when finite, decimal degrees when far; signed, not doubled.
-Verdict objectSize(const AdvancedCriteria& c, const Candidate& t)
+Verdict objectSize(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.objectSize)
         return {};
-    const double size = t.object.finite ? t.object.size : t.object.fieldAngleDegrees();
+    const double size = t.objectFinite ? t.objectSize : t.objectFieldAngle;
     if (!passesOptional(size, *c.objectSize))
         return outsideOptional("object size", size, *c.objectSize);
     return {};
 }
 
 // Front segment: the object position as stored, mm.
-Verdict frontSegment(const AdvancedCriteria& c, const Candidate& t)
+Verdict frontSegment(const AdvancedCriteria& c, const Facts& t)
 {
-    if (c.frontSegment && !passesFixed(t.object.position, *c.frontSegment))
-        return outsideFixed("front segment", t.object.position, *c.frontSegment);
+    if (c.frontSegment && !passesFixed(t.objectPosition, *c.frontSegment))
+        return outsideFixed("front segment", t.objectPosition, *c.frontSegment);
     return {};
 }
 
-Verdict imageKind(const AdvancedCriteria& c, const Candidate& t)
+Verdict imageKind(const AdvancedCriteria& c, const Facts& t)
 {
-    return kindOf("image kind", c.image, t.image.finite);
+    return kindOf("image kind", c.image, t.imageFinite);
 }
 
 // Image size: mm when finite, decimal degrees when far.
-Verdict imageSize(const AdvancedCriteria& c, const Candidate& t)
+Verdict imageSize(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.imageSize)
         return {};
-    const double size = t.image.finite ? t.image.size : t.image.fieldAngleDegrees();
+    const double size = t.imageFinite ? t.imageSize : t.imageFieldAngle;
     if (!passesFixed(size, *c.imageSize))
         return outsideFixed("image size", size, *c.imageSize);
     return {};
 }
 
 // Back segment S', mm, from the reference the criterion names.
-Verdict backSegment(const AdvancedCriteria& c, const Candidate& t)
+Verdict backSegment(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.backSegment)
         return {};
-    const BackSegmentFrom from = t.image.paraxialPlane ? BackSegmentFrom::Gauss : BackSegmentFrom::Surface;
+    const BackSegmentFrom from = t.imageParaxialPlane ? BackSegmentFrom::Gauss : BackSegmentFrom::Surface;
     if (c.backSegment->kind != from)
         return unmet("back segment reference", backSegmentWord(from), backSegmentWord(c.backSegment->kind));
-    const double segment = t.image.paraxialPlane ? t.px.imagePosition + t.image.distance : t.image.distance;
+    const double segment = t.imageParaxialPlane ? t.paraxial.imagePosition + t.imageDistance : t.imageDistance;
     if (!passesFixed(segment, c.backSegment->range))
         return outsideFixed("back segment", segment, c.backSegment->range);
     return {};
@@ -174,15 +153,14 @@ Verdict backSegment(const AdvancedCriteria& c, const Candidate& t)
 
 // Aperture of the kind the criterion names; a stop diameter is twice the
 // stored semi-diameter.
-Verdict aperture(const AdvancedCriteria& c, const Candidate& t)
+Verdict aperture(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.aperture)
         return {};
-    const vexa::OStop* stop = t.s.stop;
     const char wanted = apertureKindOf(c.aperture->kind);
-    if (!stop || stop->kind != wanted)
-        return unmet("aperture kind", apertureKindWord(stop), apertureModeWord(c.aperture->kind));
-    const double value = wanted == 'd' ? 2.0 * stop->aperture : stop->aperture;
+    if (t.stopKind != wanted)
+        return unmet("aperture kind", apertureKindWord(t.stopKind), apertureModeWord(c.aperture->kind));
+    const double value = wanted == 'd' ? 2.0 * t.aperture : t.aperture;
     if (!passesFixed(value, c.aperture->range))
         return outsideFixed("aperture", value, c.aperture->range);
     return {};
@@ -190,13 +168,13 @@ Verdict aperture(const AdvancedCriteria& c, const Candidate& t)
 
 // Stop position, a part of the aperture criterion. An entrance pupil, or a
 // stop on no node, counts as inside, like a stop between first and last.
-Verdict stopPosition(const AdvancedCriteria& c, const Candidate& t)
+Verdict stopPosition(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.stopPosition || !c.aperture)
         return {};
-    const AperturePosition found = t.s.isStopNode(t.first) ? AperturePosition::Before
-                                   : t.s.isStopNode(t.last) ? AperturePosition::Behind
-                                                            : AperturePosition::Inside;
+    const AperturePosition found = t.stopPosition == StopPosition::Before   ? AperturePosition::Before
+                                   : t.stopPosition == StopPosition::Behind ? AperturePosition::Behind
+                                                                            : AperturePosition::Inside;
     if (*c.stopPosition != found)
         return unmet("stop position", positionWord(found), positionWord(*c.stopPosition));
     return {};
@@ -204,90 +182,83 @@ Verdict stopPosition(const AdvancedCriteria& c, const Candidate& t)
 
 // Telecentric path: the stop on the first node at the front focal point, so
 // that the chief rays leave parallel to the axis.
-Verdict telecentric(const AdvancedCriteria& c, const Candidate& t)
+Verdict telecentric(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.telecentric)
         return {};
-    const bool onFirst = t.s.isStopNode(t.first);
+    const bool onFirst = t.stopPosition == StopPosition::Before;
     if (*c.telecentric == Answer::Yes) {
         if (!onFirst)
             return unmet("telecentric path", "stop not on the first surface", "stop on the first surface");
         // Written as a rejection, so that a NaN sF passes.
-        if (std::fabs(t.px.frontFocalDistance) > telecentricTolerance)
-            return outsideFixed("telecentric path", t.px.frontFocalDistance,
+        if (std::fabs(t.paraxial.frontFocalDistance) > telecentricTolerance)
+            return outsideFixed("telecentric path", t.paraxial.frontFocalDistance,
                                 Range{-telecentricTolerance, telecentricTolerance});
     }
-    if (*c.telecentric == Answer::No && (onFirst || t.s.isStopNode(t.last)))
+    if (*c.telecentric == Answer::No && (onFirst || t.stopPosition == StopPosition::Behind))
         return unmet("telecentric path", onFirst ? "stop on the first surface" : "stop on the last surface",
                      "stop inside");
     return {};
 }
 
 // Aspheres: each kind present must be allowed.
-Verdict aspheres(const AdvancedCriteria& c, const Candidate& t)
+Verdict aspheres(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.aspheres)
         return {};
     const AllowedAspheres allowed = *c.aspheres;
     const bool conicAllowed = allowed == AllowedAspheres::Conic || allowed == AllowedAspheres::Any;
     const bool higherAllowed = allowed == AllowedAspheres::Higher || allowed == AllowedAspheres::Any;
-    for (const vexa::ONode* n : t.nodes) {
-        const vexa::OElement* e = n->getElement();
-        // NaN counts as not 0.
-        if (e && !(e->eccentricitySquared() == 0.0) && !conicAllowed)
-            return unmet("aspheres", "conic", asphereWord(allowed));
-    }
-    for (const vexa::ONode* n : t.nodes)
-        if (dynamic_cast<const vexa::ORAsphere*>(n->getElement()) && !higherAllowed)
-            return unmet("aspheres", "higher", asphereWord(allowed));
+    if (t.conicSurfaces > 0 && !conicAllowed)
+        return unmet("aspheres", "conic", asphereWord(allowed));
+    if (t.asphericSurfaces > 0 && !higherAllowed)
+        return unmet("aspheres", "higher", asphereWord(allowed));
     return {};
 }
 
 // Length, mm. With no span selected no length is asked for, and the
 // criterion passes.
-Verdict length(const AdvancedCriteria& c, const Candidate& t)
+Verdict length(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.length || c.length->kind == LengthSpan::Unselected)
         return {};
-    const double length = c.length->kind == LengthSpan::ToImage ? t.s.axialLength() : spacesLength(t.s);
+    const double length = c.length->kind == LengthSpan::ToImage ? t.axialLength : t.spacesLength;
     if (!passesFixed(length, c.length->range))
         return outsideFixed("length", length, c.length->range);
     return {};
 }
 
 // Number of lenses, cemented elements counted one by one.
-Verdict lenses(const AdvancedCriteria& c, const Candidate& t)
+Verdict lenses(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.lenses)
         return {};
-    const double count = lensCount(t.s);
+    const double count = t.lensCount;
     if (!passesFixed(count, *c.lenses))
         return outsideFixed("lens count", count, *c.lenses);
     return {};
 }
 
 // Mirrors: "yes" wants every node to reflect, "no" none.
-Verdict mirrors(const AdvancedCriteria& c, const Candidate& t)
+Verdict mirrors(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.mirrors || *c.mirrors == Answer::Unselected)
         return {};
-    for (const vexa::ONode* n : t.nodes) {
-        const bool r = reflects(*n);
-        if (!r && *c.mirrors == Answer::Yes)
-            return unmet("mirrors", "a transmitting node", "mirrors only");
-        if (r && *c.mirrors == Answer::No)
-            return unmet("mirrors", "a reflecting node", "no mirrors");
-    }
+    if (*c.mirrors == Answer::Yes && t.transmittingNodes > 0)
+        return unmet("mirrors", "a transmitting node", "mirrors only");
+    if (*c.mirrors == Answer::No && t.reflectingNodes > 0)
+        return unmet("mirrors", "a reflecting node", "no mirrors");
     return {};
 }
 
-// Wavelengths, micrometres: the system's span must overlap the range.
-Verdict wavelengths(const AdvancedCriteria& c, const Candidate& t)
+// Wavelengths, micrometres: the system's span must overlap the range. A
+// system without wavelengths has NaN for both ends, which passes.
+Verdict wavelengths(const AdvancedCriteria& c, const Facts& t)
 {
-    if (!c.wavelengths || !t.s.source)
+    if (!c.wavelengths)
         return {};
-    const double shortest = t.s.source->minWavelength();
-    const double longest = t.s.source->maxWavelength();
+    const double shortest = t.minWavelength;
+    const double longest = t.maxWavelength;
     if (shortest > fixedValue(c.wavelengths->max))
         return outsideFixed("wavelengths", shortest, *c.wavelengths);
     if (longest < fixedValue(c.wavelengths->min))
@@ -296,11 +267,11 @@ Verdict wavelengths(const AdvancedCriteria& c, const Candidate& t)
 }
 
 // Magnification, compared by its absolute value.
-Verdict magnification(const AdvancedCriteria& c, const Candidate& t)
+Verdict magnification(const AdvancedCriteria& c, const Facts& t)
 {
     if (!c.magnification)
         return {};
-    const double m = std::fabs(t.px.magnification);
+    const double m = std::fabs(t.paraxial.magnification);
     if (!passesOptional(m, *c.magnification))
         return outsideOptional("magnification", m, *c.magnification);
     return {};
@@ -314,25 +285,16 @@ constexpr Step steps[] = {
 
 } // namespace
 
-Verdict explainAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s)
+Verdict explainAdvanced(const AdvancedCriteria& c, const Facts& t)
 {
-    if (!s.object || !s.image)
+    if (!t.hasEnds)
         return missingEnds();
-    std::vector<vexa::ONode*> nodes = chainNodes(s);
-    const vexa::ONode* first = nodes.empty() ? nullptr : nodes.front();
-    const vexa::ONode* last = nodes.empty() ? nullptr : nodes.back();
-    const Candidate t{s, *s.object, *s.image, computeParaxial(s), std::move(nodes), first, last};
     for (const Step step : steps) {
         Verdict v = step(c, t);
         if (!v.matched)
             return v;
     }
     return {};
-}
-
-bool matchAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s)
-{
-    return explainAdvanced(c, s).matched;
 }
 
 } // namespace search

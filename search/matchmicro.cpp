@@ -2,52 +2,43 @@
 
 #include <cmath>
 
+#include "search/facts.h"
 #include "search/match.h"
 #include "search/matchwords.h"
-#include "search/paraxial.h"
 #include "search/rangerule.h"
-#include "vexa/oimage.h"
-#include "vexa/oobject.h"
-#include "vexa/ostop.h"
-#include "vexa/osystem.h"
 
 namespace search {
 
-Verdict explainMicro(const MicroCriteria& c, const vexa::OSystem& s)
+Verdict explainMicro(const MicroCriteria& c, const Facts& s)
 {
-    if (!s.object || !s.image)
+    if (!s.hasEnds)
         return missingEnds();
     // Both sides finite: the transverse magnification, signed.
-    const double beta = computeParaxial(s).magnification;
+    const double beta = s.paraxial.magnification;
 
-    if (!s.image->finite)
+    if (!s.imageFinite)
         return unmet("image kind", kindWord(false), kindWord(true));
-    if (!s.object->finite)
+    if (!s.objectFinite)
         return unmet("object kind", kindWord(false), kindWord(true));
 
     if (c.magnification && !passesOptional(beta, *c.magnification))
         return outsideOptional("magnification", beta, *c.magnification);
 
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.object->size);  // 2y, mm
+        const double fullField = std::fabs(2.0 * s.objectSize);  // 2y, mm
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("object field", fullField, *c.field);
     }
 
     if (c.aperture) {
         // Only a front aperture is a numerical aperture on the object side.
-        if (!s.stop || s.stop->kind != 'p')
-            return unmet("aperture kind", apertureKindWord(s.stop), "front");
-        const double na = s.stop->aperture;  // n sin(sigma), not doubled
+        if (s.stopKind != 'p')
+            return unmet("aperture kind", apertureKindWord(s.stopKind), "front");
+        const double na = s.aperture;  // n sin(sigma), not doubled
         if (!passesOptional(na, *c.aperture))
             return outsideOptional("front aperture", na, *c.aperture);
     }
     return {};
-}
-
-bool matchMicro(const MicroCriteria& c, const vexa::OSystem& s)
-{
-    return explainMicro(c, s).matched;
 }
 
 } // namespace search

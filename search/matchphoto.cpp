@@ -2,27 +2,23 @@
 
 #include <cmath>
 
+#include "search/facts.h"
 #include "search/fnumber.h"
 #include "search/match.h"
 #include "search/matchwords.h"
-#include "search/paraxial.h"
 #include "search/rangerule.h"
-#include "vexa/oimage.h"
-#include "vexa/oobject.h"
-#include "vexa/osystem.h"
 
 namespace search {
 
-Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
+Verdict explainPhoto(const PhotoCriteria& c, const Facts& s)
 {
-    if (!s.object || !s.image)
+    if (!s.hasEnds)
         return missingEnds();
-    const Paraxial px = computeParaxial(s);
-    const double backFocal = px.backFocalLength;  // f', mm
+    const double backFocal = s.paraxial.backFocalLength;  // f', mm
 
-    if (!s.image->finite)
+    if (!s.imageFinite)
         return unmet("image kind", kindWord(false), kindWord(true));
-    if (s.object->finite)
+    if (s.objectFinite)
         return unmet("object kind", kindWord(true), kindWord(false));
 
     if (c.backFocus && !passesOptional(backFocal, *c.backFocus))
@@ -30,7 +26,7 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
 
     if (c.fNumber) {
         // Without a stop there is no pupil to compare, and its NaN passes.
-        const FNumber k = fNumber(s, px);
+        const FNumber k = fNumber(s);
         const double D = k.entrancePupilDiameter;
         const double min = fixedValue(c.fNumber->min);
         const double max = fixedValue(c.fNumber->max);
@@ -43,16 +39,11 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
     }
 
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees());  // 2w, degrees
+        const double fullField = std::fabs(2.0 * s.objectFieldAngle);  // 2w, degrees
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("field of view", fullField, *c.field);
     }
     return {};
-}
-
-bool matchPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
-{
-    return explainPhoto(c, s).matched;
 }
 
 } // namespace search

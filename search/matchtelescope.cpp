@@ -2,15 +2,10 @@
 
 #include <cmath>
 
+#include "search/facts.h"
 #include "search/match.h"
 #include "search/matchwords.h"
-#include "search/paraxial.h"
 #include "search/rangerule.h"
-#include "search/systemfacts.h"
-#include "vexa/oimage.h"
-#include "vexa/oobject.h"
-#include "vexa/ostop.h"
-#include "vexa/osystem.h"
 
 namespace search {
 
@@ -28,37 +23,33 @@ const char* typeWord(bool someReflect, bool someTransmit)
 
 } // namespace
 
-Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
+Verdict explainTelescope(const TelescopeCriteria& c, const Facts& s)
 {
-    if (!s.object || !s.image)
+    if (!s.hasEnds)
         return missingEnds();
     // Here the generalised magnification is the angular one, with its sign.
-    const double gamma = computeParaxial(s).magnification;
+    const double gamma = s.paraxial.magnification;
 
-    if (s.image->finite)
+    if (s.imageFinite)
         return unmet("image kind", kindWord(true), kindWord(false));
-    if (s.object->finite)
+    if (s.objectFinite)
         return unmet("object kind", kindWord(true), kindWord(false));
 
     if (c.magnification && !passesOptional(gamma, *c.magnification))
         return outsideOptional("magnification", gamma, *c.magnification);
 
     // Only a front aperture gives the entrance pupil; other kinds skip the criterion.
-    if (c.pupil && s.stop && s.stop->kind == 'p') {
-        const double D = 2.0 * s.stop->aperture;  // mm
+    if (c.pupil && s.stopKind == 'p') {
+        const double D = 2.0 * s.aperture;  // mm
         if (!passesOptional(D, *c.pupil))
             return outsideOptional("entrance pupil diameter", D, *c.pupil);
     }
 
     if (c.type) {
-        bool someReflect = false, someTransmit = false, transmitBesidesStop = false;
-        for (const vexa::ONode* n : chainNodes(s)) {
-            const bool r = reflects(*n);
-            someReflect = someReflect || r;
-            someTransmit = someTransmit || !r;
-            // The stop's own node may be a plane in the light path.
-            transmitBesidesStop = transmitBesidesStop || (!r && !s.isStopNode(n));
-        }
+        const bool someReflect = s.reflectingNodes > 0;
+        const bool someTransmit = s.transmittingNodes > 0;
+        // The stop's own node may be a plane in the light path.
+        const bool transmitBesidesStop = s.transmittingNodes > (s.stopNodeTransmits ? 1 : 0);
         const char* found = typeWord(someReflect, someTransmit);
         // With no button selected any type passes.
         switch (*c.type) {
@@ -80,16 +71,11 @@ Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
     }
 
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees());  // 2w, degrees
+        const double fullField = std::fabs(2.0 * s.objectFieldAngle);  // 2w, degrees
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("field of view", fullField, *c.field);
     }
     return {};
-}
-
-bool matchTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
-{
-    return explainTelescope(c, s).matched;
 }
 
 } // namespace search

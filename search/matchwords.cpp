@@ -1,15 +1,14 @@
 #include "search/matchwords.h"
 
 #include "search/rangerule.h"
-#include "vexa/ostop.h"
 
 namespace search {
 
-std::string apertureKindWord(const vexa::OStop* stop)
+std::string apertureKindWord(std::optional<char> stopKind)
 {
-    if (!stop)
+    if (!stopKind)
         return "no stop";
-    switch (stop->kind) {
+    switch (*stopKind) {
     case 'd':
         return "diameter";
     case 'z':
@@ -17,7 +16,7 @@ std::string apertureKindWord(const vexa::OStop* stop)
     case 'p':
         return "front";
     default:
-        return std::string("kind ") + stop->kind;
+        return std::string("kind ") + *stopKind;
     }
 }
 
