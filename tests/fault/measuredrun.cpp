@@ -1,0 +1,115 @@
+#include "tests/fault/measuredrun.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace faulttest {
+
+namespace {
+
+constexpr int cannotDropUser = 125;
+constexpr uid_t nobody = 65534;
+
+[[noreturn]] void becomeChild(const std::string& program, const std::vector<std::string>& arguments,
+                              bool unprivileged, int out, int err)
+{
+    const int empty = ::open("/dev/null", O_RDONLY);
+    if (empty < 0 || ::dup2(empty, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+        ::_exit(127);
+    if (unprivileged && ::geteuid() == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(cannotDropUser);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+} // namespace
+
+MeasuredRun runMeasured(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs,
+                        bool unprivileged)
+{
+    MeasuredRun run;
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return run;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+        becomeChild(program, arguments, unprivileged, out[1], err[1]);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (child < 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        return run;
+    }
+    run.started = true;
+
+    // Both outputs until they close (the child ended) or time runs out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    QByteArray* sinks[2] = {&run.out, &run.err};
+    bool timedOut = false;
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (::poll(fds, 2, static_cast<int>(left.count())) < 0)
+            continue;  // a signal
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char chunk[1 << 16];
+            const ssize_t got = ::read(fds[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                sinks[i]->append(chunk, static_cast<qsizetype>(got));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    if (timedOut)
+        ::kill(child, SIGKILL);
+    for (const pollfd& f : fds)
+        if (f.fd >= 0)
+            ::close(f.fd);
+
+    int status = 0;
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.peakKilobytes = usage.ru_maxrss;
+    run.finished = !timedOut;
+    if (!run.finished)
+        return run;
+    run.crashed = WIFSIGNALED(status);
+    if (WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+        run.userUnavailable = unprivileged && run.exitCode == cannotDropUser;
+    }
+    return run;
+}
+
+} // namespace faulttest
