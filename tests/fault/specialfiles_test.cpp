@@ -39,8 +39,16 @@ const std::string notRegularMessage = "Ошибка при чтении файл
 const std::string noPermissionMessage = "Ошибка при чтении файла: нет прав на чтение";
 
 constexpr int timeoutMs = 20000;
-// What a run may take beyond the same run on sound files of a few kilobytes.
-constexpr long memoryMarginKilobytes = 16 * 1024;
+// What a run may take beyond the same run on sound files of a few kilobytes:
+// far below the size of the 2 GB file, and above what the dialog's run
+// varies by under the sanitizers.
+constexpr long memoryMarginKilobytes = 64 * 1024;
+// The command line's whole peak, without the sanitizers' own memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long commandLinePeakKilobytes = 0;  // not checked
+#else
+constexpr long commandLinePeakKilobytes = 50 * 1024;
+#endif
 
 struct Case {
     const char* name;
@@ -177,6 +185,9 @@ TEST(SpecialFiles, EachEndsPromptlyWithItsOwnLineInBoundedMemory)
             expectOutput(command, c, odd.root(), run, base, standIn.root());
             EXPECT_LT(run.peakKilobytes, base.peakKilobytes + memoryMarginKilobytes)
                 << "peak memory, KB; with a sound file in its place " << base.peakKilobytes;
+            if (commandLinePeakKilobytes > 0 && command.program == VXPSEARCH_PROGRAM) {
+                EXPECT_LT(run.peakKilobytes, commandLinePeakKilobytes) << "peak memory, KB";
+            }
         }
     }
 }
