@@ -28,37 +28,40 @@ const TabOptionTable<AdvancedCriteria>& advancedTab() {
       "depend on the kinds of object and image (near: at a finite distance,\n"
       "far: at infinity) are said below.",
       {
-          rangeOption("back-focus", "back focal length f', mm", &AdvancedCriteria::backFocus),
+          alsoNamed(rangeOption("focal-length", kFocalLengthHelp, &AdvancedCriteria::backFocus, Bounds::Optional),
+                    "back-focus"),
           kindOption("object", "the object's kind", &AdvancedCriteria::object, kNearFar),
           rangeOption("object-size",
                       "object size Y, signed: mm when near, the half field angle in\n"
                       "degrees when far",
-                      &AdvancedCriteria::objectSize),
+                      &AdvancedCriteria::objectSize, Bounds::Optional),
           rangeOption("front-segment",
                       "front segment S, the object's position from the first surface\n"
-                      "as the file holds it (mm when near), signed [fixed]",
-                      &AdvancedCriteria::frontSegment),
+                      "as the file holds it (mm when near), signed",
+                      &AdvancedCriteria::frontSegment, Bounds::Both),
           kindOption("image", "the image's kind", &AdvancedCriteria::image, kNearFar),
           rangeOption("image-size",
                       "image size Y': mm when near, the half field angle in degrees\n"
-                      "when far [fixed]",
-                      &AdvancedCriteria::imageSize),
+                      "when far",
+                      &AdvancedCriteria::imageSize, Bounds::Both),
           kindRangeOption("back-segment",
                           "back segment S', mm: surface for an image plane placed from the\n"
                           "last surface, gauss for one placed from the paraxial image;\n"
-                          "a system whose image plane is placed the other way fails [fixed]",
+                          "a system whose image plane is placed the other way fails",
                           &AdvancedCriteria::backSegment,
                           KindWords<BackSegmentFrom>{{"surface", BackSegmentFrom::Surface},
-                                                     {"gauss", BackSegmentFrom::Gauss}}),
+                                                     {"gauss", BackSegmentFrom::Gauss}},
+                          Bounds::Both),
           kindRangeOption("aperture",
                           "diameter: the stop's diameter, mm; back: the image-side aperture,\n"
                           "sin when the image is near, mm when far; front: the object-side\n"
                           "aperture, sin when the object is near, mm when far; a system\n"
-                          "whose aperture is given another way fails [fixed]",
+                          "whose aperture is given another way fails",
                           &AdvancedCriteria::aperture,
                           KindWords<ApertureMode>{{"diameter", ApertureMode::Diameter},
                                                   {"back", ApertureMode::Back},
-                                                  {"front", ApertureMode::Front}}),
+                                                  {"front", ApertureMode::Front}},
+                          Bounds::Both),
           kindOption("stop-position",
                      "where the aperture stop lies: on the first surface, between (an\n"
                      "entrance pupil counts as inside), on the last; needs --aperture",
@@ -81,25 +84,25 @@ const TabOptionTable<AdvancedCriteria>& advancedTab() {
                                                 {"any", AllowedAspheres::Any}}),
           kindRangeOption("length",
                           "length L, mm: surfaces from the first to the last surface, image\n"
-                          "from the first surface to a near image [fixed]",
+                          "from the first surface to a near image",
                           &AdvancedCriteria::length,
                           KindWords<LengthSpan>{{"surfaces", LengthSpan::ToLastSurface},
-                                                {"image", LengthSpan::ToImage}}),
+                                                {"image", LengthSpan::ToImage}},
+                          Bounds::Both),
           rangeOption("lenses",
                       "number of lenses, the elements of a cemented group counted one\n"
-                      "by one [fixed]",
-                      &AdvancedCriteria::lenses),
+                      "by one",
+                      &AdvancedCriteria::lenses, Bounds::Both),
           kindOption("mirrors", "yes: every surface reflects; no: no surface reflects", &AdvancedCriteria::mirrors,
                      kYesNo),
           rangeOption("wavelengths",
-                      "the system's wavelengths must reach into this range, micrometres\n"
-                      "[fixed]",
-                      &AdvancedCriteria::wavelengths),
+                      "the system's wavelengths must reach into this range, micrometres",
+                      &AdvancedCriteria::wavelengths, Bounds::Both),
           rangeOption("magnification",
                       "absolute value of the magnification: transverse (object and\n"
                       "image near), front focal length f in mm (object far, image near),\n"
                       "1/f' in 1/mm (object near, image far), angular (both far)",
-                      &AdvancedCriteria::magnification),
+                      &AdvancedCriteria::magnification, Bounds::Optional),
       },
       check,
   };

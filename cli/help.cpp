@@ -46,17 +46,39 @@ QString optionRow(const QString& left, const QString& help) {
   return out;
 }
 
-QString common(const QString& example, bool hasFixedBounds) {
-  const QString rangeRules =
-      QStringLiteral(
-          "RANGE is MIN:MAX; either side may be empty ('100:' from 100, ':0.5' up to 0.5) "
-          "and numbers may be negative ('-15:-5'). Bounds are inclusive. ") +
-      (hasFixedBounds ? QStringLiteral("An empty side sets no bound, except for criteria marked "
-                                       "[fixed], where it is a bound of 0, so that both sides "
-                                       "should be given. ")
-                      : QStringLiteral("An empty side sets no bound. ")) +
-      QStringLiteral("Each option switches on one criterion; a value that cannot be computed for "
-                     "a system (NaN) passes it.");
+// The mark of a criterion that needs more of its range than MIN:MAX says.
+QString boundsMark(Bounds bounds) {
+  switch (bounds) {
+    case Bounds::Optional: return {};
+    case Bounds::Both: return QStringLiteral("[both bounds]");
+    case Bounds::BothNonZero: return QStringLiteral("[both bounds, not 0]");
+  }
+  return {};
+}
+
+// Why the criteria with that mark need it.
+QString boundsRule(Bounds bounds) {
+  switch (bounds) {
+    case Bounds::Optional: return {};
+    case Bounds::Both:
+      return QStringLiteral("Criteria marked [both bounds] need both sides: they would read an empty "
+                            "side as a bound of 0. ");
+    case Bounds::BothNonZero:
+      return QStringLiteral("Criteria marked [both bounds, not 0] need both sides and neither may be "
+                            "0: a bound of 0 matches nothing. ");
+  }
+  return {};
+}
+
+// `marks`: the bounds rules of the tab's criteria, each once.
+QString common(const QString& example, const QList<Bounds>& marks) {
+  QString rangeRules = QStringLiteral(
+      "RANGE is MIN:MAX; either side may be empty ('100:' from 100, ':0.5' up to 0.5) "
+      "and numbers may be negative ('-15:-5'). Bounds are inclusive and MIN may not be "
+      "above MAX. An empty side sets no bound. ");
+  for (Bounds b : marks) rangeRules += boundsRule(b);
+  rangeRules += QStringLiteral("Each option switches on one criterion; a value that cannot be computed for "
+                               "a system (NaN) passes it.");
   return QLatin1Char('\n') + wrap(rangeRules, kLineWidth).join(QLatin1Char('\n')) +
          QStringLiteral(
              "\n\n"
@@ -69,6 +91,9 @@ QString common(const QString& example, bool hasFixedBounds) {
                    QStringLiteral("one line per file instead: its path, then 'match' or the first "
                                   "criterion that rejected it with the value and the bounds it was "
                                   "tested against, 'skipped: not coaxial' or the reader's message")) +
+         optionRow(QStringLiteral("--stats"),
+                   QStringLiteral("at the end, on standard error: how many files were searched, "
+                                  "matched, could not be read and were skipped as not coaxial")) +
          optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
          QStringLiteral(
              "\n"
@@ -89,17 +114,20 @@ template <class Criteria>
 QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) {
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
-                QStringLiteral(" [--jobs N] [--explain] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
+                QStringLiteral(" [--jobs N] [--explain] [--stats] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
-  bool hasFixedBounds = false;
+  QList<Bounds> marks;
   for (const CriterionOption<Criteria>& o : tab.options) {
-    const QString help = QString::fromUtf8(o.help);
-    hasFixedBounds = hasFixedBounds || help.contains(QLatin1String("[fixed]"));
+    QString help = QString::fromUtf8(o.help);
+    if (o.alias) help += QStringLiteral("; also --") + QLatin1String(o.alias);
+    if (o.bounds != Bounds::Optional) {
+      help += QLatin1Char(' ') + boundsMark(o.bounds);
+      if (!marks.contains(o.bounds)) marks.append(o.bounds);
+    }
     out += optionRow(QStringLiteral("--") + QLatin1String(o.name) + QLatin1Char(' ') + o.valueName,
                      help);
   }
-  return out + common(command + QLatin1Char(' ') + QLatin1String(example) + QLatin1Char('\n'),
-                      hasFixedBounds);
+  return out + common(command + QLatin1Char(' ') + QLatin1String(example) + QLatin1Char('\n'), marks);
 }
 
 }  // namespace
@@ -134,11 +162,11 @@ QString programHelp() {
 QString searchHelp(Tab tab) {
   switch (tab) {
     case Tab::Advanced:
-      return searchHelpFor(advancedTab(), "--object far --image near --back-focus 45:55 lenses/");
+      return searchHelpFor(advancedTab(), "--object far --image near --focal-length 45:55 lenses/");
     case Tab::Telescope:
       return searchHelpFor(telescopeTab(), "--magnification -15:-5 --type lens archive/");
     case Tab::Photo:
-      return searchHelpFor(photoTab(), "--back-focus 45:55 --f-number 1.4:2.8 archive/");
+      return searchHelpFor(photoTab(), "--focal-length 45:55 --f-number 1.4:2.8 archive/");
     case Tab::Micro:
       return searchHelpFor(microTab(), "--magnification=-40:-10 --aperture 0.25: archive/");
   }

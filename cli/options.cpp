@@ -71,7 +71,7 @@ private:
 template <class Criteria>
 const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab, const QString& name) {
   for (const CriterionOption<Criteria>& o : tab.options) {
-    if (name == QLatin1String(o.name)) return &o;
+    if (name == QLatin1String(o.name) || (o.alias && name == QLatin1String(o.alias))) return &o;
   }
   return nullptr;
 }
@@ -114,6 +114,11 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
     if (o.name == QLatin1String("explain")) {
       walk.noValue(o);
       out.search.explain = true;
+      continue;
+    }
+    if (o.name == QLatin1String("stats")) {
+      walk.noValue(o);
+      out.search.stats = true;
       continue;
     }
     const CriterionOption<Criteria>* criterion = findOption(tab, o.name);

@@ -1,7 +1,7 @@
 #pragma once
 // The parsed command line of vxpsearch.
 //
-//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [CRITERIA] FOLDER
+//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [CRITERIA] FOLDER
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
 //   vxpsearch --help | --version | COMMAND --help
@@ -25,6 +25,9 @@ struct SearchOptions {
   // One line per file: "match", or why not (the first criterion that
   // rejected it), instead of the matches only.
   bool explain = false;
+  // How many files were searched, matched, unreadable and not coaxial, on
+  // standard error at the end.
+  bool stats = false;
 };
 
 struct DescribeOptions {

@@ -11,12 +11,11 @@ const TabOptionTable<PhotoCriteria>& photoTab() {
       "Lists the photographic lenses (object at infinity, image at a finite\n"
       "distance) that pass every criterion given.",
       {
-          rangeOption("back-focus", "back focal length f', mm", &PhotoCriteria::backFocus),
-          rangeOption("f-number",
-                      "F-number k of 1:k, f' over the entrance pupil diameter; give both\n"
-                      "sides, an empty or 0 side matches nothing",
-                      &PhotoCriteria::fNumber),
-          rangeOption("field", "full field of view 2w, degrees", &PhotoCriteria::field),
+          alsoNamed(rangeOption("focal-length", kFocalLengthHelp, &PhotoCriteria::backFocus, Bounds::Optional),
+                    "back-focus"),
+          rangeOption("f-number", "F-number k of 1:k, f' over the entrance pupil diameter", &PhotoCriteria::fNumber,
+                      Bounds::BothNonZero),
+          rangeOption("field", "full field of view 2w, degrees", &PhotoCriteria::field, Bounds::Optional),
       },
       nullptr,
   };

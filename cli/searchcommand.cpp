@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/progress.h"
+#include "cli/searchstats.h"
 #include "cli/usageerror.h"
 #include "run/filesearch.h"
 #include "run/localpath.h"
@@ -67,7 +68,7 @@ int runSearch(const SearchOptions& options) {
   // on the first files listed.
   Progress progress(stderr, -1);
   progress.update(0);
-  bool anyMatched = false;
+  SearchStats stats;
   run::searchFolder(
       options.folder, systemTest(options), jobs,
       [&](int index, const QString& path, const run::FileResult& result) {
@@ -80,13 +81,18 @@ int runSearch(const SearchOptions& options) {
           // reach the terminal first.
           if (progress.shown()) std::fflush(stdout);
         }
-        if (result.outcome == run::FileOutcome::Matched) anyMatched = true;
+        stats.count(result);
         progress.update(index + 1);
       },
       [&](int count) { progress.setTotal(count); });
   progress.clear();
   std::fflush(stdout);
-  return anyMatched ? 0 : 1;
+  if (options.stats) {
+    const QByteArray line = stats.line().toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+  }
+  return stats.anyMatched() ? 0 : 1;
 }
 
 }  // namespace cli

@@ -5,7 +5,8 @@
 // text both read these tables, so an option exists in one place only.
 //
 // An entry is made by the helper for its kind of value (a range, a kind, a
-// kind and a range), which switches the criterion on with all it holds.
+// kind and a range), which switches the criterion on with all it holds; a
+// range says which bounds its criterion needs.
 
 #include "cli/values.h"
 #include "search/criteria.h"
@@ -27,9 +28,14 @@ struct CriterionOption {
   const char* name;   // without the leading "--"
   QString valueName;  // "RANGE", "near|far", ...
   const char* help;   // what it tests, with its unit
+  // Which bounds the value's range must give; Optional for the kinds,
+  // which have none.
+  Bounds bounds;
   // Switches the option's criterion on with the value; throws UsageError
   // naming `option` when the value is malformed.
   std::function<void(Criteria& criteria, const QString& option, const QString& value)> apply;
+  // A second name that the option answers to, or null.
+  const char* alias = nullptr;
 };
 
 template <class Criteria>
@@ -61,13 +67,18 @@ class KindWords {
   std::vector<Kind> m_kinds;
 };
 
+// The f' range of the tabs that test it.
+inline constexpr const char* kFocalLengthHelp =
+    "focal length f', mm: the image-side focal length, not the distance from the last surface to the "
+    "focus";
+
 // --NAME MIN:MAX
 template <class Criteria>
 CriterionOption<Criteria> rangeOption(const char* name, const char* help,
-                                      std::optional<search::Range> Criteria::*criterion) {
-  return {name, QStringLiteral("RANGE"), help,
-          [criterion](Criteria& c, const QString& option, const QString& value) {
-            c.*criterion = parseRange(option, value);
+                                      std::optional<search::Range> Criteria::*criterion, Bounds bounds) {
+  return {name, QStringLiteral("RANGE"), help, bounds,
+          [criterion, bounds](Criteria& c, const QString& option, const QString& value) {
+            c.*criterion = parseRange(option, value, bounds);
           }};
 }
 
@@ -75,7 +86,7 @@ CriterionOption<Criteria> rangeOption(const char* name, const char* help,
 template <class Criteria, class Kind>
 CriterionOption<Criteria> kindOption(const char* name, const char* help, std::optional<Kind> Criteria::*criterion,
                                      const KindWords<Kind>& words) {
-  return {name, words.words().join(QLatin1Char('|')), help,
+  return {name, words.words().join(QLatin1Char('|')), help, Bounds::Optional,
           [criterion, words](Criteria& c, const QString& option, const QString& value) {
             c.*criterion = words.kindAt(parseChoice(option, value, words.words()));
           }};
@@ -85,12 +96,19 @@ CriterionOption<Criteria> kindOption(const char* name, const char* help, std::op
 template <class Criteria, class Kind>
 CriterionOption<Criteria> kindRangeOption(const char* name, const char* help,
                                           std::optional<search::KindRange<Kind>> Criteria::*criterion,
-                                          const KindWords<Kind>& words) {
-  return {name, words.words().join(QLatin1Char('|')) + QStringLiteral(":RANGE"), help,
-          [criterion, words](Criteria& c, const QString& option, const QString& value) {
-            const ChoiceAndRange cr = parseChoiceRange(option, value, words.words());
+                                          const KindWords<Kind>& words, Bounds bounds) {
+  return {name, words.words().join(QLatin1Char('|')) + QStringLiteral(":RANGE"), help, bounds,
+          [criterion, words, bounds](Criteria& c, const QString& option, const QString& value) {
+            const ChoiceAndRange cr = parseChoiceRange(option, value, words.words(), bounds);
             c.*criterion = search::KindRange<Kind>{words.kindAt(cr.choice), cr.range};
           }};
+}
+
+// The option, also answering to --ALIAS.
+template <class Criteria>
+CriterionOption<Criteria> alsoNamed(CriterionOption<Criteria> option, const char* alias) {
+  option.alias = alias;
+  return option;
 }
 
 const TabOptionTable<search::AdvancedCriteria>& advancedTab();

@@ -16,6 +16,35 @@ search::Bound parseBound(const QString& option, const QString& text) {
   return parseNumber(option, text);
 }
 
+// MIN:MAX into its two bounds, each side as given.
+search::Range readRange(const QString& option, const QString& text) {
+  if (text.count(QLatin1Char(':')) != 1) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) +
+                     QStringLiteral(" is not a range MIN:MAX"));
+  }
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  search::Range r;
+  r.min = parseBound(option, text.left(colon));
+  r.max = parseBound(option, text.mid(colon + 1));
+  return r;
+}
+
+// Rejects a range that the criterion would search with but that could
+// match nothing or not what was written; `text` is the value as given.
+void requireBounds(const QString& option, const QString& text, const search::Range& r, Bounds bounds) {
+  const auto reject = [&](const char* why) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(text) + QLatin1Char(' ') + QLatin1String(why));
+  };
+  const bool bothGiven = r.min && r.max;
+  if (bounds == Bounds::Both && !bothGiven) {
+    reject("needs both MIN and MAX: an empty side would be a bound of 0");
+  }
+  if (bounds == Bounds::BothNonZero && (!bothGiven || *r.min == 0.0 || *r.max == 0.0)) {
+    reject("needs both MIN and MAX, neither 0: a bound of 0 matches nothing");
+  }
+  if (bothGiven && *r.min > *r.max) reject("is empty: MIN is above MAX");
+}
+
 }  // namespace
 
 double parseNumber(const QString& option, const QString& text) {
@@ -36,15 +65,9 @@ double parseNumber(const QString& option, const QString& text) {
   return value;
 }
 
-search::Range parseRange(const QString& option, const QString& text) {
-  if (text.count(QLatin1Char(':')) != 1) {
-    throw UsageError(option + QStringLiteral(": ") + quoted(text) +
-                     QStringLiteral(" is not a range MIN:MAX"));
-  }
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  search::Range r;
-  r.min = parseBound(option, text.left(colon));
-  r.max = parseBound(option, text.mid(colon + 1));
+search::Range parseRange(const QString& option, const QString& text, Bounds bounds) {
+  const search::Range r = readRange(option, text);
+  requireBounds(option, text, r, bounds);
   return r;
 }
 
@@ -58,7 +81,7 @@ int parseChoice(const QString& option, const QString& text, const QStringList& c
 }
 
 ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
-                                const QStringList& choices) {
+                                const QStringList& choices, Bounds bounds) {
   const qsizetype colon = text.indexOf(QLatin1Char(':'));
   if (colon < 0) {
     throw UsageError(option + QStringLiteral(": ") + quoted(text) + QStringLiteral(" is not ") +
@@ -66,7 +89,8 @@ ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
   }
   ChoiceAndRange out;
   out.choice = parseChoice(option, text.left(colon), choices);
-  out.range = parseRange(option, text.mid(colon + 1));
+  out.range = readRange(option, text.mid(colon + 1));
+  requireBounds(option, text, out.range, bounds);
   return out;
 }
 

@@ -13,9 +13,24 @@ namespace cli {
 // optional sign and exponent. Surrounding blanks are ignored.
 double parseNumber(const QString& option, const QString& text);
 
+// What a criterion makes of the sides of its range, and so which ranges its
+// option takes. Every criterion rejects a MIN above its MAX, which nothing
+// passes.
+enum class Bounds {
+  // An empty side sets no bound.
+  Optional,
+  // Both sides always apply, an empty one as a bound of 0: both must be
+  // given.
+  Both,
+  // As Both, and neither may be 0: the F-number's bounds are divisors, and
+  // a 0 rejects every system.
+  BothNonZero,
+};
+
 // MIN:MAX with exactly one ':'. Either side may be empty and then gives an
-// empty bound, as an empty field of the dialog does.
-search::Range parseRange(const QString& option, const QString& text);
+// empty bound, as an empty field of the dialog does, where `bounds` allows
+// it.
+search::Range parseRange(const QString& option, const QString& text, Bounds bounds);
 
 // The position of text in choices (exact, lower case).
 int parseChoice(const QString& option, const QString& text, const QStringList& choices);
@@ -26,7 +41,7 @@ struct ChoiceAndRange {
   search::Range range;
 };
 ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
-                                const QStringList& choices);
+                                const QStringList& choices, Bounds bounds);
 
 // A whole number of worker threads, 1 to kMaxJobs.
 constexpr int kMaxJobs = 1024;

@@ -43,7 +43,9 @@ const std::vector<const char*> kAllCoaxial = {
 const Case kSearches[] = {
     // advanced: every group off matches every coaxial system
     {"advanced, no criteria", {"advanced", "@"}, 0, kAllCoaxial},
-    {"back focus 45:55", {"advanced", "--back-focus", "45:55", "@"}, 0,
+    {"focal length 45:55", {"advanced", "--focal-length", "45:55", "@"}, 0,
+     {"fast50", "relay1x", "telecentric"}},
+    {"focal length by its old name", {"advanced", "--back-focus", "45:55", "@"}, 0,
      {"fast50", "relay1x", "telecentric"}},
     {"back focus, nothing in 500:600", {"advanced", "--back-focus", "500:600", "@"}, 1, {}},
     {"object far", {"advanced", "--object", "far", "@"}, 0,
@@ -54,8 +56,7 @@ const Case kSearches[] = {
     // objective10x: 0.5 mm; periscope's 0.01 rad is 0.57 deg
     {"object size in mm", {"advanced", "--object-size", "0.45:0.55", "@"}, 0, {"objective10x"}},
     {"front segment", {"advanced", "--front-segment", "-120:-105", "@"}, 0, {"objective10x"}},
-    // fixed bounds: both sides empty is the range 0:0
-    {"front segment, empty sides are 0", {"advanced", "--front-segment", ":", "@"}, 0,
+    {"front segment at 0", {"advanced", "--front-segment", "0:0", "@"}, 0,
      {"fast50", "slow100", "asph80", "kepler", "galilean", "periscope", "catadioptric", "telecentric"}},
     {"image far", {"advanced", "--image", "far", "@"}, 0,
      {"kepler", "galilean", "periscope", "catadioptric", "collimator"}},
@@ -96,8 +97,6 @@ const Case kSearches[] = {
     {"length to the image", {"advanced", "--length", "image:90:110", "@"}, 0, {"slow100"}},
     {"two lenses", {"advanced", "--lenses", "2:2", "@"}, 0, {"kepler", "galilean"}},
     {"no lenses", {"advanced", "--lenses", "0:0", "@"}, 0, {"periscope"}},
-    // fixed bounds: an empty max is 0, so nothing with a lens passes
-    {"lenses with an empty max", {"advanced", "--lenses", "1:", "@"}, 1, {}},
     {"mirrors only", {"advanced", "--mirrors", "yes", "@"}, 0, {"periscope"}},
     {"no mirrors", {"advanced", "--mirrors", "no", "@"}, 0,
      {"fast50", "slow100", "asph80", "kepler", "galilean", "objective10x", "relay1x", "telecentric",
@@ -134,7 +133,6 @@ const Case kSearches[] = {
     // k = f'/D: fast50 2, slow100 5, telecentric 5; a back aperture gives a negative D
     {"f-number 1.5:2.5", {"photo", "--f-number", "1.5:2.5", "@"}, 0, {"fast50"}},
     {"f-number 4:6", {"photo", "--f-number", "4:6", "@"}, 0, {"slow100", "telecentric"}},
-    {"f-number without max", {"photo", "--f-number", "4:", "@"}, 1, {}},
     {"photo field from 40", {"photo", "--field", "40:", "@"}, 0, {"slow100"}},
     {"photo field up to 30", {"photo", "--field", ":30", "@"}, 0, {"fast50", "asph80", "telecentric"}},
 
@@ -164,6 +162,25 @@ const Case kUsageErrors[] = {
     {"malformed number", {"photo", "--f-number", "abc:2", "@"}, 2, {}, "--f-number: 'abc' is not a number"},
     {"malformed max", {"telescope", "--field=1:2deg", "@"}, 2, {}, "--field: '2deg' is not a number"},
     {"not a range", {"advanced", "--lenses", "3", "@"}, 2, {}, "--lenses: '3' is not a range MIN:MAX"},
+    // criteria whose bounds both apply, an empty one as 0
+    {"lenses with an empty max", {"advanced", "--lenses", "1:", "@"}, 2, {},
+     "--lenses: '1:' needs both MIN and MAX: an empty side would be a bound of 0"},
+    {"front segment with empty sides", {"advanced", "--front-segment", ":", "@"}, 2, {},
+     "--front-segment: ':' needs both MIN and MAX: an empty side would be a bound of 0"},
+    {"length with an empty min", {"advanced", "--length=image::90", "@"}, 2, {},
+     "--length: 'image::90' needs both MIN and MAX: an empty side would be a bound of 0"},
+    {"f-number without max", {"photo", "--f-number", "3:", "@"}, 2, {},
+     "--f-number: '3:' needs both MIN and MAX, neither 0: a bound of 0 matches nothing"},
+    {"f-number from 0", {"photo", "--f-number", "0:4", "@"}, 2, {},
+     "--f-number: '0:4' needs both MIN and MAX, neither 0: a bound of 0 matches nothing"},
+    {"min above max", {"telescope", "--magnification", "-5:-15", "@"}, 2, {},
+     "--magnification: '-5:-15' is empty: MIN is above MAX"},
+    {"min above max, old name", {"photo", "--back-focus", "55:45", "@"}, 2, {},
+     "--back-focus: '55:45' is empty: MIN is above MAX"},
+    {"min above max with a kind", {"advanced", "--aperture", "diameter:30:20", "@"}, 2, {},
+     "--aperture: 'diameter:30:20' is empty: MIN is above MAX"},
+    {"focal length on a tab without it", {"micro", "--focal-length", "1:2", "@"}, 2, {},
+     "micro: unknown option '--focal-length'"},
     {"missing value", {"micro", "@", "--field"}, 2, {}, "--field: missing value"},
     {"bad keyword", {"advanced", "--object", "middle", "@"}, 2, {}, "--object: 'middle' is not one of near, far"},
     {"bad telescope type", {"telescope", "--type", "refractor", "@"}, 2, {},
@@ -348,12 +365,13 @@ TEST(CommandLineHelp, HelpAndVersion) {
        {QStringLiteral("usage: vxpsearch micro"), QStringLiteral("--aperture RANGE")}},
       {"advanced", {QStringLiteral("advanced"), QStringLiteral("--help")},
        {QStringLiteral("--back-segment surface|gauss:RANGE"), QStringLiteral("--stop-position"),
-        QStringLiteral("micrometres"), QStringLiteral("[fixed]"), QStringLiteral("--jobs N")}},
+        QStringLiteral("micrometres"), QStringLiteral("[both bounds]"), QStringLiteral("--jobs N")}},
       {"telescope", {QStringLiteral("telescope"), QStringLiteral("-h")},
        {QStringLiteral("--type mirror|catadioptric|lens"), QStringLiteral("degrees"), QStringLiteral("mm")}},
       // --help wins over the criteria before it
       {"photo", {QStringLiteral("photo"), QStringLiteral("--field"), QStringLiteral("1:2"), QStringLiteral("--help")},
-       {QStringLiteral("--f-number RANGE"), QStringLiteral("--back-focus RANGE"), QStringLiteral("degrees")}},
+       {QStringLiteral("--f-number RANGE"), QStringLiteral("[both bounds, not 0]"),
+        QStringLiteral("--focal-length RANGE"), QStringLiteral("--back-focus"), QStringLiteral("degrees")}},
       {"describe", {QStringLiteral("describe"), QStringLiteral("--help")},
        {QStringLiteral("--json"), QStringLiteral("FILE...")}},
   };

@@ -204,20 +204,18 @@ const Case kCases[] = {
     {"telescope: every criterion passes", {"telescope", "--magnification", "-4.5:-3.5", "--field", "2:3"},
      "scope/kepler.vxp", exactly("match")},
 
-    // photo: image kind, object kind, back focus, f-number, field
+    // photo: image kind, object kind, focal length, f-number, field
     {"photo: a far image fails first", {"photo"}, "scope/kepler.vxp", exactly("image kind far, wanted near")},
     {"photo: a near object", {"photo"}, "micro/obj10.vxp", exactly("object kind near, wanted far")},
-    {"photo: back focus", {"photo", "--back-focus", "60:"}, "photo/fast50.vxp",
+    {"photo: focal length", {"photo", "--focal-length", "60:"}, "photo/fast50.vxp",
      outside("back focal length", 50.0, "60:")},
     {"photo: f-number", {"photo", "--f-number", "2.5:4"}, "photo/fast50.vxp", outside("f-number", 2.0, "2.5:4")},
     {"photo: a back aperture gives D the sign of f", {"photo", "--f-number", "2:8"}, "photo/backz.vxp",
      outside("f-number", -4.0, "2:8")},
-    {"photo: an empty f-number bound is 0", {"photo", "--f-number", "2:"}, "photo/fast50.vxp",
-     exactly("f-number bounds 2:0, wanted two non-zero bounds")},
     {"photo: field", {"photo", "--field", "30:"}, "photo/fast50.vxp", outside("field of view", k2w, "30:")},
-    {"photo: NaN passes back focus and f-number", {"photo", "--back-focus", "60:", "--f-number", "2.5:4"},
+    {"photo: NaN passes focal length and f-number", {"photo", "--focal-length", "60:", "--f-number", "2.5:4"},
      "photo/nowave.vxp", exactly("match")},
-    {"photo: after the NaN the field still decides", {"photo", "--back-focus", "60:", "--field", "30:"},
+    {"photo: after the NaN the field still decides", {"photo", "--focal-length", "60:", "--field", "30:"},
      "photo/nowave.vxp", outside("field of view", k2w, "30:")},
 
     // micro: image kind, object kind, magnification, field, aperture
@@ -235,9 +233,9 @@ const Case kCases[] = {
      "micro/obj10.vxp", exactly("match")},
 
     // advanced: the sixteen steps in their order
-    {"advanced: back focus comes before the image kind", {"advanced", "--image", "far", "--back-focus", "60:"},
+    {"advanced: focal length comes before the image kind", {"advanced", "--image", "far", "--focal-length", "60:"},
      "photo/fast50.vxp", outside("back focal length", 50.0, "60:")},
-    {"advanced: NaN passes back focus, lens count decides", {"advanced", "--back-focus", "60:", "--lenses", "5:6"},
+    {"advanced: NaN passes focal length, lens count decides", {"advanced", "--focal-length", "60:", "--lenses", "5:6"},
      "photo/nowave.vxp", outside("lens count", 0.0, "5:6")},
     {"advanced: object kind", {"advanced", "--object", "near"}, "photo/fast50.vxp",
      exactly("object kind far, wanted near")},
@@ -256,7 +254,7 @@ const Case kCases[] = {
      outside("wavelengths", 0.55, "0.6:0.7")},
     {"advanced: |magnification|", {"advanced", "--magnification", ":3"}, "scope/kepler.vxp",
      outside("magnification", 4.0, ":3")},
-    {"advanced: every criterion passes", {"advanced", "--back-focus", "45:55", "--lenses", "1:1"},
+    {"advanced: every criterion passes", {"advanced", "--focal-length", "45:55", "--lenses", "1:1"},
      "photo/fast50.vxp", exactly("match")},
 };
 

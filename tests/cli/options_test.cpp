@@ -2,6 +2,7 @@
 // value says (both bounds, the kind), and leaves every other criterion off.
 
 #include "cli/options.h"
+#include "cli/usageerror.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,17 @@ TEST(CliOptions, EachOptionSetsItsCriterion) {
       {"photo alone", {"photo"}, P{}},
       {"micro alone", {"micro"}, M{}},
 
-      // Ranges: both bounds, an empty side empty.
-      {"back focus", {"advanced", "--back-focus", "45:55"}, with<A>([](A& c) { c.backFocus = Range{45, 55}; })},
+      // Ranges: both bounds, an empty side empty where the criterion has
+      // optional bounds.
+      {"focal length", {"advanced", "--focal-length", "45:55"}, with<A>([](A& c) { c.backFocus = Range{45, 55}; })},
+      {"focal length by its old name", {"advanced", "--back-focus", "45:"},
+       with<A>([](A& c) { c.backFocus = Range{45, std::nullopt}; })},
       {"object size from", {"advanced", "--object-size", "1.5:"},
        with<A>([](A& c) { c.objectSize = Range{1.5, std::nullopt}; })},
-      {"front segment up to", {"advanced", "--front-segment", ":-20"},
-       with<A>([](A& c) { c.frontSegment = Range{std::nullopt, -20}; })},
-      {"image size open", {"advanced", "--image-size", ":"}, with<A>([](A& c) { c.imageSize = Range{}; })},
+      {"front segment", {"advanced", "--front-segment", "-30:-20"},
+       with<A>([](A& c) { c.frontSegment = Range{-30, -20}; })},
+      {"object size open", {"advanced", "--object-size", ":"}, with<A>([](A& c) { c.objectSize = Range{}; })},
+      {"image size", {"advanced", "--image-size", "0:2"}, with<A>([](A& c) { c.imageSize = Range{0, 2}; })},
       {"lenses", {"advanced", "--lenses=1:3"}, with<A>([](A& c) { c.lenses = Range{1, 3}; })},
       {"wavelengths", {"advanced", "--wavelengths", "0.4:0.7"}, with<A>([](A& c) { c.wavelengths = Range{0.4, 0.7}; })},
       {"advanced magnification", {"advanced", "--magnification", ":0.5"},
@@ -64,7 +69,10 @@ TEST(CliOptions, EachOptionSetsItsCriterion) {
        with<T>([](T& c) { c.magnification = Range{-15, -5}; })},
       {"pupil", {"telescope", "--pupil", "40:"}, with<T>([](T& c) { c.pupil = Range{40, std::nullopt}; })},
       {"telescope field", {"telescope", "--field", "1:3"}, with<T>([](T& c) { c.field = Range{1, 3}; })},
-      {"photo back focus", {"photo", "--back-focus", "45:55"}, with<P>([](P& c) { c.backFocus = Range{45, 55}; })},
+      {"photo focal length", {"photo", "--focal-length", "45:55"},
+       with<P>([](P& c) { c.backFocus = Range{45, 55}; })},
+      {"photo focal length by its old name", {"photo", "--back-focus=:55"},
+       with<P>([](P& c) { c.backFocus = Range{std::nullopt, 55}; })},
       {"f-number", {"photo", "--f-number", "1.4:2.8"}, with<P>([](P& c) { c.fNumber = Range{1.4, 2.8}; })},
       {"photo field", {"photo", "--field", "10:"}, with<P>([](P& c) { c.field = Range{10, std::nullopt}; })},
       {"micro magnification", {"micro", "--magnification=-40:-10"},
@@ -95,18 +103,18 @@ TEST(CliOptions, EachOptionSetsItsCriterion) {
       // A kind and a range: both.
       {"back segment surface", {"advanced", "--back-segment", "surface:90:100"},
        with<A>([](A& c) { c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Surface, Range{90, 100}}; })},
-      {"back segment gauss", {"advanced", "--back-segment", "gauss::5"},
-       with<A>([](A& c) { c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Gauss, Range{std::nullopt, 5}}; })},
+      {"back segment gauss", {"advanced", "--back-segment", "gauss:-1:5"},
+       with<A>([](A& c) { c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Gauss, Range{-1, 5}}; })},
       {"aperture diameter", {"advanced", "--aperture", "diameter:20:30"},
        with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Diameter, Range{20, 30}}; })},
       {"aperture back", {"advanced", "--aperture", "back:0:1"},
        with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Back, Range{0, 1}}; })},
-      {"aperture front", {"advanced", "--aperture", "front:0.1:"},
-       with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Front, Range{0.1, std::nullopt}}; })},
+      {"aperture front", {"advanced", "--aperture", "front:0.1:0.2"},
+       with<A>([](A& c) { c.aperture = KindRange<ApertureMode>{ApertureMode::Front, Range{0.1, 0.2}}; })},
       {"length surfaces", {"advanced", "--length", "surfaces:5:20"},
        with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToLastSurface, Range{5, 20}}; })},
-      {"length image", {"advanced", "--length", "image:50:"},
-       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToImage, Range{50, std::nullopt}}; })},
+      {"length image", {"advanced", "--length", "image:50:60"},
+       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToImage, Range{50, 60}}; })},
 
       // The stop position comes with the aperture, in either order.
       {"stop position after the aperture", {"advanced", "--aperture", "diameter:0:100", "--stop-position", "before"},
@@ -128,15 +136,73 @@ TEST(CliOptions, EachOptionSetsItsCriterion) {
       // Given twice, the last one counts, whole.
       {"object twice", {"advanced", "--object", "near", "--object", "far"},
        with<A>([](A& c) { c.object = Distance::Far; })},
-      {"length twice", {"advanced", "--length", "image:1:2", "--length", "surfaces:3:"},
-       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToLastSurface, Range{3, std::nullopt}}; })},
-      {"range twice", {"photo", "--f-number", "1:2", "--f-number", ":4"},
-       with<P>([](P& c) { c.fNumber = Range{std::nullopt, 4}; })},
+      {"length twice", {"advanced", "--length", "image:1:2", "--length", "surfaces:3:4"},
+       with<A>([](A& c) { c.length = KindRange<LengthSpan>{LengthSpan::ToLastSurface, Range{3, 4}}; })},
+      {"range twice", {"photo", "--f-number", "1:2", "--f-number", "3:4"},
+       with<P>([](P& c) { c.fNumber = Range{3, 4}; })},
+      {"focal length under both names", {"advanced", "--focal-length", "1:2", "--back-focus", ":4"},
+       with<A>([](A& c) { c.backFocus = Range{std::nullopt, 4}; })},
   };
   for (const Case& c : cases) {
     const Criteria got = parsed(c.arguments);
     EXPECT_EQ(got.index(), c.want.index()) << c.name << ": another tab";
     EXPECT_TRUE(got == c.want) << c.name;
+  }
+}
+
+// The criteria whose bounds both always apply take no range with an empty
+// side, and the others do: each range option of each tab, by name, with
+// an empty max and an empty min.
+TEST(CliOptions, WhichRangesNeedBothBounds) {
+  struct Case {
+    const char* command;
+    const char* option;
+    const char* kind;  // before the range, "" for a plain range
+    bool needsBoth;
+  };
+  const Case cases[] = {
+      {"advanced", "--focal-length", "", false},   {"advanced", "--object-size", "", false},
+      {"advanced", "--front-segment", "", true},   {"advanced", "--image-size", "", true},
+      {"advanced", "--back-segment", "surface:", true}, {"advanced", "--back-segment", "gauss:", true},
+      {"advanced", "--aperture", "back:", true},   {"advanced", "--length", "image:", true},
+      {"advanced", "--lenses", "", true},          {"advanced", "--wavelengths", "", true},
+      {"advanced", "--magnification", "", false},  {"telescope", "--magnification", "", false},
+      {"telescope", "--pupil", "", false},         {"telescope", "--field", "", false},
+      {"photo", "--focal-length", "", false},      {"photo", "--f-number", "", true},
+      {"photo", "--field", "", false},             {"micro", "--magnification", "", false},
+      {"micro", "--field", "", false},             {"micro", "--aperture", "", false},
+  };
+  for (const Case& c : cases) {
+    for (const char* range : {"1:", ":1"}) {
+      const QString value = QString::fromUtf8(c.kind) + QString::fromUtf8(range);
+      const QString option = QString::fromUtf8(c.option);
+      bool refused = false;
+      try {
+        cli::parseCommandLine({QString::fromUtf8(c.command), option, value, QStringLiteral("folder")});
+      } catch (const cli::UsageError& e) {
+        refused = true;
+        EXPECT_TRUE(e.message().startsWith(option + QStringLiteral(": '") + value +
+                                           QStringLiteral("' needs both MIN and MAX")))
+            << c.command << " " << c.option << ": " << e.what();
+      }
+      EXPECT_EQ(refused, c.needsBoth) << c.command << " " << c.option << " " << value.toStdString();
+    }
+  }
+}
+
+// --focal-length is the f' range only where the tab tests f'.
+TEST(CliOptions, FocalLengthOnlyWhereTheTabHasIt) {
+  for (const char* command : {"telescope", "micro"}) {
+    for (const char* name : {"--focal-length", "--back-focus"}) {
+      try {
+        cli::parseCommandLine({QString::fromUtf8(command), QString::fromUtf8(name), QStringLiteral("1:2"),
+                               QStringLiteral("folder")});
+        ADD_FAILURE() << command << " " << name << " accepted";
+      } catch (const cli::UsageError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(command) + QStringLiteral(": unknown option '") +
+                                   QString::fromUtf8(name) + QLatin1Char('\''));
+      }
+    }
   }
 }
 

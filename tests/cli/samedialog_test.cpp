@@ -52,7 +52,7 @@ Input choose(const char* combo, int index) { return Input{combo, nullptr, index}
 // search without criteria lists, so that every criterion given counts.
 const Case kCases[] = {
     {"advanced, no criteria", 0, {"advanced", "@"}, {}},
-    {"advanced: far object, back focus", 0, {"advanced", "--object", "far", "--back-focus", "40:", "@"},
+    {"advanced: far object, focal length", 0, {"advanced", "--object", "far", "--focal-length", "40:", "@"},
      {on("m_QFrame_Object"), on("m_QButton_Type_Object_Distan"), on("m_QFrame_Back_Focus"),
       text("m_QEdit_Min_Back_Focus", "40")}},
     {"advanced: object size, front segment", 0,
@@ -98,7 +98,7 @@ const Case kCases[] = {
      {on("m_QFrame_Telescop_Mirrors"), on("m_QButton_Type_Lens"), on("m_QFrame_Telescop_Sight"),
       text("m_QEdit_Max_Size_Telescop_Sight", "5")}},
     {"photo, no criteria", 2, {"photo", "@"}, {}},
-    {"photo: back focus", 2, {"photo", "--back-focus", "60:", "@"},
+    {"photo: focal length", 2, {"photo", "--focal-length", "60:", "@"},
      {on("m_QFrame_Photo_Back_Focus"), text("m_QEdit_Min_Front_Photo_Back_Focus", "60")}},
     {"photo: f-number", 2, {"photo", "--f-number", "1.5:6", "@"},
      {on("m_QFrame_Photo_F_Number"), text("m_QEdit_Min_Photo_F_Number", "1.5"),

@@ -26,7 +26,7 @@ const RangeCase kRanges[] = {
     {"min only", "100:", 100.0, std::nullopt, nullptr},
     {"max only", ":0.5", std::nullopt, 0.5, nullptr},
     {"both empty", ":", std::nullopt, std::nullopt, nullptr},
-    {"exponents", "1e3:2.5E-1", 1000.0, 0.25, nullptr},
+    {"exponents", "2.5E-1:1e3", 0.25, 1000.0, nullptr},
     {"plus sign and blanks", " +5 : 7 ", 5.0, 7.0, nullptr},
     {"zero is a bound, not empty", "0:0", 0.0, 0.0, nullptr},
     {"letters", "abc:5", {}, {}, "--f-number: 'abc' is not a number"},
@@ -48,14 +48,15 @@ TEST(CliValues, Ranges) {
     SCOPED_TRACE(c.name);
     if (c.error) {
       try {
-        cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
+        cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text), cli::Bounds::Optional);
         ADD_FAILURE() << c.name << ": accepted";
       } catch (const UsageError& e) {
         EXPECT_EQ(e.message().toStdString(), c.error) << c.name;
       }
       continue;
     }
-    const search::Range r = cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text));
+    const search::Range r =
+        cli::parseRange(QStringLiteral("--f-number"), QString::fromUtf8(c.text), cli::Bounds::Optional);
     EXPECT_EQ(r.min.has_value(), c.min.has_value()) << c.name;
     EXPECT_EQ(r.max.has_value(), c.max.has_value()) << c.name;
     // An empty side reads as 0, as an empty field of the dialog does.
@@ -90,7 +91,8 @@ TEST(CliValues, KindAndRange) {
     SCOPED_TRACE(c.name);
     try {
       const cli::ChoiceAndRange cr =
-          cli::parseChoiceRange(QStringLiteral("--back-segment"), QString::fromUtf8(c.text), kinds);
+          cli::parseChoiceRange(QStringLiteral("--back-segment"), QString::fromUtf8(c.text), kinds,
+                                cli::Bounds::Optional);
       ASSERT_EQ(c.error, nullptr) << c.name << ": accepted";
       EXPECT_EQ(cr.choice, c.choice) << c.name;
       EXPECT_EQ(cr.range.min.has_value(), c.min.has_value()) << c.name;
@@ -101,6 +103,67 @@ TEST(CliValues, KindAndRange) {
       ASSERT_NE(c.error, nullptr) << c.name << ": " << e.what();
       EXPECT_EQ(e.message().toStdString(), c.error) << c.name;
     }
+  }
+}
+
+// What each rule of bounds accepts: a range that its criterion would read
+// otherwise than written, or that nothing passes, is refused with the
+// reason.
+TEST(CliValues, BoundsTheCriterionNeeds) {
+  using cli::Bounds;
+  struct Case {
+    const char* name;
+    Bounds bounds;
+    const char* text;
+    const char* error;  // nullptr: accepted
+  };
+  const char* const kBoth = "--x: '%1' needs both MIN and MAX: an empty side would be a bound of 0";
+  const char* const kNonZero = "--x: '%1' needs both MIN and MAX, neither 0: a bound of 0 matches nothing";
+  const char* const kEmpty = "--x: '%1' is empty: MIN is above MAX";
+  const Case cases[] = {
+      {"optional, min only", Bounds::Optional, "3:", nullptr},
+      {"optional, max only", Bounds::Optional, ":3", nullptr},
+      {"optional, neither", Bounds::Optional, ":", nullptr},
+      {"optional, equal", Bounds::Optional, "3:3", nullptr},
+      {"optional, zero", Bounds::Optional, "0:0", nullptr},
+      {"optional, min above max", Bounds::Optional, "5:3", kEmpty},
+      {"optional, negative min above max", Bounds::Optional, "-5:-15", kEmpty},
+      {"both, given", Bounds::Both, "1:3", nullptr},
+      {"both, zero is a bound", Bounds::Both, "0:0", nullptr},
+      {"both, negative", Bounds::Both, "-120:-90", nullptr},
+      {"both, empty max", Bounds::Both, "3:", kBoth},
+      {"both, empty min", Bounds::Both, ":3", kBoth},
+      {"both, blank side", Bounds::Both, " :3", kBoth},
+      {"both, neither", Bounds::Both, ":", kBoth},
+      {"both, min above max", Bounds::Both, "3:1", kEmpty},
+      {"non-zero, given", Bounds::BothNonZero, "1.4:2.8", nullptr},
+      {"non-zero, equal", Bounds::BothNonZero, "4:4", nullptr},
+      {"non-zero, empty max", Bounds::BothNonZero, "3:", kNonZero},
+      {"non-zero, empty min", Bounds::BothNonZero, ":3", kNonZero},
+      {"non-zero, zero min", Bounds::BothNonZero, "0:4", kNonZero},
+      {"non-zero, zero max written -0", Bounds::BothNonZero, "2:-0", kNonZero},
+      {"non-zero, min above max", Bounds::BothNonZero, "4:2", kEmpty},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    try {
+      const search::Range r = cli::parseRange(QStringLiteral("--x"), text, c.bounds);
+      EXPECT_EQ(c.error, nullptr) << c.name << ": accepted";
+      // What is accepted is read as before.
+      EXPECT_TRUE(r == cli::parseRange(QStringLiteral("--x"), text, Bounds::Optional)) << c.name;
+    } catch (const UsageError& e) {
+      ASSERT_NE(c.error, nullptr) << c.name << ": " << e.what();
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.error).arg(text)) << c.name;
+    }
+  }
+  // With a kind, the message quotes the whole value.
+  try {
+    cli::parseChoiceRange(QStringLiteral("--length"), QStringLiteral("image:50:"),
+                          {QStringLiteral("surfaces"), QStringLiteral("image")}, Bounds::Both);
+    ADD_FAILURE() << "image:50: accepted";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("--length: 'image:50:' needs both MIN and MAX: an empty side "
+                                          "would be a bound of 0"));
   }
 }
 
