@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -37,6 +38,12 @@ constexpr std::size_t kScanAhead = 512;
 // Folders that may be listed at once, or listed and waiting for their turn
 // in scan order, per worker.
 constexpr int kFoldersAheadPerWorker = 2;
+
+// How often a calling thread that waits for results looks at the caller's
+// stop flag: nothing wakes it when the flag is set from outside.
+constexpr std::chrono::milliseconds kStopPoll{10};
+
+bool stopRequested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // Workers claim files in list order and park each result in a ring of
 // `window` slots; the calling thread takes them out in list order. A worker
@@ -87,8 +94,9 @@ public:
 
   // onListed(count) is called once, on the calling thread, as soon as the
   // list is known to be complete.
+  // Returns early once *stop is set; the destructor then stops the workers.
   void deliver(const std::function<void(int, const QString&, const FileResult&)>& onResult,
-               const std::function<void(int count)>& onListed) {
+               const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
     bool listedReported = false;
     std::vector<Slot> taken;
     taken.reserve(static_cast<std::size_t>(m_window));
@@ -106,9 +114,16 @@ public:
           // Woken for a run of results rather than for each: a wake-up per
           // file costs more than the file when the workers are many.
           m_callerWaiting = true;
-          m_resultReady.wait(lock, [&] { return callerMayGoOn(); });
+          if (stop) {
+            while (!m_resultReady.wait_for(lock, kStopPoll, [&] { return callerMayGoOn(); })) {
+              if (stopRequested(stop)) return;
+            }
+          } else {
+            m_resultReady.wait(lock, [&] { return callerMayGoOn(); });
+          }
           m_callerWaiting = false;
         }
+        if (stopRequested(stop)) return;
         complete = m_listComplete;
         listed = m_listed;
         for (int k = 0; k < m_readyRun; ++k) {
@@ -137,6 +152,7 @@ public:
         onResult(next, slot.path, slot.result);
         ++next;
       }
+      if (stopRequested(stop)) return;
     }
   }
 
@@ -361,24 +377,30 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
     return;
   }
   ParallelRun run(files, test, workers);
-  run.deliver([&](int index, const QString&, const FileResult& result) { onResult(index, result); }, {});
+  run.deliver([&](int index, const QString&, const FileResult& result) { onResult(index, result); }, {}, nullptr);
 }
 
 void searchFolder(const QString& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
-                  const std::function<void(int count)>& onListed) {
+                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
   if (jobs <= 1) {
+    struct Stopped {};  // ends the scan from inside its callback
     vexa::ProjectReader reader;
     int index = 0;
-    scanFiles(folder, [&](const QString& path) {
-      onResult(index, path, searchFile(reader, path, test));
-      ++index;
-    });
+    try {
+      scanFiles(folder, [&](const QString& path) {
+        if (stopRequested(stop)) throw Stopped{};
+        onResult(index, path, searchFile(reader, path, test));
+        ++index;
+      });
+    } catch (const Stopped&) {
+      return;
+    }
     if (onListed) onListed(index);
     return;
   }
   ParallelRun run(folder, test, jobs);
-  run.deliver(onResult, onListed);
+  run.deliver(onResult, onListed, stop);
 }
 
 QString resultLine(const FileResult& result) {

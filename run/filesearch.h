@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 #include "search/match.h"
@@ -55,9 +56,15 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
 // onListed(count), if given, is called once on the calling thread as soon
 // as the scan has finished, before the results still to come. jobs 1 scans
 // and searches on the calling thread, one file after the other.
+//
+// stop, if given, may be set from any thread: the run then returns soon
+// after (within one file or one folder listing per worker, and a few
+// milliseconds of waiting), having delivered a prefix of the results, and
+// onListed may not have been called.
 void searchFolder(const QString& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
-                  const std::function<void(int count)>& onListed = {});
+                  const std::function<void(int count)>& onListed = {},
+                  const std::atomic<bool>* stop = nullptr);
 
 // The result text of one file: its line and "\n" for Matched and Failed,
 // empty otherwise.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -201,6 +202,63 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
                  int)
         << "jobs " << jobs;
     EXPECT_LE(before, 100) << "jobs " << jobs;  // stopped early, not at the end of the scan
+  }
+}
+
+// A stop set while results are being delivered: the run returns with the
+// results so far, a prefix in list order, and every worker has ended.
+TEST(SearchFolder, StopDuringDeliveryEndsWithAPrefix) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  for (int i = 0; i < 3000; ++i) addMixed(tree, "d" + std::to_string(i % 61) + "/f" + std::to_string(i) + ".vxp", i);
+
+  for (int jobs : {1, 8}) {
+    SCOPED_TRACE(jobs);
+    std::atomic<bool> stop{false};
+    std::vector<int> indices;
+    int listed = -1;
+    run::searchFolder(
+        tree.root(), titleTest, jobs,
+        [&](int index, const QString&, const FileResult&) {
+          indices.push_back(index);
+          if (index == 20) stop = true;
+        },
+        [&](int count) { listed = count; }, &stop);
+    ASSERT_FALSE(indices.empty());
+    EXPECT_LT(indices.size(), 3000u) << "the run went on to its end";
+    EXPECT_GE(indices.size(), 21u);
+    for (std::size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(indices[i], static_cast<int>(i));
+    EXPECT_EQ(listed, -1) << "the scan cannot have finished after 21 of 3000 files";
+  }
+}
+
+// A stop set from another thread while the caller waits for results that
+// are not coming: here every worker is held in the test until the stop, so
+// nothing but the stop flag can end the wait.
+TEST(SearchFolder, StopWhileWaitingForResults) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  for (int i = 0; i < 400; ++i) addMixed(tree, "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".vxp", i);
+
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    std::atomic<bool> stop{false};
+    std::atomic<int> tested{0};
+    const SystemTest held = [&](const vexa::OSystem& s) {
+      if (++tested > 2) {
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return titleTest(s);
+    };
+    std::thread stopper([&] {
+      while (tested < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stop = true;
+    });
+    int delivered = 0;
+    run::searchFolder(tree.root(), held, jobs, [&](int, const QString&, const FileResult&) { ++delivered; }, {},
+                      &stop);
+    stopper.join();
+    EXPECT_LT(delivered, 400) << "the run went on to its end";
   }
 }
 
