@@ -5,22 +5,33 @@
 // Builds the dialog offscreen (unless QT_QPA_PLATFORM says otherwise),
 // makes TAB (0 to 3, default 0) current with every criterion off, presses
 // its search button and answers the folder dialog with FOLDER, so the whole
-// slot runs as for a user. Prints the tab's result box in UTF-8, every line
-// ended by a line break; exit status 0, or 2 on a usage error. For the
-// benchmarks and the fault tests.
+// slot runs as for a user, and lets the event loop run until the search has
+// ended. Prints the tab's result box in UTF-8, every line ended by a line
+// break; exit status 0, or 2 on a usage error. For the benchmarks and the
+// fault tests.
+//
+// On standard error, one line: "time: S" with the seconds from the folder
+// dialog's answer to the end of the run (its last line shown), and
+// "longest gap: S", the longest time between two ticks of a 1 ms timer on
+// the GUI thread meanwhile: how long the event loop was kept from its
+// events.
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "dqosconverter.h"
+#include "tabrun.h"
 #include "tests/support/acceptfolderdialog.h"
 
 namespace {
@@ -36,16 +47,43 @@ T* widget(QWidget& dialog, const char* name)
     return all.size() == 1 ? all.front() : nullptr;
 }
 
+// The GUI thread's longest wait for a timer tick since start().
+class GapProbe {
+public:
+    GapProbe()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+            m_sinceTick.start();
+        });
+    }
+    void start()
+    {
+        m_sinceTick.start();
+        m_tick.start();
+    }
+    double longestSeconds() const { return std::max(m_longest, m_sinceTick.nsecsElapsed()) * 1e-9; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
 // Accepts the folder dialog with `folder` as soon as it is open; the search
-// button's slot waits in it.
-void answerFolderDialog(const QString& folder)
+// button's slot waits in it. The run starts with the answer.
+void answerFolderDialog(const QString& folder, QElapsedTimer& run, GapProbe& probe)
 {
-    QTimer::singleShot(0, [folder] {
+    QTimer::singleShot(0, [folder, &run, &probe] {
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!chooser) {
-            answerFolderDialog(folder);
+            answerFolderDialog(folder, run, probe);
             return;
         }
+        run.start();
+        probe.start();
         acceptFolderDialog(chooser, folder);
     });
 }
@@ -83,8 +121,16 @@ int main(int argc, char** argv)
         return 1;
     }
     tabs->setCurrentIndex(tab);
-    answerFolderDialog(folder);
-    button->click();  // the whole search runs inside the click
+    QElapsedTimer run;
+    GapProbe probe;
+    answerFolderDialog(folder, run, probe);
+    button->click();  // returns once the search has started
+    if (auto* search = dialog.findChild<TabRun*>(); search && search->running()) {
+        QEventLoop loop;
+        QObject::connect(search, &TabRun::done, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::fprintf(stderr, "time: %.6f\nlongest gap: %.6f\n", run.nsecsElapsed() * 1e-9, probe.longestSeconds());
 
     // Every result line ends in a line break; a box may drop the last one.
     QString text = box->toPlainText();

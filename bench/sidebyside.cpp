@@ -10,9 +10,15 @@
 // its output thrown away; its exit status does not matter (ripgrep exits 1
 // when nothing matches), but a program that cannot be started does. Every
 // round runs both, in turns A B and B A. Prints "median_a median_b min_a
-// min_b", in seconds.
+// min_b gap_a gap_b", in seconds.
+//
+// A command that times itself says so on standard error: a line
+// "time: SECONDS" replaces its wall time (vxp-dialog-run times its search
+// run without the program's start), and the largest "longest gap: SECONDS"
+// of its timed runs is its gap (0 when it reports none).
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,31 +40,64 @@ double now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Runs argv to its end with standard output and error on /dev/null; the
-// wall time in seconds, or a negative value when it could not be started.
-double timeOnce(const std::vector<char*>& argv) {
+struct Timing {
+  double seconds = -1.0;  // negative: the command could not be run
+  double gap = 0.0;
+};
+
+// The value after `key` at the start of a line of text, or a negative value.
+double reported(const std::string& text, const char* key) {
+  const std::string needle = std::string(key) + ": ";
+  for (std::size_t at = 0; (at = text.find(needle, at)) != std::string::npos; at += needle.size()) {
+    if (at == 0 || text[at - 1] == '\n') return std::atof(text.c_str() + at + needle.size());
+  }
+  return -1.0;
+}
+
+// Runs argv to its end with standard output on /dev/null and standard error
+// into a scratch file, read back for what the command reports of itself.
+Timing timeOnce(const std::vector<char*>& argv) {
+  char errorsPath[] = "/tmp/vxp-side-by-side-XXXXXX";
+  const int errors = mkstemp(errorsPath);
+  if (errors < 0) {
+    std::fprintf(stderr, "vxp-side-by-side: no scratch file: %s\n", std::strerror(errno));
+    return {};
+  }
+  unlink(errorsPath);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors, 2);
   const double start = now();
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     std::fprintf(stderr, "vxp-side-by-side: %s: %s\n", argv[0], std::strerror(error));
-    return -1.0;
+    close(errors);
+    return {};
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   const double elapsed = now() - start;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return -1.0;
+  // What it wrote to standard error, up to a bound: only its last lines matter.
+  std::string text;
+  char buffer[65536];
+  lseek(errors, 0, SEEK_SET);
+  for (ssize_t n; (n = read(errors, buffer, sizeof buffer)) > 0 && text.size() < (std::size_t{1} << 24);)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(errors);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return {};
   if (WIFSIGNALED(status)) {
     std::fprintf(stderr, "vxp-side-by-side: %s: killed by signal %d\n", argv[0], WTERMSIG(status));
-    return -1.0;
+    return {};
   }
-  return elapsed;
+  Timing timing;
+  const double own = reported(text, "time");
+  timing.seconds = own >= 0 ? own : elapsed;
+  timing.gap = std::max(0.0, reported(text, "longest gap"));
+  return timing;
 }
 
 double median(std::vector<double> v) {
@@ -95,16 +134,23 @@ int main(int argc, char** argv) {
 
   std::vector<double> timesA;
   std::vector<double> timesB;
+  double gapA = 0.0;
+  double gapB = 0.0;
   for (int round = 0; round < warmup + runs; ++round) {
     const bool aFirst = round % 2 == 0;
-    const double first = timeOnce(aFirst ? a : b);
-    const double second = timeOnce(aFirst ? b : a);
-    if (first < 0 || second < 0) return 1;
+    const Timing first = timeOnce(aFirst ? a : b);
+    const Timing second = timeOnce(aFirst ? b : a);
+    if (first.seconds < 0 || second.seconds < 0) return 1;
     if (round < warmup) continue;
-    timesA.push_back(aFirst ? first : second);
-    timesB.push_back(aFirst ? second : first);
+    const Timing& ta = aFirst ? first : second;
+    const Timing& tb = aFirst ? second : first;
+    timesA.push_back(ta.seconds);
+    timesB.push_back(tb.seconds);
+    gapA = std::max(gapA, ta.gap);
+    gapB = std::max(gapB, tb.gap);
   }
-  std::printf("%.6f %.6f %.6f %.6f\n", median(timesA), median(timesB),
-              *std::min_element(timesA.begin(), timesA.end()), *std::min_element(timesB.begin(), timesB.end()));
+  std::printf("%.6f %.6f %.6f %.6f %.6f %.6f\n", median(timesA), median(timesB),
+              *std::min_element(timesA.begin(), timesA.end()), *std::min_element(timesB.begin(), timesB.end()), gapA,
+              gapB);
   return 0;
 }
