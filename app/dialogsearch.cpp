@@ -1,52 +1,69 @@
-// DQOSConverter: the folder scan and the search run. Both come from the run
-// library that the command line shares, so that the two give the same lines
-// in the same order; here they only feed the current tab's widgets.
+// DQOSConverter: starting a tab's search and showing that it runs. The run
+// itself is the run library's, as the command line's, so the two give the
+// same lines in the same order.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 
 #include "dqosconverter.h"
 #include "dqosconverterui.h"
-#include "resultboxwriter.h"
-#include "run/filescan.h"
-#include "run/filesearch.h"
 #include "search/match.h"
-#include "search/verdict.h"
+#include "runtexts.h"
+#include "tabrun.h"
 
-void DQOSConverter::collectFiles(const QString& folder, QStringList& files) { run::collectFiles(folder, files); }
+namespace {
 
-void DQOSConverter::searchFiles(const QStringList& files) {
-  const DQOSConverterUi& ui = *m_Ui;
-  struct Tab {
-    QPlainTextEdit* box;
-    QProgressBar* bar;
+struct TabWidgets {
+  QPushButton* button;
+  QPlainTextEdit* box;
+  QProgressBar* bar;
+  QLabel* caption;
+};
+
+TabWidgets tabWidgets(const DQOSConverterUi& ui, int tab) {
+  const TabWidgets all[] = {
+      {ui.m_PB_ChooseFolder, ui.m_TE_Files, ui.m_PB_Progress, ui.label_8},
+      {ui.m_PB_ChooseFolder_2, ui.m_TE_Files_2, ui.m_PB_Progress_2, ui.label_9},
+      {ui.m_PB_ChooseFolder_3, ui.m_TE_Files_3, ui.m_PB_Progress_3, ui.label_10},
+      {ui.m_PB_ChooseFolder_4, ui.m_TE_Files_4, ui.m_PB_Progress_4, ui.label_11},
   };
-  const Tab tabs[] = {
-      {ui.m_TE_Files, ui.m_PB_Progress},
-      {ui.m_TE_Files_2, ui.m_PB_Progress_2},
-      {ui.m_TE_Files_3, ui.m_PB_Progress_3},
-      {ui.m_TE_Files_4, ui.m_PB_Progress_4},
-  };
-  // No events are processed during the run, so the tab whose button was
-  // pressed stays current throughout and its widgets keep their state.
-  const int current = ui.tabWidget->currentIndex();
-  if (current < 0 || current >= 4) return;  // no such tab: no test and nothing to show
-  const Tab& tab = tabs[current];
+  return all[tab];
+}
 
-  tab.bar->setMaximum(static_cast<int>(files.size()));
-  tab.bar->setValue(0);
+}  // namespace
 
-  // The tab's criteria, read once: every file is tested against the same record.
-  const run::SystemTest test = [criteria = tabCriteria(current)](const vexa::OSystem& system) {
-    search::Verdict v;
-    v.matched = search::match(criteria, system);
-    return v;
-  };
-  ResultBoxWriter box(tab.box);
-  // One worker: the dialog does not search on several cores yet.
-  run::searchFiles(files, test, 1, [&](int index, const run::FileResult& result) {
-    if (result.outcome == run::FileOutcome::NotCoaxial) return;  // skipped without a trace
-    box.show(run::resultLine(result));
-    tab.bar->setValue(index + 1);
-  });
+run::SystemTest DQOSConverter::tabTest(int tab) const {
+  // The tab's criteria, read once: every file is tested against the same
+  // record, whatever the user changes meanwhile.
+  return [criteria = tabCriteria(tab)](const vexa::OSystem& s) { return search::explain(criteria, s); };
+}
+
+void DQOSConverter::startSearch(int tab, const QString& folder) {
+  const TabWidgets w = tabWidgets(*m_Ui, tab);
+  m_run.reset();  // the last run has ended; its widgets keep what it showed
+  // A child, so that tools and tests find the run; m_run deletes it.
+  m_run = std::make_unique<TabRun>(TabRun::Widgets{w.box, w.bar, w.caption}, folder, tabTest(tab),
+                                   QThread::idealThreadCount(), this);
+  connect(m_run.get(), &TabRun::done, this, [this] { searchDone(); });
+  m_runTab = tab;
+  m_runFolder = folder;
+  m_searchButtonText = w.button->text();
+  for (int t = 0; t < 4; ++t) {
+    if (t != tab) tabWidgets(*m_Ui, t).button->setEnabled(false);
+  }
+  w.button->setText(runtexts::stopButton());
+  m_run->start();
+}
+
+void DQOSConverter::searchDone() {
+  for (int t = 0; t < 4; ++t) {
+    QPushButton* button = tabWidgets(*m_Ui, t).button;
+    button->setEnabled(true);
+    if (t == m_runTab) button->setText(m_searchButtonText);
+  }
+  // The next folder dialog starts where project files were found.
+  if (m_run->searched() > 0) m_LastFolder = m_runFolder;
 }

@@ -4,12 +4,16 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "dqosconverterui.h"
+#include "resultboxmenu.h"
 #include "run/cp1251.h"
+#include "tabrun.h"
 
 namespace {
 
@@ -63,25 +67,45 @@ DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSCo
   connect(m_Ui->m_QButton_Type_Image_Neighbor, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
   connect(m_Ui->m_QButton_Type_Image_Distant, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
   connect(m_Ui->comboBox_3, &QComboBox::currentIndexChanged, this, &DQOSConverter::onChangeObIm);
+
+  for (QPlainTextEdit* box : {m_Ui->m_TE_Files, m_Ui->m_TE_Files_2, m_Ui->m_TE_Files_3, m_Ui->m_TE_Files_4})
+    makeResultBox(box);
 }
 
-DQOSConverter::~DQOSConverter() { delete m_Ui; }
+DQOSConverter::~DQOSConverter() {
+  m_run.reset();  // stops and joins a run that still writes to the widgets
+  delete m_Ui;
+}
 
 void DQOSConverter::onChooseFolder() {
+  if (m_run && m_run->running()) {
+    m_run->stop();
+    return;
+  }
+  const int tab = m_Ui->tabWidget->currentIndex();
+  if (tab < 0 || tab >= 4) return;  // no such tab: no test and nothing to show
   const QString folder =
       QFileDialog::getExistingDirectory(this, cp1251(kFolderCaption), m_LastFolder, QFileDialog::ShowDirsOnly);
   // Cancelled: an empty path would name the working directory; do nothing.
   if (folder.isEmpty()) return;
-
-  QStringList files;
-  collectFiles(folder, files);
-  if (files.isEmpty()) return;
-
-  m_LastFolder = folder;
-  searchFiles(files);
+  startSearch(tab, folder);
 }
 
-// collectFiles and searchFiles are in dialogsearch.cpp, the four match tests
+void DQOSConverter::done(int result) {
+  if (m_run) m_run->stop();
+  QDialog::done(result);
+}
+
+void DQOSConverter::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_run && m_run->running()) {
+    m_run->stop();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// startSearch and searchDone are in dialogsearch.cpp, the four match tests
 // in dialogcriteria.cpp.
 
 void DQOSConverter::onChangeObIm() {

@@ -3,16 +3,22 @@
 //
 // A modeless QDialog with four tabs (layout: DQOSConverterUi). The four
 // search buttons run onChooseFolder(), the object and image kind radio
-// buttons and the aperture measure run onChangeObIm(). The folder scan, the search run and the match tests of the
-// four tabs are member operations because they read the dialog's inputs.
+// buttons and the aperture measure run onChangeObIm(). A search runs on
+// threads of its own (TabRun) with the tab's criteria as they were when it
+// started; meanwhile the dialog stays usable, the running tab's button
+// (or Esc) stops it and the other tabs' buttons wait.
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
+
+#include <memory>
+
+#include "run/filesearch.h"
 
 #include "search/tabcriteria.h"
 
 class DQOSConverterUi;
+class TabRun;
 
 namespace vexa {
 class OSystem;
@@ -26,20 +32,31 @@ class DQOSConverter : public QDialog {
   ~DQOSConverter() override;
 
  public slots:
-  // Slot 0: asks for a folder, collects its project files and searches them
-  // with the current tab's criteria.
+  // Slot 0: asks for a folder and starts searching it with the current
+  // tab's criteria; while that tab's search runs, stops it.
   void onChooseFolder();
   // Slot 1: relabels the magnification group and the unit labels of tab 0
   // after the object/image kinds and the aperture measure.
   void onChangeObIm();
 
+ public:
+  // Closing the window stops a run first (QDialog's close and Esc end
+  // here). Not declared a slot again: the meta-object keeps its two.
+  void done(int result) override;
+
+ protected:
+  // Esc stops a run instead of closing the window.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
-  // Appends the paths of all "*.vxp" files below folder, depth first, the
-  // files of a folder before those of its subfolders.
-  void collectFiles(const QString& folder, QStringList& files);
-  // Loads and tests every file of the list on the current tab and fills the
-  // tab's result box and progress bar.
-  void searchFiles(const QStringList& files);
+  // Starts searching folder on tab `tab` (0 to 3) and shows that the tab
+  // runs (dialogsearch.cpp).
+  void startSearch(int tab, const QString& folder);
+  // Back to idle once the run's text is all shown.
+  void searchDone();
+  // The test of tab 0 to 3 with its criteria as the widgets hold them now,
+  // copied so that later edits do not reach the running search.
+  run::SystemTest tabTest(int tab) const;
 
   // The match tests of tabs 0 to 3 (dialogcriteria.cpp): whether the system
   // meets every criterion switched on in that tab, as its widgets read at
@@ -58,4 +75,8 @@ class DQOSConverter : public QDialog {
 
   DQOSConverterUi* m_Ui;  // owned; the widgets belong to the dialog
   QString m_LastFolder;   // start directory of the folder dialog
+  std::unique_ptr<TabRun> m_run;  // the last search; ended before the widgets go
+  int m_runTab = -1;
+  QString m_runFolder;
+  QString m_searchButtonText;  // the buttons' own text, back after a run
 };

@@ -12,6 +12,14 @@ add_library(vxp_dialog OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/dialogsearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.h
   ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resultboxmenu.h
+  ${CMAKE_CURRENT_LIST_DIR}/resultboxmenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runtexts.h
+  ${CMAKE_CURRENT_LIST_DIR}/runtexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/searchsession.h
+  ${CMAKE_CURRENT_LIST_DIR}/searchsession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tabrun.h
+  ${CMAKE_CURRENT_LIST_DIR}/tabrun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverterui.h
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverterui_p.h
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverterui.cpp

@@ -597,7 +597,8 @@ class DialogLayoutTest : public QObject {
       QVERIFY(!e->isReadOnly());
     }
     for (QPlainTextEdit* t : m_dialog->findChildren<QPlainTextEdit*>()) {
-      QVERIFY2(t->toPlainText().isEmpty() && !t->isReadOnly(), qPrintable(t->objectName()));
+      // Read-only: what the search found is not for editing.
+      QVERIFY2(t->toPlainText().isEmpty() && t->isReadOnly(), qPrintable(t->objectName()));
     }
     const auto bars = m_dialog->findChildren<QProgressBar*>();
     QCOMPARE(bars.size(), 4);

@@ -1,12 +1,13 @@
 // dialog.search: a real click on a tab's search button, the folder dialog
-// answered as a user would, and what the tabs' result boxes and progress
-// bars show afterwards.
+// answered as a user would, and what the tabs' result boxes, progress bars
+// and captions show once the search has ended.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -27,6 +28,7 @@
 #include "dialogtesthelpers.h"
 #include "dqosconverter.h"
 #include "tests/support/acceptfolderdialog.h"
+#include "tests/support/waitforsearch.h"
 #include "resultboxwriter.h"
 #include "tests/run/scratchtree.h"
 #include "tools/makeexamples/exampledesigns.h"
@@ -89,6 +91,7 @@ constexpr const char* kButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", 
                                     "m_PB_ChooseFolder_4"};
 constexpr const char* kBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
 constexpr const char* kBars[] = {"m_PB_Progress", "m_PB_Progress_2", "m_PB_Progress_3", "m_PB_Progress_4"};
+constexpr const char* kCaptions[] = {"label_8", "label_9", "label_10", "label_11"};
 
 // What the folder dialog looked like when it came up.
 struct FolderDialogSeen {
@@ -128,11 +131,12 @@ FolderDialogSeen clickAndAnswer(QPushButton* button, const QString& folder) {
   return seen;
 }
 
-// A tab's box and bar, to set before a search and compare after it.
+// A tab's box, bar and caption, to set before a search and compare after it.
 struct TabState {
   QString text;
   int maximum = 0;
   int value = 0;
+  QString caption;
   bool operator==(const TabState&) const = default;
 };
 
@@ -161,7 +165,8 @@ class DialogSearchTest : public QObject {
 
   TabState state(int tab) {
     const auto* bar = widget<QProgressBar>(kBars[tab]);
-    return {widget<QPlainTextEdit>(kBoxes[tab])->toPlainText(), bar->maximum(), bar->value()};
+    return {widget<QPlainTextEdit>(kBoxes[tab])->toPlainText(), bar->maximum(), bar->value(),
+            widget<QLabel>(kCaptions[tab])->text()};
   }
 
   void setState(int tab, const TabState& s) {
@@ -169,12 +174,16 @@ class DialogSearchTest : public QObject {
     auto* bar = widget<QProgressBar>(kBars[tab]);
     bar->setMaximum(s.maximum);
     bar->setValue(s.value);
+    widget<QLabel>(kCaptions[tab])->setText(s.caption);
   }
 
-  // Selects the tab and searches `folder` through its button.
+  // Selects the tab, searches `folder` through its button and waits for the
+  // search to end.
   FolderDialogSeen search(int tab, const QString& folder) {
     widget<QTabWidget>("tabWidget")->setCurrentIndex(tab);
-    return clickAndAnswer(widget<QPushButton>(kButtons[tab]), folder);
+    const FolderDialogSeen seen = clickAndAnswer(widget<QPushButton>(kButtons[tab]), folder);
+    if (!waitForSearch(m_dialog.get())) qFatal("the search did not end");
+    return seen;
   }
 
  private slots:
@@ -224,7 +233,7 @@ void DialogSearchTest::scenarios() {
     for (const Entry& e : c.files) tree.addFile(e.path, bytesOf(e.kind));
     for (const Link& l : c.links) tree.addLink(l.at, l.target);
 
-    const TabState earlier{u8("earlier search\n"), 7, 5};
+    const TabState earlier{u8("earlier search\n"), 7, 5, u8("earlier caption")};
     for (int t = 0; t < 4; ++t) setState(t, earlier);
 
     // The expected outcome, from the case alone: project files in scan
@@ -235,21 +244,33 @@ void DialogSearchTest::scenarios() {
       if (e.kind != Kind::NotAProject) projects.emplace_back(tree.scanKey(e.path), &e);
     std::sort(projects.begin(), projects.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The caption counts the files matched, searched and unreadable; a
+    // folder without project files empties the box and says so.
     TabState expected = earlier;
-    if (!c.cancel && !projects.empty()) {
-      expected.maximum = static_cast<int>(projects.size());
+    if (!c.cancel) {
+      expected.maximum = projects.empty() ? 100 : static_cast<int>(projects.size());
       expected.value = 0;
       QString text;
-      bool shown = false;
+      int matched = 0;
+      int damaged = 0;
       for (std::size_t i = 0; i < projects.size(); ++i) {
         const Entry& e = *projects[i].second;
         if (e.kind == Kind::Decentred) continue;
-        if (e.kind == Kind::Damaged) text += u8(kDamaged) + u8("\n");
-        if (matchesWithGroupsOff(e.kind, c.tab)) text += tree.path(e.path) + u8("\n");
-        shown = true;
+        if (e.kind == Kind::Damaged) {
+          text += u8(kDamaged) + u8("\n");
+          ++damaged;
+        }
+        if (matchesWithGroupsOff(e.kind, c.tab)) {
+          text += tree.path(e.path) + u8("\n");
+          ++matched;
+        }
         expected.value = static_cast<int>(i) + 1;
       }
-      if (shown) expected.text = text;
+      expected.text = projects.empty() ? u8("В выбранной папке и её подпапках нет файлов проекта (*.vxp)\n") : text;
+      expected.caption = u8("Найденные файлы: %1 из %2, не прочитано %3")
+                             .arg(matched)
+                             .arg(static_cast<int>(projects.size()))
+                             .arg(damaged);
     }
 
     const FolderDialogSeen seen = search(c.tab, c.cancel ? QString() : tree.root());
@@ -260,6 +281,10 @@ void DialogSearchTest::scenarios() {
       QVERIFY2(now.text == want.text,
                (name + " tab " + QByteArray::number(t) + ": box shows\n" + now.text.toUtf8() + "\nwanted\n" +
                 want.text.toUtf8())
+                   .constData());
+      QVERIFY2(now.caption == want.caption,
+               (name + " tab " + QByteArray::number(t) + ": caption " + now.caption.toUtf8() + ", wanted " +
+                want.caption.toUtf8())
                    .constData());
       QVERIFY2(now.maximum == want.maximum && now.value == want.value,
                (name + " tab " + QByteArray::number(t) + ": bar " + QByteArray::number(now.value) + "/" +
@@ -538,13 +563,16 @@ void DialogSearchTest::criteriaComeFromTheWidgets() {
   }
 }
 
-// The result text grows by appending at its end: after the first file's
-// line replaces the earlier text, nothing of the box's text is removed or
-// set again, which would make a long run cost the square of its length.
-// (How long a run takes is measured by the benchmarks.)
+// The result text grows by appending at its end: after the box is emptied,
+// nothing of its text is removed or set again, which would make a long run
+// cost the square of its length. (How long a run takes is measured by the
+// benchmarks.)
 void DialogSearchTest::resultBoxOnlyAppends() {
   auto* box = widget<QPlainTextEdit>(kBoxes[0]);
   box->setPlainText(u8("earlier search\n"));
+  ResultBoxWriter writer(box);
+  QCOMPARE(box->toPlainText(), QString());
+
   struct Change {
     int from;
     int removed;
@@ -560,20 +588,17 @@ void DialogSearchTest::resultBoxOnlyAppends() {
                                            });
   const QString line = u8("/архив/оптика/объективы/серия-12/ахромат-f100-вариант.vxp\n");
   QString wanted;
-  {
-    ResultBoxWriter writer(box);
-    for (int i = 0; i < 2000; ++i) {
-      const QString text = i % 3 == 1 ? QString() : line;  // a file that did not match adds nothing
-      writer.show(text);
-      wanted += text;
-    }
+  for (int i = 0; i < 500; ++i) {
+    QString batch;  // batches of 0 to 4 lines, as the run hands them over
+    for (int k = 0; k < i % 5; ++k) batch += line;
+    writer.append(batch);
+    wanted += batch;
   }
   QObject::disconnect(connection);
   QCOMPARE(box->toPlainText(), wanted);
-  QVERIFY(box->document()->isUndoRedoEnabled());
-  QVERIFY(!changes.empty());
-  QCOMPARE(changes.front().from, 0);  // the first line replaces the earlier text
-  for (std::size_t k = 1; k < changes.size(); ++k) {
+  QVERIFY(!box->document()->isUndoAvailable());
+  QCOMPARE(static_cast<int>(changes.size()), 400);  // one per batch that holds a line
+  for (std::size_t k = 0; k < changes.size(); ++k) {
     const Change& c = changes[k];
     // The document counts one character more than its text: the last
     // paragraph's separator. An append starts where the text ended.

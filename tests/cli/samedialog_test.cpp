@@ -7,6 +7,7 @@
 
 #include "dqosconverter.h"
 #include "tests/support/acceptfolderdialog.h"
+#include "tests/support/waitforsearch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -187,7 +188,8 @@ TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
     answerFolderDialog(folder->root());
     auto* search = widget<QPushButton>(dialog, kSearchButtons[c.tab]);
     ASSERT_NE(search, nullptr) << c.name;
-    search->click();  // the whole search runs inside the click
+    search->click();  // starts the search
+    ASSERT_TRUE(waitForSearch(&dialog)) << c.name << ": the search did not end";
     const QString dialogText = widget<QPlainTextEdit>(dialog, kResultBoxes[c.tab])->toPlainText();
 
     QStringList args;

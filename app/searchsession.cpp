@@ -1,0 +1,74 @@
+#include "searchsession.h"
+
+#include <QThread>
+
+#include <utility>
+
+SearchSession::SearchSession(const QString& folder, run::SystemTest test, int jobs, QObject* parent)
+    : QObject(parent), m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
+
+SearchSession::~SearchSession() {
+  if (!m_thread) return;
+  requestStop();
+  m_thread->wait();
+}
+
+void SearchSession::start() {
+  if (m_thread) return;
+  m_thread.reset(QThread::create([this] { run(); }));
+  m_thread->start();
+}
+
+void SearchSession::requestStop() { m_stop = true; }
+
+SearchSession::Batch SearchSession::take() {
+  std::lock_guard lock(m_mutex);
+  Batch batch;
+  batch.text = std::exchange(m_pending, QString());
+  batch.counts = m_counts;
+  batch.total = m_total;
+  m_signalled = false;
+  return batch;
+}
+
+void SearchSession::run() {
+  const auto onResult = [this](int index, const QString&, const run::FileResult& result) {
+    bool signal = false;
+    {
+      std::lock_guard lock(m_mutex);
+      ++m_counts.searched;
+      switch (result.outcome) {
+        case run::FileOutcome::Matched:
+          ++m_counts.matched;
+          m_pending += result.line;
+          m_pending += QLatin1Char('\n');
+          break;
+        case run::FileOutcome::Failed:
+          ++m_counts.unreadable;
+          m_pending += result.line;
+          m_pending += QLatin1Char('\n');
+          break;
+        case run::FileOutcome::NotMatched:
+        case run::FileOutcome::NotCoaxial:
+          break;
+      }
+      if (result.outcome != run::FileOutcome::NotCoaxial) m_counts.progress = index + 1;
+      signal = !m_signalled;
+      m_signalled = true;
+    }
+    if (signal) emit resultsReady();
+  };
+  const auto onListed = [this](int count) {
+    std::lock_guard lock(m_mutex);
+    m_total = count;
+  };
+  try {
+    run::searchFolder(m_folder, m_test, m_jobs, onResult, onListed, &m_stop);
+  } catch (const std::exception& e) {
+    // Only what the run itself cannot go on after (out of memory in the
+    // scan, say): its message ends the text, as a file's failure would.
+    std::lock_guard lock(m_mutex);
+    m_pending += QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
+  }
+  emit finished();
+}

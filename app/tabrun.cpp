@@ -1,0 +1,126 @@
+#include "tabrun.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <utility>
+
+#include "runtexts.h"
+
+namespace {
+
+// Batches go into the box at most this often: a visible box lays out and
+// paints after each, which costs about as much as appending it.
+constexpr int kBatchIntervalMs = 50;
+// Longest time one turn spends appending before it lets the event loop go
+// on; the rest waits for the next turn.
+constexpr int kTurnBudgetMs = 15;
+// About a few hundred lines: what one append lays out at once.
+constexpr qsizetype kSliceChars = 16 * 1024;
+// The progress bar is set at most this often.
+constexpr int kProgressIntervalMs = 50;
+// Text already shown is dropped from the backlog once it is this long.
+constexpr qsizetype kCompactChars = 1024 * 1024;
+
+}  // namespace
+
+TabRun::TabRun(const Widgets& widgets, const QString& folder, run::SystemTest test, int jobs, QObject* parent)
+    : QObject(parent),
+      m_widgets(widgets),
+      m_session(std::make_unique<SearchSession>(folder, std::move(test), jobs)) {
+  m_turn.setSingleShot(true);
+  connect(&m_turn, &QTimer::timeout, this, &TabRun::showSome);
+  connect(m_session.get(), &SearchSession::resultsReady, this, &TabRun::schedule);
+  connect(m_session.get(), &SearchSession::finished, this, [this] {
+    m_sessionFinished = true;
+    m_turn.start(0);
+  });
+}
+
+TabRun::~TabRun() = default;
+
+void TabRun::start() {
+  m_writer = std::make_unique<ResultBoxWriter>(m_widgets.box);
+  // A busy bar until the scan has counted the files: it runs alongside
+  // the search, which starts on the first files listed.
+  m_widgets.bar->setRange(0, 0);
+  m_widgets.bar->setValue(0);
+  // The caption counts once the run has ended: a label whose text changes
+  // lays the whole dialog out again.
+  m_widgets.caption->setText(runtexts::plainCaption());
+  m_running = true;
+  m_sinceShown.start();
+  m_sinceProgress.start();
+  m_session->start();
+}
+
+void TabRun::stop() {
+  if (m_running) m_session->requestStop();
+}
+
+void TabRun::schedule() {
+  if (m_turn.isActive()) return;
+  m_turn.start(std::max<qint64>(0, kBatchIntervalMs - m_sinceShown.elapsed()));
+}
+
+void TabRun::showSome() {
+  QElapsedTimer spent;
+  spent.start();
+  SearchSession::Batch batch = m_session->take();
+  m_backlog += batch.text;
+  m_counts = batch.counts;
+  m_total = batch.total;
+
+  // Whole lines per slice, so that the box never shows half a path.
+  while (m_shownUpTo < m_backlog.size() && spent.elapsed() < kTurnBudgetMs) {
+    qsizetype end = m_backlog.indexOf(QLatin1Char('\n'), std::min(m_shownUpTo + kSliceChars, m_backlog.size() - 1));
+    end = end < 0 ? m_backlog.size() : end + 1;
+    m_writer->append(QStringView(m_backlog).sliced(m_shownUpTo, end - m_shownUpTo));
+    m_shownUpTo = end;
+  }
+  if (m_shownUpTo == m_backlog.size() || m_shownUpTo > kCompactChars) {
+    m_backlog.remove(0, m_shownUpTo);
+    m_shownUpTo = 0;
+  }
+  m_sinceShown.start();
+
+  const bool allShown = m_backlog.isEmpty();
+  if (m_sinceProgress.elapsed() >= kProgressIntervalMs) showProgress();
+  if (!allShown) {
+    m_turn.start(0);  // the rest after the events that waited
+  } else if (m_sessionFinished) {
+    finish();
+  }
+}
+
+void TabRun::showProgress() {
+  m_sinceProgress.start();
+  if (m_total > 0) {
+    if (m_widgets.bar->maximum() != m_total) m_widgets.bar->setRange(0, m_total);
+    m_widgets.bar->setValue(m_counts.progress);
+  }
+}
+
+void TabRun::finish() {
+  m_running = false;
+  // A stop that came after the last file changes nothing.
+  const bool complete = m_total >= 0 && m_counts.searched == m_total;
+  if (m_session->stopRequested() && !complete) {
+    m_writer->append(runtexts::stoppedLine());
+  } else if (m_counts.searched == 0) {
+    m_writer->append(runtexts::noProjectsLine());
+  }
+  // Stopped before the scan had counted the files: the files it got to.
+  const int total = m_total >= 0 ? m_total : m_counts.searched;
+  if (total > 0) {
+    m_widgets.bar->setRange(0, total);
+    m_widgets.bar->setValue(m_counts.progress);
+  } else {
+    m_widgets.bar->setRange(0, 100);  // as the layout makes it
+    m_widgets.bar->setValue(0);
+  }
+  m_widgets.caption->setText(runtexts::caption(m_counts.matched, m_counts.searched, m_counts.unreadable));
+  emit done();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// TabRun: a search run as one tab shows it. The run goes on in a
+// SearchSession; the GUI thread takes its results in batches, appends them
+// to the tab's result box a slice at a time within a small budget per turn
+// of the event loop, and moves the progress bar and the caption at most
+// every few tens of milliseconds, so that input and painting go on however
+// fast or large the run is.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+#include "resultboxwriter.h"
+#include "searchsession.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+
+class TabRun : public QObject {
+  Q_OBJECT
+
+ public:
+  // The tab's widgets, owned by the dialog; they must outlive the run.
+  struct Widgets {
+    QPlainTextEdit* box = nullptr;
+    QProgressBar* bar = nullptr;
+    QLabel* caption = nullptr;
+  };
+
+  TabRun(const Widgets& widgets, const QString& folder, run::SystemTest test, int jobs, QObject* parent = nullptr);
+  // Stops a run that still goes on and waits for its thread; the widgets
+  // are left as they are.
+  ~TabRun() override;
+
+  // Empties the box and starts the run.
+  void start();
+  // The run ends soon; the box keeps what it shows, then says it stopped.
+  void stop();
+  bool running() const { return m_running; }
+  // Project files found below the folder so far.
+  int searched() const { return m_counts.searched; }
+
+ signals:
+  // The box, the bar and the caption show the whole run.
+  void done();
+
+ private:
+  void schedule();
+  void showSome();
+  void showProgress();
+  void finish();
+
+  Widgets m_widgets;
+  std::unique_ptr<SearchSession> m_session;
+  std::unique_ptr<ResultBoxWriter> m_writer;
+  QTimer m_turn;               // the next turn of showSome
+  QElapsedTimer m_sinceShown;  // since the last batch went into the box
+  QElapsedTimer m_sinceProgress;
+  QString m_backlog;           // taken, not yet all in the box
+  qsizetype m_shownUpTo = 0;   // of m_backlog
+  SearchSession::Counts m_counts;
+  int m_total = -1;
+  bool m_running = false;
+  bool m_sessionFinished = false;
+};
