@@ -1,22 +1,19 @@
 #include "searchsession.h"
 
-#include <QThread>
-
 #include <utility>
 
-SearchSession::SearchSession(const QString& folder, run::SystemTest test, int jobs, QObject* parent)
-    : QObject(parent), m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
+SearchSession::SearchSession(const QString& folder, run::SystemTest test, int jobs)
+    : m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
 
 SearchSession::~SearchSession() {
-  if (!m_thread) return;
+  if (!m_thread.joinable()) return;
   requestStop();
-  m_thread->wait();
+  m_thread.join();
 }
 
 void SearchSession::start() {
-  if (m_thread) return;
-  m_thread.reset(QThread::create([this] { run(); }));
-  m_thread->start();
+  if (m_thread.joinable()) return;
+  m_thread = std::thread([this] { run(); });
 }
 
 void SearchSession::requestStop() { m_stop = true; }
@@ -27,36 +24,30 @@ SearchSession::Batch SearchSession::take() {
   batch.text = std::exchange(m_pending, QString());
   batch.counts = m_counts;
   batch.total = m_total;
-  m_signalled = false;
+  batch.finished = m_finished;
   return batch;
 }
 
 void SearchSession::run() {
   const auto onResult = [this](int index, const QString&, const run::FileResult& result) {
-    bool signal = false;
-    {
-      std::lock_guard lock(m_mutex);
-      ++m_counts.searched;
-      switch (result.outcome) {
-        case run::FileOutcome::Matched:
-          ++m_counts.matched;
-          m_pending += result.line;
-          m_pending += QLatin1Char('\n');
-          break;
-        case run::FileOutcome::Failed:
-          ++m_counts.unreadable;
-          m_pending += result.line;
-          m_pending += QLatin1Char('\n');
-          break;
-        case run::FileOutcome::NotMatched:
-        case run::FileOutcome::NotCoaxial:
-          break;
-      }
-      if (result.outcome != run::FileOutcome::NotCoaxial) m_counts.progress = index + 1;
-      signal = !m_signalled;
-      m_signalled = true;
+    std::lock_guard lock(m_mutex);
+    ++m_counts.searched;
+    switch (result.outcome) {
+      case run::FileOutcome::Matched:
+        ++m_counts.matched;
+        m_pending += result.line;
+        m_pending += QLatin1Char('\n');
+        break;
+      case run::FileOutcome::Failed:
+        ++m_counts.unreadable;
+        m_pending += result.line;
+        m_pending += QLatin1Char('\n');
+        break;
+      case run::FileOutcome::NotMatched:
+      case run::FileOutcome::NotCoaxial:
+        break;
     }
-    if (signal) emit resultsReady();
+    if (result.outcome != run::FileOutcome::NotCoaxial) m_counts.progress = index + 1;
   };
   const auto onListed = [this](int count) {
     std::lock_guard lock(m_mutex);
@@ -70,5 +61,6 @@ void SearchSession::run() {
     std::lock_guard lock(m_mutex);
     m_pending += QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
   }
-  emit finished();
+  std::lock_guard lock(m_mutex);
+  m_finished = true;
 }

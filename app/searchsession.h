@@ -1,24 +1,21 @@
 #pragma once
 // SearchSession: one search of a folder, run on a thread of its own so that
 // the dialog's event loop goes on. The run delivers its results in list
-// order on that thread; the session gathers their text and counts, and the
-// GUI thread takes whatever has gathered whenever it is ready, so that a
-// fast run costs the GUI thread one signal per batch, not one per file.
+// order on that thread; the session gathers their text and counts under a
+// lock, and the GUI thread takes whatever has gathered whenever it is
+// ready, so that a fast run costs the GUI thread one take per batch, not
+// one event per file. The run's thread calls nothing of Qt's event
+// machinery: the lock and the join are all the two threads share.
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "run/filesearch.h"
 
-class QThread;
-
-class SearchSession : public QObject {
-  Q_OBJECT
-
+class SearchSession {
  public:
   // Files of a run so far.
   struct Counts {
@@ -37,31 +34,24 @@ class SearchSession : public QObject {
     QString text;
     Counts counts;
     int total = -1;  // project files below the folder, once the scan has finished
+    bool finished = false;  // the run has ended: this is the last of its text
   };
 
   // test is copied: the run's workers call it while the dialog's widgets
   // change, so it must hold its criteria by value.
-  SearchSession(const QString& folder, run::SystemTest test, int jobs, QObject* parent = nullptr);
+  SearchSession(const QString& folder, run::SystemTest test, int jobs);
   // Stops the run if it still goes on and waits for its thread.
-  ~SearchSession() override;
+  ~SearchSession();
   SearchSession(const SearchSession&) = delete;
   SearchSession& operator=(const SearchSession&) = delete;
 
   void start();
-  // The run ends soon after; finished() follows.
+  // The run ends soon after.
   void requestStop();
   bool stopRequested() const { return m_stop.load(); }
 
-  // Takes the text gathered since the last call. Any thread.
+  // Takes the text gathered since the last call.
   Batch take();
-
- signals:
-  // Text has gathered since the last take(). Emitted once until the next
-  // take, from the run's thread.
-  void resultsReady();
-  // The run has ended, stopped or complete; take() then gives the rest.
-  // Emitted from the run's thread.
-  void finished();
 
  private:
   void run();
@@ -75,7 +65,7 @@ class SearchSession : public QObject {
   QString m_pending;
   Counts m_counts;
   int m_total = -1;
-  bool m_signalled = false;  // resultsReady emitted and not yet answered by take()
+  bool m_finished = false;
 
-  std::unique_ptr<QThread> m_thread;  // last: ended before the rest goes
+  std::thread m_thread;  // last: joined before the rest goes
 };

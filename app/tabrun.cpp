@@ -11,6 +11,8 @@
 
 namespace {
 
+// How often the GUI thread looks for results while the run goes on.
+constexpr int kPollMs = 10;
 // Batches go into the box at most this often: a visible box lays out and
 // paints after each, which costs about as much as appending it.
 constexpr int kBatchIntervalMs = 50;
@@ -31,12 +33,8 @@ TabRun::TabRun(const Widgets& widgets, const QString& folder, run::SystemTest te
       m_widgets(widgets),
       m_session(std::make_unique<SearchSession>(folder, std::move(test), jobs)) {
   m_turn.setSingleShot(true);
-  connect(&m_turn, &QTimer::timeout, this, &TabRun::showSome);
-  connect(m_session.get(), &SearchSession::resultsReady, this, &TabRun::schedule);
-  connect(m_session.get(), &SearchSession::finished, this, [this] {
-    m_sessionFinished = true;
-    m_turn.start(0);
-  });
+  m_turn.setTimerType(Qt::PreciseTimer);
+  connect(&m_turn, &QTimer::timeout, this, &TabRun::turn);
 }
 
 TabRun::~TabRun() = default;
@@ -54,45 +52,46 @@ void TabRun::start() {
   m_sinceShown.start();
   m_sinceProgress.start();
   m_session->start();
+  m_turn.start(kPollMs);
 }
 
 void TabRun::stop() {
   if (m_running) m_session->requestStop();
 }
 
-void TabRun::schedule() {
-  if (m_turn.isActive()) return;
-  m_turn.start(std::max<qint64>(0, kBatchIntervalMs - m_sinceShown.elapsed()));
-}
-
-void TabRun::showSome() {
+void TabRun::turn() {
   QElapsedTimer spent;
   spent.start();
   SearchSession::Batch batch = m_session->take();
   m_backlog += batch.text;
   m_counts = batch.counts;
   m_total = batch.total;
+  m_sessionFinished = batch.finished;
 
-  // Whole lines per slice, so that the box never shows half a path.
-  while (m_shownUpTo < m_backlog.size() && spent.elapsed() < kTurnBudgetMs) {
-    qsizetype end = m_backlog.indexOf(QLatin1Char('\n'), std::min(m_shownUpTo + kSliceChars, m_backlog.size() - 1));
-    end = end < 0 ? m_backlog.size() : end + 1;
-    m_writer->append(QStringView(m_backlog).sliced(m_shownUpTo, end - m_shownUpTo));
-    m_shownUpTo = end;
+  const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs;
+  if (due && m_shownUpTo < m_backlog.size()) {
+    if (!m_batchGoesOn) m_sinceShown.start();
+    // Whole lines per slice, so that the box never shows half a path.
+    while (m_shownUpTo < m_backlog.size() && spent.elapsed() < kTurnBudgetMs) {
+      qsizetype end =
+          m_backlog.indexOf(QLatin1Char('\n'), std::min(m_shownUpTo + kSliceChars, m_backlog.size() - 1));
+      end = end < 0 ? m_backlog.size() : end + 1;
+      m_writer->append(QStringView(m_backlog).sliced(m_shownUpTo, end - m_shownUpTo));
+      m_shownUpTo = end;
+    }
+    if (m_shownUpTo == m_backlog.size() || m_shownUpTo > kCompactChars) {
+      m_backlog.remove(0, m_shownUpTo);
+      m_shownUpTo = 0;
+    }
   }
-  if (m_shownUpTo == m_backlog.size() || m_shownUpTo > kCompactChars) {
-    m_backlog.remove(0, m_shownUpTo);
-    m_shownUpTo = 0;
-  }
-  m_sinceShown.start();
+  m_batchGoesOn = due && !m_backlog.isEmpty();
 
-  const bool allShown = m_backlog.isEmpty();
   if (m_sinceProgress.elapsed() >= kProgressIntervalMs) showProgress();
-  if (!allShown) {
-    m_turn.start(0);  // the rest after the events that waited
-  } else if (m_sessionFinished) {
+  if (m_sessionFinished && m_backlog.isEmpty()) {
     finish();
+    return;
   }
+  m_turn.start(m_batchGoesOn ? 0 : kPollMs);  // the rest of a batch after the events that waited
 }
 
 void TabRun::showProgress() {

@@ -1,8 +1,8 @@
 #pragma once
 // TabRun: a search run as one tab shows it. The run goes on in a
-// SearchSession; the GUI thread takes its results in batches, appends them
-// to the tab's result box a slice at a time within a small budget per turn
-// of the event loop, and moves the progress bar and the caption at most
+// SearchSession; a timer on the GUI thread takes its results in batches,
+// appends them to the tab's result box a slice at a time within a small
+// budget per turn of the event loop, and moves the progress bar at most
 // every few tens of milliseconds, so that input and painting go on however
 // fast or large the run is.
 
@@ -32,6 +32,8 @@ class TabRun : public QObject {
   };
 
   TabRun(const Widgets& widgets, const QString& folder, run::SystemTest test, int jobs, QObject* parent = nullptr);
+  TabRun(const TabRun&) = delete;
+  TabRun& operator=(const TabRun&) = delete;
   // Stops a run that still goes on and waits for its thread; the widgets
   // are left as they are.
   ~TabRun() override;
@@ -49,16 +51,15 @@ class TabRun : public QObject {
   void done();
 
  private:
-  void schedule();
-  void showSome();
+  void turn();
   void showProgress();
   void finish();
 
   Widgets m_widgets;
   std::unique_ptr<SearchSession> m_session;
   std::unique_ptr<ResultBoxWriter> m_writer;
-  QTimer m_turn;               // the next turn of showSome
-  QElapsedTimer m_sinceShown;  // since the last batch went into the box
+  QTimer m_turn;               // the next turn
+  QElapsedTimer m_sinceShown;  // since the last batch began to go into the box
   QElapsedTimer m_sinceProgress;
   QString m_backlog;           // taken, not yet all in the box
   qsizetype m_shownUpTo = 0;   // of m_backlog
@@ -66,4 +67,5 @@ class TabRun : public QObject {
   int m_total = -1;
   bool m_running = false;
   bool m_sessionFinished = false;
+  bool m_batchGoesOn = false;  // a batch is half in the box: the rest at the next turn
 };
