@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "draw/chainlayout.h"
+#include "search/afocal.h"
 #include "search/fnumber.h"
 #include "search/paraxial.h"
 #include "search/systemfacts.h"
@@ -541,6 +542,7 @@ void setFirstOrderValues(SideView& view, const vexa::OSystem& s, const ChainLayo
     view.objectFinite = s.object->finite;
     view.imageFinite = s.image->finite;
     view.backFocalLength = px.backFocalLength;
+    view.afocal = search::isAfocal(s, px);
     view.magnification = px.magnification;
     view.length = c.zMax() - c.zMin();
     view.fieldOnObjectSide = s.settings.fieldOnObjectSide;

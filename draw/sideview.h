@@ -103,6 +103,7 @@ struct SideView {
     bool objectFinite = false;
     bool imageFinite = false;
     double backFocalLength = 0.0;  // f', mm
+    bool afocal = false;           // search::isAfocal: f' is rounding, not a focal length
     double length = 0.0;           // axial extent of the nodes, mm
     double magnification = 0.0;    // as the search computes it, by the kinds of object and image
     // Paraxial entrance pupil diameter, mm, from the traced marginal ray;
