@@ -67,14 +67,15 @@ QString drawHelp() {
       "lenses, mirrors with hatching on their backs, the aperture stop, the\n"
       "object and image planes where they are finite, and the paraxial marginal\n"
       "(red) and chief (blue) rays. The caption gives the title, f' and the\n"
-      "F-number or the magnification. Lengths in the picture are to scale;\n"
-      "coordinates inside its optics group are millimetres.\n"
+      "F-number or the magnification. Lengths in the picture are to scale; the\n"
+      "optics group's data-mm=\"s tx ty\" maps mm along (z) and above (h) the\n"
+      "axis to its coordinates: x = tx + s z, y = ty - s h.\n"
       "\n"
       "  -o, --output OUT.svg  where to write the picture; '-' for standard output\n"
       "\n"
       "Exit status: 0 when the picture was written, 1 when the file could not be\n"
-      "read, is decentred or the picture could not be written, 2 on a usage\n"
-      "error.\n");
+      "read, is decentred, gives no finite picture or the picture could not be\n"
+      "written, 2 on a usage error.\n");
 }
 
 int runDraw(const DrawOptions& options) {
@@ -92,6 +93,9 @@ int runDraw(const DrawOptions& options) {
     svg = draw::writeSvg(view, std::string_view(title.constData(), static_cast<std::size_t>(title.size())));
   } catch (const draw::DecentredSystem&) {
     complain(options.file, QStringLiteral("decentred system: it has no common axis to draw a side view along"));
+    return 1;
+  } catch (const draw::UndrawablePicture& e) {
+    complain(options.file, QString::fromUtf8(e.what()));
     return 1;
   }
 

@@ -21,7 +21,7 @@ constexpr double verticalPadding = 16.0;
 // Locale-free: the command-line program runs with the user's C locale.
 std::string fixed(double x, int decimals)
 {
-    char buffer[64];
+    char buffer[400];  // the largest double has 309 digits
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
     if (r.ec != std::errc())
         return "?";
@@ -37,7 +37,14 @@ std::string readable(double x)
     if (!std::isfinite(x))
         return std::isnan(x) ? "undefined" : (x > 0 ? "infinite" : "-infinite");
     const double a = std::fabs(x);
-    std::string s = fixed(x, a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 0.1 ? 3 : 4);
+    std::string s;
+    if (a >= 1e7) {
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 3);
+        s.assign(buffer, r.ptr);
+    } else {
+        s = fixed(x, a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 0.1 ? 3 : 4);
+    }
     if (!s.empty() && s[0] == '-')
         s = "\u2212" + s.substr(1);  // a typographic minus
     return s;
@@ -94,6 +101,40 @@ struct Frame {
     double mm(double px) const { return px / s; }
 };
 
+// The document as it is written. Every number in its markup passes through
+// number(), which notes any that no renderer draws alike: NaN, infinite, or
+// so far off the canvas that renderers holding coordinates in single
+// precision lose whole pixels.
+class Document {
+public:
+    explicit Document(const Frame& frame) : f(frame) {}
+
+    const Frame f;
+    std::string text;
+
+    std::string number(double px, int decimals)
+    {
+        check(std::fabs(px) <= maxCoordinate);
+        return fixed(px, decimals);
+    }
+    // A number that is no coordinate (a scale), as short as it reads back.
+    std::string exact(double x)
+    {
+        check(std::isfinite(x));
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
+        return std::string(buffer, r.ptr);
+    }
+    // A point of the drawing, mm, as "x,y" in px.
+    std::string point(const Point& p) { return number(f.x(p.z), 3) + "," + number(f.y(p.y), 3); }
+    bool drawable() const { return m_drawable; }
+
+private:
+    static constexpr double maxCoordinate = 1e6;  // px
+    void check(bool sound) { m_drawable = m_drawable && sound; }
+    bool m_drawable = true;
+};
+
 Frame frameFor(const Box& box)
 {
     Frame f;
@@ -118,7 +159,7 @@ Frame frameFor(const Box& box)
 
 // A point that is not finite (a damaged file can give such values) breaks
 // the line instead of spoiling the whole path.
-void appendPoints(std::string& d, const std::vector<Point>& points)
+void appendPoints(Document& doc, std::string& d, const std::vector<Point>& points)
 {
     bool pen = false;
     for (const Point& p : points) {
@@ -127,25 +168,31 @@ void appendPoints(std::string& d, const std::vector<Point>& points)
             continue;
         }
         d += pen ? " L" : (d.empty() ? "M" : " M");
-        d += fixed(p.z, 4) + "," + fixed(p.y, 4);
+        d += doc.point(p);
         pen = true;
     }
 }
 
-// One path element in mm, its stroke kept in px whatever the scale.
-void path(std::string& out, const char* cls, const std::string& d, const char* style)
+// One path element of the optics group; its points are already in px, so
+// that strokes and dashes are px in every renderer.
+void path(Document& doc, const char* cls, const std::string& d, const std::string& style)
 {
     if (d.empty())
         return;
-    out += "    <path class=\"";
-    out += cls;
-    out += "\" d=\"" + d + "\" vector-effect=\"non-scaling-stroke\" ";
-    out += style;
-    out += "/>\n";
+    doc.text += "    <path class=\"";
+    doc.text += cls;
+    doc.text += "\" d=\"" + d + "\" " + style + "/>\n";
 }
 
-std::string hatchPath(const SurfaceView& s, const Frame& f)
+// stroke and stroke-width, px.
+std::string stroke(const char* colour, double width)
 {
+    return std::string("stroke=\"") + colour + "\" stroke-width=\"" + fixed(width, 1) + "\"";
+}
+
+std::string hatchPath(Document& doc, const SurfaceView& s)
+{
+    const Frame& f = doc.f;
     // Short strokes on the back of the mirror, away from the light.
     const double step = f.mm(7.0);
     const double length = f.mm(8.0);
@@ -161,8 +208,7 @@ std::string hatchPath(const SurfaceView& s, const Frame& f)
             while (next <= travelled + seg && seg > 0.0) {
                 const double t = (next - travelled) / seg;
                 const Point p{a.z + t * (b.z - a.z), a.y + t * (b.y - a.y)};
-                d += "M" + fixed(p.z, 4) + "," + fixed(p.y, 4) + " L" + fixed(p.z + back * length, 4) + ","
-                     + fixed(p.y + length, 4) + " ";
+                appendPoints(doc, d, {p, {p.z + back * length, p.y + length}});
                 next += step;
             }
             travelled += seg;
@@ -171,28 +217,30 @@ std::string hatchPath(const SurfaceView& s, const Frame& f)
     return d;
 }
 
-std::string stopPath(const StopView& stop, const Frame& f)
+std::string stopPath(Document& doc, const StopView& stop)
 {
+    const Frame& f = doc.f;
     const double h = stop.semiHeight;
     const double bar = std::max(0.25 * h, f.mm(14.0));
     const double outer = std::max(h + bar, stop.surfaceHeight + 0.5 * bar);
     std::string d;
-    appendPoints(d, {{stop.z, h}, {stop.z, outer}});
-    appendPoints(d, {{stop.z, -h}, {stop.z, -outer}});
+    appendPoints(doc, d, {{stop.z, h}, {stop.z, outer}});
+    appendPoints(doc, d, {{stop.z, -h}, {stop.z, -outer}});
     return d;
 }
 
 // A vertical plane with an arrow at its field edge.
-std::string planePath(const PlaneView& plane, const Frame& f)
+std::string planePath(Document& doc, const PlaneView& plane)
 {
+    const Frame& f = doc.f;
     const double h = plane.semiHeight > 0.0 ? plane.semiHeight : f.mm(10.0);
     std::string d;
-    appendPoints(d, {{plane.z, -h}, {plane.z, h}});
+    appendPoints(doc, d, {{plane.z, -h}, {plane.z, h}});
     if (plane.semiHeight > 0.0 && std::isfinite(plane.fieldEdge)) {
         const double edge = plane.fieldEdge;
         const double a = std::copysign(std::min(f.mm(7.0), 0.5 * std::fabs(edge)), edge);
         const double w = std::fabs(a) * 0.6;
-        appendPoints(d, {{plane.z - w, edge - a}, {plane.z, edge}, {plane.z + w, edge - a}});
+        appendPoints(doc, d, {{plane.z - w, edge - a}, {plane.z, edge}, {plane.z + w, edge - a}});
     }
     return d;
 }
@@ -207,16 +255,16 @@ double niceLength(double target)
     return 10.0 * p;
 }
 
-void text(std::string& out, double x, double y, const char* cls, const char* style, const std::string& content,
+void text(Document& doc, double x, double y, const char* cls, const std::string& style, const std::string& content,
           const char* anchor = "start")
 {
-    out += "  <text class=\"";
-    out += cls;
-    out += "\" x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" text-anchor=\"" + anchor + "\" " + style + ">"
-           + escapeXml(content) + "</text>\n";
+    doc.text += "  <text class=\"";
+    doc.text += cls;
+    doc.text += "\" x=\"" + doc.number(x, 1) + "\" y=\"" + doc.number(y, 1) + "\" text-anchor=\"" + anchor + "\" "
+                + style + ">" + escapeXml(content) + "</text>\n";
 }
 
-const char* const font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\"";
+const std::string font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\"";
 
 // A picture with nothing to draw gets the canvas of the smallest drawing.
 Frame blankFrame()
@@ -226,31 +274,31 @@ Frame blankFrame()
 }
 
 // The document's start: the canvas, the title and the caption.
-void writeHeader(std::string& out, const Frame& f, const std::string& title, const std::string& caption)
+void writeHeader(Document& doc, const std::string& title, const std::string& caption)
 {
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(canvasWidth, 0) + "\" height=\""
-           + fixed(f.height, 0) + "\" viewBox=\"0 0 " + fixed(canvasWidth, 0) + " " + fixed(f.height, 0) + "\">\n";
-    out += "  <title>" + escapeXml(title) + "</title>\n";
-    out += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(out, sideMargin, 30.0, "title", (std::string(font) + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"").c_str(),
-         title);
-    text(out, sideMargin, 56.0, "caption", (std::string(font) + " font-size=\"15\" fill=\"#333\"").c_str(), caption);
+    const std::string width = doc.number(canvasWidth, 0), height = doc.number(doc.f.height, 0);
+    doc.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    doc.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height
+                + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    doc.text += "  <title>" + escapeXml(title) + "</title>\n";
+    doc.text += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    text(doc, sideMargin, 30.0, "title", font + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"", title);
+    text(doc, sideMargin, 56.0, "caption", font + " font-size=\"15\" fill=\"#333\"", caption);
 }
 
-// The axis runs across the drawing, outside the mm group so that its
-// dashes keep their length in px.
-void writeAxis(std::string& out, const Frame& f)
+// The axis runs across the drawing, a little beyond the optics.
+void writeAxis(Document& doc)
 {
+    const Frame& f = doc.f;
     const double axisLeft = std::max(4.0, f.left - 16.0), axisRight = std::min(canvasWidth - 4.0, f.right + 16.0);
-    out += "  <line class=\"axis\" x1=\"" + fixed(axisLeft, 1) + "\" y1=\"" + fixed(f.ty, 2) + "\" x2=\""
-           + fixed(axisRight, 1) + "\" y2=\"" + fixed(f.ty, 2)
-           + "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
+    doc.text += "  <line class=\"axis\" x1=\"" + doc.number(axisLeft, 1) + "\" y1=\"" + doc.number(f.ty, 2)
+                + "\" x2=\"" + doc.number(axisRight, 1) + "\" y2=\"" + doc.number(f.ty, 2)
+                + "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
 }
 
 // One shade per glass, in the order the glasses first appear, so that the
 // crown and the flint of a group tell apart and equal glasses look equal.
-void writeGlass(std::string& out, const std::vector<GlassView>& glass)
+void writeGlass(Document& doc, const std::vector<GlassView>& glass)
 {
     static const char* const shades[] = {"#d4e7f8", "#a3c4e4", "#e4eef8", "#bcd5ee"};
     std::vector<std::pair<std::string, double>> glasses;
@@ -262,88 +310,88 @@ void writeGlass(std::string& out, const std::vector<GlassView>& glass)
         if (k == glasses.size())
             glasses.push_back(key);
         std::string d;
-        appendPoints(d, g.outline);
+        appendPoints(doc, d, g.outline);
         if (!d.empty())
             d += " Z";
-        path(out, "glass", d,
-             (std::string("fill=\"") + shades[k % 4] + "\" stroke=\"#5b7fa3\" stroke-width=\"0.8\"").c_str());
+        path(doc, "glass", d, std::string("fill=\"") + shades[k % 4] + "\" " + stroke("#5b7fa3", 0.8));
     }
 }
 
 // The ray's path, and its dashed extensions in a path of their own.
-void writeRay(std::string& out, const char* cls, const RayView& r, const char* style)
+void writeRay(Document& doc, const char* cls, const RayView& r, const std::string& style)
 {
     std::string d;
-    appendPoints(d, r.points);
-    path(out, cls, d, style);
+    appendPoints(doc, d, r.points);
+    path(doc, cls, d, style);
     std::string extension;
     for (const auto& piece : r.virtualPieces)
-        appendPoints(extension, piece);
-    path(out, (std::string(cls) + "-virtual").c_str(), extension,
-         (std::string(style) + " stroke-dasharray=\"5 4\" stroke-opacity=\"0.7\"").c_str());
+        appendPoints(doc, extension, piece);
+    path(doc, (std::string(cls) + "-virtual").c_str(), extension,
+         style + " stroke-dasharray=\"5 4\" stroke-opacity=\"0.7\"");
 }
 
-void writeSurfaces(std::string& out, const std::vector<SurfaceView>& surfaces)
+void writeSurfaces(Document& doc, const std::vector<SurfaceView>& surfaces)
 {
     for (const SurfaceView& s : surfaces) {
         std::string d;
         for (const auto& piece : s.pieces)
-            appendPoints(d, piece);
+            appendPoints(doc, d, piece);
         // Every surface gets its path, even one too small to see or one
         // whose numbers are damaged.
         if (d.empty())
-            d = std::isfinite(s.vertexZ) ? "M" + fixed(s.vertexZ, 4) + ",0" : "M0,0";
-        path(out, "surface", d, s.mirror ? "stroke=\"#111\" stroke-width=\"3\"" : "stroke=\"#111\" stroke-width=\"1.4\"");
+            d = "M" + doc.point({std::isfinite(s.vertexZ) ? s.vertexZ : 0.0, 0.0});
+        path(doc, "surface", d, stroke("#111", s.mirror ? 3.0 : 1.4));
     }
 }
 
-// The optics group, in mm: glass first, the rays over it, the surfaces and
-// the stop on top.
-void writeOptics(std::string& out, const SideView& v, const Frame& f)
+// The optics group: glass first, the rays over it, the surfaces and the
+// stop on top. Its data-mm attribute gives the map from mm along and above
+// the axis to the picture, "s tx ty": x = tx + s z, y = ty - s h.
+void writeOptics(Document& doc, const SideView& v)
 {
-    out += "  <g class=\"optics\" transform=\"matrix(" + fixed(f.s, 6) + " 0 0 " + fixed(-f.s, 6) + " " + fixed(f.tx, 4)
-           + " " + fixed(f.ty, 4) + ")\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
-    writeGlass(out, v.glass);
+    const Frame& f = doc.f;
+    doc.text += "  <g class=\"optics\" data-mm=\"" + doc.exact(f.s) + " " + doc.exact(f.tx) + " " + doc.exact(f.ty)
+                + "\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    writeGlass(doc, v.glass);
     for (const SurfaceView& s : v.surfaces)
         if (s.mirror)
-            path(out, "mirror-hatch", hatchPath(s, f), "stroke=\"#444\" stroke-width=\"0.8\"");
+            path(doc, "mirror-hatch", hatchPath(doc, s), stroke("#444", 0.8));
 
     if (v.objectPlane && !v.objectPlane->outOfView)
-        path(out, "object-plane", planePath(*v.objectPlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
+        path(doc, "object-plane", planePath(doc, *v.objectPlane), stroke("#2e7d32", 1.6));
     if (v.imagePlane && !v.imagePlane->outOfView)
-        path(out, "image-plane", planePath(*v.imagePlane, f), "stroke=\"#2e7d32\" stroke-width=\"1.6\"");
+        path(doc, "image-plane", planePath(doc, *v.imagePlane), stroke("#2e7d32", 1.6));
 
-    writeRay(out, "marginal-ray", v.marginalUpper, "stroke=\"#d62728\" stroke-width=\"1.1\"");
-    writeRay(out, "marginal-ray", v.marginalLower, "stroke=\"#d62728\" stroke-width=\"1.1\"");
-    writeRay(out, "chief-ray", v.chief, "stroke=\"#1f5fbf\" stroke-width=\"1.1\"");
+    writeRay(doc, "marginal-ray", v.marginalUpper, stroke("#d62728", 1.1));
+    writeRay(doc, "marginal-ray", v.marginalLower, stroke("#d62728", 1.1));
+    writeRay(doc, "chief-ray", v.chief, stroke("#1f5fbf", 1.1));
 
-    writeSurfaces(out, v.surfaces);
+    writeSurfaces(doc, v.surfaces);
     if (v.stop)
-        path(out, "stop", stopPath(*v.stop, f),
-             v.stop->entrancePupil ? "stroke=\"#e07b00\" stroke-width=\"3\" stroke-dasharray=\"3 2\""
-                                   : "stroke=\"#e07b00\" stroke-width=\"3.5\"");
-    out += "  </g>\n";
+        path(doc, "stop", stopPath(doc, *v.stop),
+             v.stop->entrancePupil ? stroke("#e07b00", 3.0) + " stroke-dasharray=\"3 2\"" : stroke("#e07b00", 3.5));
+    doc.text += "  </g>\n";
 }
 
 // A scale bar along the bottom, about 100 px long.
-void writeScaleBar(std::string& out, const Box& box, const Frame& f)
+void writeScaleBar(Document& doc, const Box& box)
 {
+    const Frame& f = doc.f;
     const double barTarget = f.mm(100.0);
     if (box.empty() || !std::isfinite(barTarget) || !(barTarget > 0.0))
         return;
     const double bar = niceLength(barTarget);
     const double y = f.height - 18.0;
-    const double x0 = sideMargin, x1 = sideMargin + bar * f.s;
-    out += "  <path class=\"scale-bar\" d=\"M" + fixed(x0, 1) + "," + fixed(y - 4, 1) + " V" + fixed(y + 4, 1) + " M"
-           + fixed(x0, 1) + "," + fixed(y, 1) + " H" + fixed(x1, 1) + " M" + fixed(x1, 1) + "," + fixed(y - 4, 1)
-           + " V" + fixed(y + 4, 1) + "\" stroke=\"#333\" stroke-width=\"1.2\" fill=\"none\"/>\n";
-    std::string label = bar >= 1.0 ? fixed(bar, 0) : fixed(bar, 3);
-    text(out, x1 + 8.0, y + 5.0, "scale", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(),
-         label + " mm");
+    const std::string x0 = doc.number(sideMargin, 1), x1 = doc.number(sideMargin + bar * f.s, 1);
+    const std::string top = doc.number(y - 4, 1), middle = doc.number(y, 1), bottom = doc.number(y + 4, 1);
+    doc.text += "  <path class=\"scale-bar\" d=\"M" + x0 + "," + top + " V" + bottom + " M" + x0 + "," + middle + " H"
+                + x1 + " M" + x1 + "," + top + " V" + bottom + "\" " + stroke("#333", 1.2) + " fill=\"none\"/>\n";
+    const std::string label = bar >= 1.0 ? fixed(bar, 0) : fixed(bar, 3);
+    text(doc, sideMargin + bar * f.s + 8.0, y + 5.0, "scale", font + " font-size=\"13\" fill=\"#333\"", label + " mm");
 }
 
 // The legend along the bottom names only what the picture shows.
-void writeLegend(std::string& out, const SideView& v, const Frame& f)
+void writeLegend(Document& doc, const SideView& v)
 {
     std::vector<std::pair<const char*, const char*>> legend;
     if (!v.marginalUpper.points.empty())
@@ -352,12 +400,12 @@ void writeLegend(std::string& out, const SideView& v, const Frame& f)
         legend.push_back({"#1f5fbf", "chief ray"});
     if (v.stop)
         legend.push_back({"#e07b00", v.stop->entrancePupil ? "entrance pupil" : "aperture stop"});
-    const double ly = f.height - 18.0;
+    const double ly = doc.f.height - 18.0;
     double lx = canvasWidth - sideMargin - 140.0 * static_cast<double>(legend.size());
     for (const auto& [colour, label] : legend) {
-        out += "  <path d=\"M" + fixed(lx, 1) + "," + fixed(ly, 1) + " h24\" stroke=\"" + colour
-               + "\" stroke-width=\"2\"/>\n";
-        text(out, lx + 30.0, ly + 5.0, "legend", (std::string(font) + " font-size=\"13\" fill=\"#333\"").c_str(), label);
+        doc.text += "  <path d=\"M" + doc.number(lx, 1) + "," + doc.number(ly, 1) + " h24\" " + stroke(colour, 2.0)
+                    + "/>\n";
+        text(doc, lx + 30.0, ly + 5.0, "legend", font + " font-size=\"13\" fill=\"#333\"", label);
         lx += 140.0;
     }
 }
@@ -391,15 +439,11 @@ std::string captionText(const SideView& v)
     if (v.surfaces.empty())
         return "no surfaces to draw";
     std::vector<std::string> parts;
-    // A focal length a thousand times the system's length is rounding
-    // error on an afocal system, not a focal length.
-    const bool afocal = !std::isfinite(v.backFocalLength)
-                        || std::fabs(v.backFocalLength) > 1000.0 * std::max(v.length, 1.0);
     if (!v.objectFinite && !v.imageFinite)
         parts.push_back("\u0393 = " + readable(v.magnification) + "\u00d7");  // angular magnification
     if (v.objectFinite && v.imageFinite)
         parts.push_back("\u03b2 = " + readable(v.magnification) + "\u00d7");  // transverse magnification
-    parts.push_back(afocal ? std::string("afocal") : "f\u2032 = " + readable(v.backFocalLength) + " mm");
+    parts.push_back(v.afocal ? std::string("afocal") : "f\u2032 = " + readable(v.backFocalLength) + " mm");
     if (std::isfinite(v.fNumber))
         parts.push_back("F/" + fixed(v.fNumber, v.fNumber < 10 ? 2 : 1));
     if (!v.objectFinite && std::isfinite(v.entrancePupilDiameter))
@@ -429,18 +473,19 @@ std::string captionText(const SideView& v)
 std::string writeSvg(const SideView& v, std::string_view titleUtf8)
 {
     const Box box = boundsOf(v);
-    const Frame f = box.empty() ? blankFrame() : frameFor(box);
     const bool blank = titleUtf8.find_first_not_of(std::string_view(" \t\0", 3)) == std::string_view::npos;
     const std::string title = blank ? std::string("(untitled)") : std::string(titleUtf8);
 
-    std::string out;
-    writeHeader(out, f, title, captionText(v));
-    writeAxis(out, f);
-    writeOptics(out, v, f);
-    writeScaleBar(out, box, f);
-    writeLegend(out, v, f);
-    out += "</svg>\n";
-    return out;
+    Document doc(box.empty() ? blankFrame() : frameFor(box));
+    writeHeader(doc, title, captionText(v));
+    writeAxis(doc);
+    writeOptics(doc, v);
+    writeScaleBar(doc, box);
+    writeLegend(doc, v);
+    doc.text += "</svg>\n";
+    if (!doc.drawable())
+        throw UndrawablePicture();
+    return doc.text;
 }
 
 } // namespace draw

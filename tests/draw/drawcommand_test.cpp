@@ -69,13 +69,34 @@ std::vector<Point> pointsOf(const QString& d)
     return points;
 }
 
+// How the optics group maps mm to px: x = tx + s z, y = ty - s h.
+struct MmMap {
+    double s = 0.0, tx = 0.0, ty = 0.0;
+    bool read = false;
+};
+
+MmMap mmMapOf(const QString& dataMm)
+{
+    const QStringList parts = dataMm.split(QLatin1Char(' '));
+    MmMap m;
+    if (parts.size() != 3)
+        return m;
+    bool a = false, b = false, c = false;
+    m.s = parts[0].toDouble(&a);
+    m.tx = parts[1].toDouble(&b);
+    m.ty = parts[2].toDouble(&c);
+    m.read = a && b && c && m.s > 0.0;
+    return m;
+}
+
 struct Picture {
     bool wellFormed = false;
     QString error;
     QString title;
-    QString opticsTransform;
+    MmMap mm;
+    bool scaledElement = false;  // a transform or a non-scaling stroke anywhere
     int surfaces = 0;
-    std::vector<std::vector<Point>> marginalRays;
+    std::vector<std::vector<Point>> marginalRays;  // px
 };
 
 Picture readPicture(const QByteArray& svg)
@@ -87,12 +108,15 @@ Picture readPicture(const QByteArray& svg)
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString cls = xml.attributes().value(QStringLiteral("class")).toString();
+        if (xml.attributes().hasAttribute(QStringLiteral("transform"))
+            || xml.attributes().hasAttribute(QStringLiteral("vector-effect")))
+            p.scaledElement = true;
         if (xml.name() == QLatin1String("svg"))
             sawSvg = xml.namespaceUri() == QLatin1String("http://www.w3.org/2000/svg");
         else if (xml.name() == QLatin1String("title"))
             p.title = xml.readElementText();
         else if (xml.name() == QLatin1String("g") && cls == QLatin1String("optics"))
-            p.opticsTransform = xml.attributes().value(QStringLiteral("transform")).toString();
+            p.mm = mmMapOf(xml.attributes().value(QStringLiteral("data-mm")).toString());
         else if (xml.name() == QLatin1String("path") && cls == QLatin1String("surface"))
             ++p.surfaces;
         else if (xml.name() == QLatin1String("path") && cls == QLatin1String("marginal-ray"))
@@ -126,22 +150,23 @@ TEST(DrawCommand, PicturesOfPublishedDesigns)
         ASSERT_TRUE(pic.wellFormed) << d.key << ": " << pic.error.toStdString();
         EXPECT_EQ(pic.surfaces, static_cast<int>(p.surfaces.size())) << d.key;
         EXPECT_EQ(pic.title, run::fromCp1251(p.title)) << d.key;
-        EXPECT_TRUE(pic.opticsTransform.startsWith(QStringLiteral("matrix("))) << d.key;
+        EXPECT_FALSE(pic.scaledElement) << d.key << ": renderers stroke scaled elements differently";
+        ASSERT_TRUE(pic.mm.read) << d.key;
 
-        // Coordinates inside the optics group are mm from the first vertex.
+        // The optics group's map takes mm from the first vertex to its px.
         ASSERT_EQ(pic.marginalRays.size(), 2u) << d.key;
         const double lastVertex = vertexPositions(p).back();
+        const double px = 1e-3;  // three decimals in the file
         for (const auto& ray : pic.marginalRays) {
             ASSERT_GE(ray.size(), p.surfaces.size() + 2) << d.key;
             if (!p.imageNear)
                 continue;
-            // Four decimals in the file.
-            EXPECT_NEAR(ray.back().z, lastVertex + imageDistance(p), 2e-4) << d.key;
-            EXPECT_NEAR(ray.back().y, 0.0, 2e-4) << d.key;
+            EXPECT_NEAR(ray.back().z, pic.mm.tx + pic.mm.s * (lastVertex + imageDistance(p)), px) << d.key;
+            EXPECT_NEAR(ray.back().y, pic.mm.ty, px) << d.key;
         }
         if (p.objectNear) {
-            EXPECT_NEAR(pic.marginalRays[0].front().z, p.objectPosition, 1e-4) << d.key;
-            EXPECT_NEAR(pic.marginalRays[0].front().y, 0.0, 1e-4) << d.key;
+            EXPECT_NEAR(pic.marginalRays[0].front().z, pic.mm.tx + pic.mm.s * p.objectPosition, px) << d.key;
+            EXPECT_NEAR(pic.marginalRays[0].front().y, pic.mm.ty, px) << d.key;
         }
     }
 }
