@@ -59,6 +59,13 @@ const Field fields[] = {
     {"objectPosition", [](Description d) { return number(d.objectPosition); }},
     {"minWavelength", [](Description d) { return number(d.minWavelength); }},
     {"maxWavelength", [](Description d) { return number(d.maxWavelength); }},
+    {"afocal", [](Description d) -> QJsonValue { return d.afocal; }},
+    {"fNumber", [](Description d) { return number(d.fNumber); }},
+    {"entrancePupilDiameter", [](Description d) { return number(d.entrancePupilDiameter); }},
+    {"fieldSide",
+     [](Description d) -> QJsonValue { return d.fieldOnObjectSide ? QStringLiteral("object") : QStringLiteral("image"); }},
+    {"fieldAngle", [](Description d) { return number(d.fieldAngle); }},
+    {"fieldSize", [](Description d) { return number(d.fieldSize); }},
 };
 
 QJsonObject toJson(const FileDescription& d) {

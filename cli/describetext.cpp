@@ -3,12 +3,30 @@
 #include <QList>
 #include <QPair>
 
+#include <cmath>
+
 namespace cli {
 namespace {
 
 QString number(double v) { return QString::number(v, 'g', 10); }
 
 QString mm(double v) { return number(v) + QStringLiteral(" mm"); }
+
+// An afocal system's focal lengths are rounding, not lengths.
+QString focal(const FileDescription& d, double v) {
+  return d.afocal ? QStringLiteral("\u221e (afocal)") : mm(v);
+}
+
+// A value of the photographic search's reading.
+QString photographic(const QString& value, double v) {
+  return std::isnan(v) ? QStringLiteral("none (far object, near image only)") : value;
+}
+
+QString fieldText(const FileDescription& d) {
+  const QString side = d.fieldOnObjectSide ? QStringLiteral(" (object side)") : QStringLiteral(" (image side)");
+  if (std::isnan(d.fieldSize)) return QStringLiteral("2w ") + number(d.fieldAngle) + QStringLiteral(" deg") + side;
+  return QStringLiteral("2y ") + mm(d.fieldSize) + side;
+}
 
 QString kind(bool finite) {
   return finite ? QStringLiteral("near (finite distance)") : QStringLiteral("far (at infinity)");
@@ -92,11 +110,16 @@ QString describeText(const FileDescription& d) {
                    {QStringLiteral("title"), d.title.trimmed()},
                    {QStringLiteral("object"), kind(d.objectFinite)},
                    {QStringLiteral("image"), kind(d.imageFinite)},
-                   {QStringLiteral("f'"), mm(d.paraxial.backFocalLength)},
-                   {QStringLiteral("f"), mm(d.paraxial.frontFocalLength)},
-                   {QStringLiteral("sF"), mm(d.paraxial.frontFocalDistance)},
+                   {QStringLiteral("afocal"), d.afocal ? QStringLiteral("yes") : QStringLiteral("no")},
+                   {QStringLiteral("f'"), focal(d, d.paraxial.backFocalLength)},
+                   {QStringLiteral("f"), focal(d, d.paraxial.frontFocalLength)},
+                   {QStringLiteral("sF"), focal(d, d.paraxial.frontFocalDistance)},
                    {QStringLiteral("image position"), imagePosition},
                    {QStringLiteral("magnification"), magnification},
+                   {QStringLiteral("F-number"), photographic(number(d.fNumber), d.fNumber)},
+                   {QStringLiteral("entrance pupil"),
+                    photographic(QStringLiteral("\u2300") + mm(d.entrancePupilDiameter), d.entrancePupilDiameter)},
+                   {QStringLiteral("field"), fieldText(d)},
                    {QStringLiteral("stop"), stopText(d)},
                    {QStringLiteral("stop position"), stopPositionText(d)},
                    {QStringLiteral("lenses"), QString::number(d.lensCount)},

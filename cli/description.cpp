@@ -4,12 +4,17 @@
 #include "run/cp1251.h"
 #include "run/loadsystem.h"
 #include "search/facts.h"
+#include "search/fnumber.h"
 #include "vexa/osystem.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace cli {
 namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 // Everything the description shows of a loaded system comes from its facts,
 // the record the search tests too.
@@ -19,6 +24,17 @@ void gather(const search::Facts& f, FileDescription& d) {
   d.objectFinite = f.objectFinite;
   d.imageFinite = f.imageFinite;
   d.paraxial = f.paraxial;
+  d.afocal = f.afocal;
+  const bool photographic = !f.objectFinite && f.imageFinite;
+  const search::FNumber k = search::fNumber(f);
+  d.fNumber = photographic ? k.value : notANumber;
+  d.entrancePupilDiameter = photographic ? k.entrancePupilDiameter : notANumber;
+  d.fieldOnObjectSide = f.fieldOnObjectSide;
+  const bool fieldFinite = f.fieldOnObjectSide ? f.objectFinite : f.imageFinite;
+  const double size = f.fieldOnObjectSide ? f.objectSize : f.imageSize;
+  const double angle = f.fieldOnObjectSide ? f.objectFieldAngle : f.imageFieldAngle;
+  d.fieldAngle = fieldFinite ? notANumber : std::fabs(2.0 * angle);
+  d.fieldSize = fieldFinite ? std::fabs(2.0 * size) : notANumber;
   d.stopKind = f.stopKind.value_or(0);
   d.aperture = f.aperture;
   d.entrancePupil = f.entrancePupil;

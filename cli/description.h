@@ -20,6 +20,16 @@ struct FileDescription {
   bool objectFinite = false;
   bool imageFinite = false;
   search::Paraxial paraxial{};
+  bool afocal = false;  // search::isAfocal: the text shows no f', f or sF
+  // As the photographic search reads them (search::fNumber), signs kept;
+  // NaN unless the object is far and the image near.
+  double fNumber = 0.0;
+  double entrancePupilDiameter = 0.0;  // mm
+  // The full field on the side the file gives it: 2w in degrees for a far
+  // side, NaN for a near one; 2y in mm for a near side, NaN for a far one.
+  bool fieldOnObjectSide = true;
+  double fieldAngle = 0.0;
+  double fieldSize = 0.0;
   char stopKind = 0;         // 'd', 'z', 'p'; 0 without a stop
   double aperture = 0.0;     // NaN without a stop
   bool entrancePupil = false;

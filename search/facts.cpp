@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "search/afocal.h"
 #include "vexa/oimage.h"
 #include "vexa/oobject.h"
 #include "vexa/osource.h"
@@ -54,6 +55,8 @@ Facts computeFacts(const vexa::OSystem& s)
         f.imageFieldAngle = s.image->fieldAngleDegrees();
     }
     f.paraxial = computeParaxial(s);
+    f.afocal = isAfocal(s, f.paraxial);
+    f.fieldOnObjectSide = s.settings.fieldOnObjectSide;
     stopFacts(s, f);
     f.lensCount = lensCount(s);
     f.reflectingNodes = reflectingNodeCount(s);

@@ -39,6 +39,9 @@ struct Facts {
     double imageFieldAngle = 0.0;     // degrees, the image's fieldAngleDegrees
 
     Paraxial paraxial{};
+    bool afocal = false;  // isAfocal: f', f and sF are rounding, not lengths
+    // The object's size holds the field, else the image's.
+    bool fieldOnObjectSide = true;
 
     // The stop's kind, 'd', 'z', 'p' or whatever the file holds; empty
     // without a stop.

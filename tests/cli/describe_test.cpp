@@ -83,6 +83,33 @@ VxpProject noWavelengths() {
   return p;
 }
 
+// A Keplerian telescope of thin lenses f 100 and 20, spaced as a file
+// writes it, to six decimals: f' is then millions of mm of rounding. Object
+// and image far, stop on the objective.
+VxpProject kepler() {
+  VxpProject p = biconvex();
+  p.title = "Kepler";
+  p.imageNear = 0;
+  p.apertureKind = -1;  // 'p': the pupil's semi-diameter
+  p.apertureValue = 15.0;
+  p.fieldValue = 0.02;
+  // Plano-convex lenses of no thickness, 1/f = (n - 1) c; the afocal
+  // spacing f1 + f2 = 120 written to six decimals.
+  const double c1 = 1.0 / (100.0 * (kN - 1.0)), c2 = 1.0 / (20.0 * (kN - 1.0));
+  p.surfaces = {VxpSurface{c1, 0.0, 2}, VxpSurface{0.0, 120.000001, 1}, VxpSurface{c2, 0.0, 2},
+                VxpSurface{0.0, 0.0, 1}};
+  return p;
+}
+
+// The field given as the image's height.
+VxpProject fieldOnImage() {
+  VxpProject p = biconvex();
+  p.title = "Image field";
+  p.fieldSide = 1;
+  p.fieldValue = 3.0;
+  return p;
+}
+
 VxpProject decentred() {
   VxpProject p = biconvex();
   p.decentring = vxpfixture::VxpDecentring{};
@@ -99,6 +126,8 @@ const QStringList kKeys = {
     QStringLiteral("conicSurfaces"), QStringLiteral("asphericSurfaces"), QStringLiteral("axialLength"),
     QStringLiteral("imageDistance"), QStringLiteral("objectSize"),      QStringLiteral("imageSize"),
     QStringLiteral("objectPosition"), QStringLiteral("minWavelength"),  QStringLiteral("maxWavelength"),
+    QStringLiteral("afocal"),        QStringLiteral("fNumber"),         QStringLiteral("entrancePupilDiameter"),
+    QStringLiteral("fieldSide"),     QStringLiteral("fieldAngle"),      QStringLiteral("fieldSize"),
 };
 
 // Thick lens in air: power, back and front focal distances.
@@ -117,6 +146,8 @@ protected:
     write(QStringLiteral("mirror.vxp"), vxpfixture::writeVxp(mirror()));
     write(QStringLiteral("empty.vxp"), vxpfixture::writeVxp(noWavelengths()));
     write(QStringLiteral("decentred.vxp"), vxpfixture::writeVxp(decentred()));
+    write(QStringLiteral("kepler.vxp"), vxpfixture::writeVxp(kepler()));
+    write(QStringLiteral("imagefield.vxp"), vxpfixture::writeVxp(fieldOnImage()));
     write(QStringLiteral("damaged.vxp"), {0x00, 0x01});
   }
 
@@ -205,6 +236,53 @@ TEST_F(Describe, JsonOfAThickLensFollowsTheLensFormulas) {
   expectNear(o, "objectPosition", 0.0, 0.0);
   expectNear(o, "minWavelength", 0.55, 1e-12);
   expectNear(o, "maxWavelength", 0.55, 1e-12);
+}
+
+// The F-number and the entrance pupil as the photographic search reads
+// them, the field on its side and unit, and whether the system is afocal.
+TEST_F(Describe, JsonGivesApertureFieldAndAfocal) {
+  const double nan = std::nan("");
+  const double degrees = 180.0 / 3.141592653589793;
+  struct Case {
+    const char* file;
+    bool afocal;
+    double fNumber;      // NaN: null
+    double pupil;        // mm; NaN: null
+    const char* side;
+    double fieldAngle;   // full, degrees; NaN: null
+    double fieldSize;    // full, mm; NaN: null
+  };
+  const ThickLens lens;
+  const Case cases[] = {
+      // 'd': D is twice the aperture value, 12.5.
+      {"biconvex.vxp", false, lens.backFocalLength / 25.0, 25.0, "object", 2.0 * 0.05 * degrees, nan},
+      {"kepler.vxp", true, nan, nan, "object", 2.0 * 0.02 * degrees, nan},
+      {"mirror.vxp", false, nan, nan, "object", nan, 6.0},
+      {"imagefield.vxp", false, lens.backFocalLength / 25.0, 25.0, "image", nan, 6.0},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.file);
+    const QJsonObject o = describeJson({name}, 0).at(name);
+    EXPECT_EQ(o.value(QStringLiteral("afocal")), QJsonValue(c.afocal)) << c.file;
+    EXPECT_EQ(o.value(QStringLiteral("fieldSide")).toString(), QLatin1String(c.side)) << c.file;
+    const std::pair<const char*, double> numbers[] = {{"fNumber", c.fNumber},
+                                                      {"entrancePupilDiameter", c.pupil},
+                                                      {"fieldAngle", c.fieldAngle},
+                                                      {"fieldSize", c.fieldSize}};
+    for (const auto& [key, expected] : numbers) {
+      const QJsonValue v = o.value(QLatin1String(key));
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(v.isNull()) << c.file << " " << key;
+      } else {
+        ASSERT_TRUE(v.isDouble()) << c.file << " " << key;
+        EXPECT_NEAR(v.toDouble(), expected, 1e-6 * std::abs(expected)) << c.file << " " << key;
+      }
+    }
+  }
+  // An afocal system keeps the values of its keys: f' is the rounding.
+  const QJsonObject k = describeJson({QStringLiteral("kepler.vxp")}, 0).at(QStringLiteral("kepler.vxp"));
+  ASSERT_TRUE(k.value(QStringLiteral("backFocalLength")).isDouble());
+  EXPECT_GT(std::abs(k.value(QStringLiteral("backFocalLength")).toDouble()), 1e6);
 }
 
 TEST_F(Describe, JsonOfAnAsphericMirrorWithAnEntrancePupil) {
@@ -301,8 +379,10 @@ TEST_F(Describe, ReadableLinesAreAlignedAndCarryTheCharacteristics) {
   EXPECT_EQ(lens.path, path(QStringLiteral("biconvex.vxp")));
   const QStringList labels = {
       QStringLiteral("title"),         QStringLiteral("object"),        QStringLiteral("image"),
-      QStringLiteral("f'"),            QStringLiteral("f"),             QStringLiteral("sF"),
-      QStringLiteral("image position"), QStringLiteral("magnification"), QStringLiteral("stop"),
+      QStringLiteral("afocal"),        QStringLiteral("f'"),            QStringLiteral("f"),
+      QStringLiteral("sF"),            QStringLiteral("image position"), QStringLiteral("magnification"),
+      QStringLiteral("F-number"),      QStringLiteral("entrance pupil"), QStringLiteral("field"),
+      QStringLiteral("stop"),
       QStringLiteral("stop position"), QStringLiteral("lenses"),        QStringLiteral("mirrors"),
       QStringLiteral("aspheres"),      QStringLiteral("axial length"),  QStringLiteral("wavelengths"),
       QStringLiteral("coaxial")};
@@ -320,6 +400,13 @@ TEST_F(Describe, ReadableLinesAreAlignedAndCarryTheCharacteristics) {
   const QString magnification = lens.values.at(QStringLiteral("magnification"));
   EXPECT_NEAR(leadingNumber(magnification), -thick.backFocalLength, 1e-6);
   EXPECT_TRUE(magnification.contains(QLatin1String("front focal length"))) << magnification.toStdString();
+  EXPECT_EQ(lens.values.at(QStringLiteral("afocal")), QStringLiteral("no"));
+  EXPECT_NEAR(leadingNumber(lens.values.at(QStringLiteral("F-number"))), thick.backFocalLength / 25.0, 1e-6);
+  EXPECT_EQ(lens.values.at(QStringLiteral("entrance pupil")), QStringLiteral("\u230025 mm"));
+  EXPECT_EQ(lens.values.at(QStringLiteral("field")).left(3), QStringLiteral("2w "));
+  EXPECT_NEAR(lens.values.at(QStringLiteral("field")).section(QLatin1Char(' '), 1, 1).toDouble(),
+              0.1 * 180.0 / 3.141592653589793, 1e-6);
+  EXPECT_TRUE(lens.values.at(QStringLiteral("field")).endsWith(QLatin1String(" deg (object side)")));
   EXPECT_TRUE(lens.values.at(QStringLiteral("stop")).startsWith(QLatin1String("d,")));
   EXPECT_TRUE(lens.values.at(QStringLiteral("stop")).contains(QLatin1String("12.5")));
   EXPECT_TRUE(lens.values.at(QStringLiteral("stop position")).startsWith(QLatin1String("before")));
@@ -332,6 +419,29 @@ TEST_F(Describe, ReadableLinesAreAlignedAndCarryTheCharacteristics) {
   EXPECT_EQ(damaged.path, path(QStringLiteral("damaged.vxp")));
   EXPECT_EQ(damaged.labels, QStringList{QStringLiteral("error")});
   EXPECT_EQ(damaged.values.at(QStringLiteral("error")), damagedMessage());
+}
+
+// An afocal system has no focal lengths to show, only its angular
+// magnification; a near object has no F-number of the photographic kind.
+TEST_F(Describe, ReadableLinesOfAnAfocalSystemAndANearObject) {
+  const ProgramRun run = runProgram({QStringLiteral("describe"), path(QStringLiteral("kepler.vxp")),
+                                     path(QStringLiteral("mirror.vxp"))});
+  EXPECT_EQ(run.exitCode, 0);
+  const QList<Block> blocks = parseBlocks(QString::fromUtf8(run.out));
+  ASSERT_EQ(blocks.size(), 2) << run.out.toStdString();
+  const Block& kepler = blocks.at(0);
+  EXPECT_EQ(kepler.values.at(QStringLiteral("afocal")), QStringLiteral("yes"));
+  for (const char* label : {"f'", "f", "sF"})
+    EXPECT_EQ(kepler.values.at(QLatin1String(label)), QStringLiteral("\u221e (afocal)")) << label;
+  // -f1/f2 for the pair of 100 and 20.
+  EXPECT_NEAR(leadingNumber(kepler.values.at(QStringLiteral("magnification"))), -5.0, 1e-4);
+  EXPECT_TRUE(kepler.values.at(QStringLiteral("F-number")).startsWith(QLatin1String("none")));
+
+  const Block& mirror = blocks.at(1);
+  EXPECT_EQ(mirror.values.at(QStringLiteral("afocal")), QStringLiteral("no"));
+  EXPECT_TRUE(mirror.values.at(QStringLiteral("f'")).endsWith(QLatin1String(" mm")));
+  EXPECT_TRUE(mirror.values.at(QStringLiteral("entrance pupil")).startsWith(QLatin1String("none")));
+  EXPECT_EQ(mirror.values.at(QStringLiteral("field")), QStringLiteral("2y 6 mm (object side)"));
 }
 
 TEST_F(Describe, ExitsWithZeroWhenEveryFileLoaded) {
