@@ -13,16 +13,18 @@
 
 #include "dqosconverter.h"
 #include "dqosconverterui.h"
+#include "rangefields.h"
 #include "search/match.h"
 
 namespace {
 
-// A bound field: empty, or its text as a number without locale (0 for
-// anything that is no number).
+// A bound field: empty, or its text as a number ("." or "," as the decimal
+// point). The search starts only once every switched-on field holds a
+// number, so no text reaches here as a bound of 0.
 search::Bound bound(const QLineEdit* edit) {
-  const QString text = edit->text();
-  if (text == QString()) return std::nullopt;
-  return text.toDouble();
+  const FieldValue field = readField(edit->text());
+  if (field.empty) return std::nullopt;
+  return field.value;
 }
 
 search::Range range(const QLineEdit* min, const QLineEdit* max) { return search::Range{bound(min), bound(max)}; }

@@ -10,6 +10,7 @@
 
 #include "dqosconverter.h"
 #include "dqosconverterui.h"
+#include "rangefields.h"
 #include "search/match.h"
 #include "runtexts.h"
 #include "tabrun.h"
@@ -39,6 +40,14 @@ run::SystemTest DQOSConverter::tabTest(int tab) const {
   // The tab's criteria, read once: every file is tested against the same
   // record, whatever the user changes meanwhile.
   return [criteria = tabCriteria(tab)](const vexa::OSystem& s) { return search::explain(criteria, s); };
+}
+
+bool DQOSConverter::fieldsReady(int tab) {
+  const QStringList problems = checkRangeGroups(rangeGroups(*m_Ui, tab));
+  if (problems.isEmpty()) return true;
+  tabWidgets(*m_Ui, tab).box->setPlainText(notStartedLine() + QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
+                                           QLatin1Char('\n'));
+  return false;
 }
 
 void DQOSConverter::startSearch(int tab, const QString& folder) {

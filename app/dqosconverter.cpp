@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "dqosconverterui.h"
+#include "rangefields.h"
 #include "resultboxmenu.h"
 #include "run/cp1251.h"
 #include "tabrun.h"
@@ -70,6 +71,12 @@ DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSCo
 
   for (QPlainTextEdit* box : {m_Ui->m_TE_Files, m_Ui->m_TE_Files_2, m_Ui->m_TE_Files_3, m_Ui->m_TE_Files_4})
     makeResultBox(box);
+  for (int tab = 0; tab < 4; ++tab) {
+    for (const RangeGroup& g : rangeGroups(*m_Ui, tab)) {
+      clearMarkOnEdit(g.min);
+      clearMarkOnEdit(g.max);
+    }
+  }
 }
 
 DQOSConverter::~DQOSConverter() {
@@ -84,6 +91,7 @@ void DQOSConverter::onChooseFolder() {
   }
   const int tab = m_Ui->tabWidget->currentIndex();
   if (tab < 0 || tab >= 4) return;  // no such tab: no test and nothing to show
+  if (!fieldsReady(tab)) return;
   const QString folder =
       QFileDialog::getExistingDirectory(this, cp1251(kFolderCaption), m_LastFolder, QFileDialog::ShowDirsOnly);
   // Cancelled: an empty path would name the working directory; do nothing.

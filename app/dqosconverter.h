@@ -52,6 +52,10 @@ class DQOSConverter : public QDialog {
   // Starts searching folder on tab `tab` (0 to 3) and shows that the tab
   // runs (dialogsearch.cpp).
   void startSearch(int tab, const QString& folder);
+  // Whether the switched-on groups of tab `tab` hold numbers that can match;
+  // if not, the fields at fault are marked and the tab's box names their
+  // groups (dialogsearch.cpp).
+  bool fieldsReady(int tab);
   // Back to idle once the run's text is all shown.
   void searchDone();
   // The test of tab 0 to 3 with its criteria as the widgets hold them now,

@@ -12,6 +12,8 @@ add_library(vxp_dialog OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/dialogsearch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.h
   ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rangefields.h
+  ${CMAKE_CURRENT_LIST_DIR}/rangefields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resultboxmenu.h
   ${CMAKE_CURRENT_LIST_DIR}/resultboxmenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runtexts.h

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -104,6 +107,9 @@ const Case kCases[] = {
     {"photo: f-number", 2, {"photo", "--f-number", "1.5:6", "@"},
      {on("m_QFrame_Photo_F_Number"), text("m_QEdit_Min_Photo_F_Number", "1.5"),
       text("m_QEdit_Max_Photo_F_Number", "6")}},
+    {"photo: f-number typed with decimal commas", 2, {"photo", "--f-number", "1.5:6", "@"},
+     {on("m_QFrame_Photo_F_Number"), text("m_QEdit_Min_Photo_F_Number", "1,5"),
+      text("m_QEdit_Max_Photo_F_Number", " 6,0 ")}},
     {"photo: field", 2, {"photo", "--field", ":30", "@"},
      {on("m_QFrame_Photo_Sight"), text("m_QEdit_Max_Size_Photo_Sight", "30")}},
     {"micro, no criteria", 3, {"micro", "@"}, {}},
@@ -203,6 +209,44 @@ TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
       EXPECT_NE(dialogText, unfiltered[c.tab]) << c.name << ": the criteria leave out nothing";
     }
   }
+}
+
+// A search stopped at once shows what the command line shows up to where it
+// stopped, whole lines, and then says that it stopped. The sample files are
+// copied into forty folders, so that no search ends between the two
+// clicks.
+TEST_F(SameAsDialog, StoppedSearchShowsTheStartOfTheSameText) {
+  ASSERT_TRUE(folder->valid());
+  QTemporaryDir copies;
+  ASSERT_TRUE(copies.isValid());
+  QDirIterator samples(folder->root(), {QStringLiteral("*.vxp")}, QDir::Files, QDirIterator::Subdirectories);
+  QStringList files;
+  while (samples.hasNext()) files << samples.next();
+  ASSERT_FALSE(files.isEmpty());
+  for (int k = 0; k < 40; ++k) {
+    const QString into = copies.path() + QStringLiteral("/copy%1").arg(k);
+    ASSERT_TRUE(QDir().mkpath(into));
+    for (int i = 0; i < files.size(); ++i)
+      ASSERT_TRUE(QFile::copy(files[i], into + QStringLiteral("/f%1.vxp").arg(i)));
+  }
+  const ProgramRun run = runProgram({QStringLiteral("advanced"), copies.path()});
+  const QString full = QString::fromUtf8(run.out);
+  ASSERT_TRUE(full.contains(QLatin1String(".vxp")));
+
+  DQOSConverter dialog;
+  dialog.show();
+  answerFolderDialog(copies.path());
+  auto* search = widget<QPushButton>(dialog, kSearchButtons[0]);
+  ASSERT_NE(search, nullptr);
+  search->click();  // starts the search
+  search->click();  // the same button now stops it
+  ASSERT_TRUE(waitForSearch(&dialog));
+  const QString text = widget<QPlainTextEdit>(dialog, kResultBoxes[0])->toPlainText();
+  const QString stopped = QString::fromUtf8("Поиск остановлен\n");
+  ASSERT_TRUE(text.endsWith(stopped)) << text.toStdString();
+  const QString before = text.chopped(stopped.size());
+  EXPECT_TRUE(full.startsWith(before)) << before.toStdString();
+  EXPECT_TRUE(before.isEmpty() || before.endsWith(QLatin1Char('\n')));
 }
 
 }  // namespace
