@@ -71,6 +71,10 @@ DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSCo
 
   for (QPlainTextEdit* box : {m_Ui->m_TE_Files, m_Ui->m_TE_Files_2, m_Ui->m_TE_Files_3, m_Ui->m_TE_Files_4})
     makeResultBox(box);
+  // The captions count a run's files once it has ended; a long count wraps
+  // within the result box's width instead of widening the window.
+  for (QLabel* caption : {m_Ui->label_8, m_Ui->label_9, m_Ui->label_10, m_Ui->label_11})
+    caption->setWordWrap(true);
   for (int tab = 0; tab < 4; ++tab) {
     for (const RangeGroup& g : rangeGroups(*m_Ui, tab)) {
       clearMarkOnEdit(g.min);

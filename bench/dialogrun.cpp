@@ -1,6 +1,6 @@
 // vxp-dialog-run: the search dialog's own run over a folder, without a user.
 //
-//   vxp-dialog-run FOLDER [TAB]
+//   vxp-dialog-run [--run-time] FOLDER [TAB]
 //
 // Builds the dialog offscreen (unless QT_QPA_PLATFORM says otherwise),
 // makes TAB (0 to 3, default 0) current with every criterion off, presses
@@ -10,11 +10,11 @@
 // break; exit status 0, or 2 on a usage error. For the benchmarks and the
 // fault tests.
 //
-// On standard error, one line: "time: S" with the seconds from the folder
-// dialog's answer to the end of the run (its last line shown), and
-// "longest gap: S", the longest time between two ticks of a 1 ms timer on
-// the GUI thread meanwhile: how long the event loop was kept from its
-// events.
+// With --run-time, two lines on standard error: "time: S", the seconds from
+// the folder dialog's answer to the end of the run (its last line shown),
+// and "longest gap: S", the longest time between two ticks of a 1 ms timer
+// on the GUI thread meanwhile: how long the event loop was kept from its
+// events. vxp-side-by-side then times the run by the first.
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "dqosconverter.h"
 #include "tabrun.h"
@@ -90,7 +91,7 @@ void answerFolderDialog(const QString& folder, QElapsedTimer& run, GapProbe& pro
 
 [[noreturn]] void usage(const char* problem)
 {
-    std::fprintf(stderr, "vxp-dialog-run: %s\nusage: vxp-dialog-run FOLDER [TAB]\n", problem);
+    std::fprintf(stderr, "vxp-dialog-run: %s\nusage: vxp-dialog-run [--run-time] FOLDER [TAB]\n", problem);
     std::exit(2);
 }
 
@@ -98,16 +99,18 @@ void answerFolderDialog(const QString& folder, QElapsedTimer& run, GapProbe& pro
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    const bool reportRunTime = argc > 1 && std::strcmp(argv[1], "--run-time") == 0;
+    const int first = reportRunTime ? 2 : 1;
+    if (argc < first + 1 || argc > first + 2)
         usage("one folder and at most one tab");
-    const int tab = argc == 3 ? std::atoi(argv[2]) : 0;
+    const int tab = argc == first + 2 ? std::atoi(argv[first + 1]) : 0;
     if (tab < 0 || tab > 3)
         usage("the tab is 0, 1, 2 or 3");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    const QString folder = QDir(QFile::decodeName(argv[1])).absolutePath();
+    const QString folder = QDir(QFile::decodeName(argv[first])).absolutePath();
     if (!QDir(folder).exists())
         usage("no such folder");
 
@@ -130,7 +133,8 @@ int main(int argc, char** argv)
         QObject::connect(search, &TabRun::done, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    std::fprintf(stderr, "time: %.6f\nlongest gap: %.6f\n", run.nsecsElapsed() * 1e-9, probe.longestSeconds());
+    if (reportRunTime)
+        std::fprintf(stderr, "time: %.6f\nlongest gap: %.6f\n", run.nsecsElapsed() * 1e-9, probe.longestSeconds());
 
     // Every result line ends in a line break; a box may drop the last one.
     QString text = box->toPlainText();

@@ -47,9 +47,10 @@ struct Timing {
 
 // The value after `key` at the start of a line of text, or a negative value.
 double reported(const std::string& text, const char* key) {
-  const std::string needle = std::string(key) + ": ";
-  for (std::size_t at = 0; (at = text.find(needle, at)) != std::string::npos; at += needle.size()) {
-    if (at == 0 || text[at - 1] == '\n') return std::atof(text.c_str() + at + needle.size());
+  const std::size_t length = std::strlen(key);
+  for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += length) {
+    const bool lineStart = at == 0 || text[at - 1] == '\n';
+    if (lineStart && text.compare(at + length, 2, ": ") == 0) return std::atof(text.c_str() + at + length + 2);
   }
   return -1.0;
 }
