@@ -21,6 +21,8 @@
 namespace run {
 namespace {
 
+FileResult testFile(vexa::ProjectReader& reader, const QString& path, const NotingTest& test);
+
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
 // while (with 16 the others filled the window and waited, and the run took
@@ -62,7 +64,7 @@ bool stopRequested(const std::atomic<bool>* stop) { return stop && stop->load(st
 class ParallelRun {
 public:
   // The whole list up front.
-  ParallelRun(const QStringList& files, const SystemTest& test, int workers)
+  ParallelRun(const QStringList& files, const NotingTest& test, int workers)
       : m_files(&files),
         m_scan(QString()),
         m_test(test),
@@ -75,7 +77,7 @@ public:
   }
 
   // The files below folder, listed by the workers as they go.
-  ParallelRun(const QString& folder, const SystemTest& test, int workers)
+  ParallelRun(const QString& folder, const NotingTest& test, int workers)
       : m_files(nullptr),
         m_scan(folder),
         m_test(test),
@@ -301,7 +303,7 @@ private:
       for (QString& path : paths) {
         Slot slot;
         try {
-          slot.result = searchFile(reader, path, m_test);
+          slot.result = testFile(reader, path, m_test);
         } catch (...) {
           slot.error = std::current_exception();
         }
@@ -314,7 +316,7 @@ private:
 
   const QStringList* const m_files;  // null: the workers fill m_queue from m_scan
   FolderScan m_scan;                 // guarded by m_mutex, but for the folders being listed
-  const SystemTest& m_test;
+  const NotingTest& m_test;
   const int m_window;
   const int m_foldersAhead;
 
@@ -337,9 +339,12 @@ private:
   std::vector<std::thread> m_threads;     // last: started once all else is set up
 };
 
-}  // namespace
+// A test that keeps no notes; it refers to `test`.
+NotingTest noting(const SystemTest& test) {
+  return [&test](const vexa::OSystem& system, std::any&) { return test(system); };
+}
 
-FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const SystemTest& test) {
+FileResult testFile(vexa::ProjectReader& reader, const QString& path, const NotingTest& test) {
   FileResult result;
   vexa::OSystem system;
   if (const std::optional<QString> message = loadSystem(reader, system, path)) {
@@ -354,7 +359,7 @@ FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const Sy
       result.verdict.matched = false;
       return result;
     }
-    result.verdict = test(system);
+    result.verdict = test(system, result.notes);
     result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
     result.line = QDir::cleanPath(path);
   } catch (const std::exception& e) {
@@ -367,6 +372,12 @@ FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const Sy
   return result;
 }
 
+}  // namespace
+
+FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const SystemTest& test) {
+  return testFile(reader, path, noting(test));
+}
+
 void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
                  const std::function<void(int index, const FileResult&)>& onResult) {
   const int count = static_cast<int>(files.size());
@@ -376,11 +387,18 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
     for (int i = 0; i < count; ++i) onResult(i, searchFile(reader, files.at(i), test));
     return;
   }
-  ParallelRun run(files, test, workers);
+  const NotingTest plain = noting(test);
+  ParallelRun run(files, plain, workers);
   run.deliver([&](int index, const QString&, const FileResult& result) { onResult(index, result); }, {}, nullptr);
 }
 
 void searchFolder(const QString& folder, const SystemTest& test, int jobs,
+                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
+  searchFolder(folder, noting(test), jobs, onResult, onListed, stop);
+}
+
+void searchFolder(const QString& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
   if (jobs <= 1) {
@@ -390,7 +408,7 @@ void searchFolder(const QString& folder, const SystemTest& test, int jobs,
     try {
       scanFiles(folder, [&](const QString& path) {
         if (stopRequested(stop)) throw Stopped{};
-        onResult(index, path, searchFile(reader, path, test));
+        onResult(index, path, testFile(reader, path, test));
         ++index;
       });
     } catch (const Stopped&) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <any>
 #include <functional>
 
 #include "search/match.h"
@@ -30,11 +31,20 @@ struct FileResult {
   // message, decoded from Windows-1251. NotCoaxial: empty.
   QString line;
   search::Verdict verdict;  // the test's answer; not matched for Failed and NotCoaxial
+  // What a NotingTest kept of the system; empty otherwise and for Failed and
+  // NotCoaxial.
+  std::any notes;
 };
 
 // A tab's match test. The parallel run calls it from several threads at
 // once, so it must not change shared state.
 using SystemTest = std::function<search::Verdict(const vexa::OSystem&)>;
+
+// A match test that also keeps in `notes` what its caller wants of the
+// system (the characteristics a report writes, say), made on the worker
+// that holds the system; the file's result carries it. The same rules as
+// for SystemTest.
+using NotingTest = std::function<search::Verdict(const vexa::OSystem&, std::any& notes)>;
 
 // Loads path into a new system and, unless it is decentred, tests it.
 // Standard exceptions of the reader and of the test become a Failed result.
@@ -62,6 +72,10 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
 // milliseconds of waiting), having delivered a prefix of the results, and
 // onListed may not have been called.
 void searchFolder(const QString& folder, const SystemTest& test, int jobs,
+                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+                  const std::function<void(int count)>& onListed = {},
+                  const std::atomic<bool>* stop = nullptr);
+void searchFolder(const QString& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
                   const std::atomic<bool>* stop = nullptr);
