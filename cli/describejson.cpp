@@ -26,49 +26,56 @@ QJsonValue stopPosition(const FileDescription& d) {
 using Description = const FileDescription&;
 
 // Every key of a file's object but path and error, and how its value is
-// read from the description.
+// read from the description. A numeric key's value is a number, or null
+// where it cannot be computed: the searches can sort by it.
+enum class FieldKind { Other, Numeric };
 struct Field {
   const char* key;
   QJsonValue (*value)(Description);
+  FieldKind kind = FieldKind::Other;
 };
+
+constexpr FieldKind Numeric = FieldKind::Numeric;
 
 const Field fields[] = {
     {"title", [](Description d) -> QJsonValue { return d.title; }},
     {"coaxial", [](Description d) -> QJsonValue { return d.coaxial; }},
     {"objectFinite", [](Description d) -> QJsonValue { return d.objectFinite; }},
     {"imageFinite", [](Description d) -> QJsonValue { return d.imageFinite; }},
-    {"backFocalLength", [](Description d) { return number(d.paraxial.backFocalLength); }},
-    {"frontFocalLength", [](Description d) { return number(d.paraxial.frontFocalLength); }},
-    {"frontFocalDistance", [](Description d) { return number(d.paraxial.frontFocalDistance); }},
-    {"imagePosition", [](Description d) { return number(d.paraxial.imagePosition); }},
-    {"magnification", [](Description d) { return number(d.paraxial.magnification); }},
+    {"backFocalLength", [](Description d) { return number(d.paraxial.backFocalLength); }, Numeric},
+    {"frontFocalLength", [](Description d) { return number(d.paraxial.frontFocalLength); }, Numeric},
+    {"frontFocalDistance", [](Description d) { return number(d.paraxial.frontFocalDistance); }, Numeric},
+    {"imagePosition", [](Description d) { return number(d.paraxial.imagePosition); }, Numeric},
+    {"magnification", [](Description d) { return number(d.paraxial.magnification); }, Numeric},
     {"stopKind",
      [](Description d) { return d.stopKind == 0 ? QJsonValue() : QJsonValue(QString(QLatin1Char(d.stopKind))); }},
-    {"aperture", [](Description d) { return number(d.aperture); }},
+    {"aperture", [](Description d) { return number(d.aperture); }, Numeric},
     {"stopPosition", stopPosition},
     {"entrancePupil", [](Description d) -> QJsonValue { return d.entrancePupil; }},
-    {"lensCount", [](Description d) -> QJsonValue { return d.lensCount; }},
-    {"reflectingNodes", [](Description d) -> QJsonValue { return d.reflectingNodes; }},
-    {"transmittingNodes", [](Description d) -> QJsonValue { return d.transmittingNodes; }},
-    {"conicSurfaces", [](Description d) -> QJsonValue { return d.conicSurfaces; }},
-    {"asphericSurfaces", [](Description d) -> QJsonValue { return d.asphericSurfaces; }},
-    {"axialLength", [](Description d) { return number(d.spacesLength); }},
-    {"imageDistance", [](Description d) { return number(d.imageDistance); }},
-    {"objectSize", [](Description d) { return number(d.objectSize); }},
-    {"imageSize", [](Description d) { return number(d.imageSize); }},
-    {"objectPosition", [](Description d) { return number(d.objectPosition); }},
-    {"minWavelength", [](Description d) { return number(d.minWavelength); }},
-    {"maxWavelength", [](Description d) { return number(d.maxWavelength); }},
+    {"lensCount", [](Description d) -> QJsonValue { return d.lensCount; }, Numeric},
+    {"reflectingNodes", [](Description d) -> QJsonValue { return d.reflectingNodes; }, Numeric},
+    {"transmittingNodes", [](Description d) -> QJsonValue { return d.transmittingNodes; }, Numeric},
+    {"conicSurfaces", [](Description d) -> QJsonValue { return d.conicSurfaces; }, Numeric},
+    {"asphericSurfaces", [](Description d) -> QJsonValue { return d.asphericSurfaces; }, Numeric},
+    {"axialLength", [](Description d) { return number(d.spacesLength); }, Numeric},
+    {"imageDistance", [](Description d) { return number(d.imageDistance); }, Numeric},
+    {"objectSize", [](Description d) { return number(d.objectSize); }, Numeric},
+    {"imageSize", [](Description d) { return number(d.imageSize); }, Numeric},
+    {"objectPosition", [](Description d) { return number(d.objectPosition); }, Numeric},
+    {"minWavelength", [](Description d) { return number(d.minWavelength); }, Numeric},
+    {"maxWavelength", [](Description d) { return number(d.maxWavelength); }, Numeric},
     {"afocal", [](Description d) -> QJsonValue { return d.afocal; }},
-    {"fNumber", [](Description d) { return number(d.fNumber); }},
-    {"entrancePupilDiameter", [](Description d) { return number(d.entrancePupilDiameter); }},
+    {"fNumber", [](Description d) { return number(d.fNumber); }, Numeric},
+    {"entrancePupilDiameter", [](Description d) { return number(d.entrancePupilDiameter); }, Numeric},
     {"fieldSide",
      [](Description d) -> QJsonValue { return d.fieldOnObjectSide ? QStringLiteral("object") : QStringLiteral("image"); }},
-    {"fieldAngle", [](Description d) { return number(d.fieldAngle); }},
-    {"fieldSize", [](Description d) { return number(d.fieldSize); }},
+    {"fieldAngle", [](Description d) { return number(d.fieldAngle); }, Numeric},
+    {"fieldSize", [](Description d) { return number(d.fieldSize); }, Numeric},
 };
 
-QJsonObject toJson(const FileDescription& d) {
+}  // namespace
+
+QJsonObject describeObject(const FileDescription& d) {
   QJsonObject o;
   o[QStringLiteral("path")] = d.path;
   o[QStringLiteral("error")] = d.loaded ? QJsonValue() : QJsonValue(d.error);
@@ -78,11 +85,24 @@ QJsonObject toJson(const FileDescription& d) {
   return o;
 }
 
-}  // namespace
+QStringList numericKeys() {
+  QStringList keys;
+  for (const Field& field : fields) {
+    if (field.kind == FieldKind::Numeric) keys.append(QLatin1String(field.key));
+  }
+  return keys;
+}
+
+QJsonValue describeValue(const FileDescription& d, QStringView key) {
+  for (const Field& field : fields) {
+    if (key == QLatin1String(field.key)) return d.loaded ? field.value(d) : QJsonValue();
+  }
+  return QJsonValue(QJsonValue::Undefined);
+}
 
 QByteArray describeJson(const QList<FileDescription>& files) {
   QJsonArray array;
-  for (const FileDescription& d : files) array.append(toJson(d));
+  for (const FileDescription& d : files) array.append(describeObject(d));
   return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 

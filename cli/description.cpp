@@ -65,6 +65,12 @@ FileDescription describeFile(const QString& path) {
     d.error = *message;
     return d;
   }
+  return describeSystem(path, system);
+}
+
+FileDescription describeSystem(const QString& path, const vexa::OSystem& system) {
+  FileDescription d;
+  d.path = path;
   gather(search::computeFacts(system), d);
   d.loaded = true;
   return d;

@@ -6,7 +6,15 @@
 #include "search/paraxial.h"
 #include "search/systemfacts.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace vexa {
+class OSystem;
+}
 
 namespace cli {
 
@@ -56,11 +64,26 @@ struct FileDescription {
 // loaded false and the reader's message.
 FileDescription describeFile(const QString& path);
 
+// The description of a system loaded from path.
+FileDescription describeSystem(const QString& path, const vexa::OSystem& system);
+
 // Aligned "label  value" lines, one block per file, blocks separated by an
 // empty line.
 QString describeText(const FileDescription& d);
 
 // A JSON array of one object per file, in the order given.
 QByteArray describeJson(const QList<FileDescription>& files);
+
+// The object of one file in that array: path, error and every key of the
+// description, the same keys for every file.
+QJsonObject describeObject(const FileDescription& d);
+
+// The keys whose values are numbers, or null where they cannot be
+// computed, in the order of the object.
+QStringList numericKeys();
+
+// The value of one key of describeObject but path and error; undefined for
+// a key it does not have.
+QJsonValue describeValue(const FileDescription& d, QStringView key);
 
 }  // namespace cli

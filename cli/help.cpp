@@ -91,6 +91,22 @@ QString common(const QString& example, const QList<Bounds>& marks) {
                    QStringLiteral("one line per file instead: its path, then 'match' or the first "
                                   "criterion that rejected it with the value and the bounds it was "
                                   "tested against, 'skipped: not coaxial' or the reader's message")) +
+         optionRow(QStringLiteral("--format FORMAT"),
+                   QStringLiteral("paths (the default): the path of each matching file; dialog: the "
+                                  "dialog's result text, the reader's messages included; jsonl: one JSON "
+                                  "object per matching file with the keys of describe --json; tsv: a "
+                                  "header line, then the path and the main characteristics of each "
+                                  "matching file, tab-separated (\\, tab and line breaks in a cell written "
+                                  "\\\\, \\t, \\n, \\r). With --explain, jsonl and tsv have every file "
+                                  "with its 'verdict' and 'reason'")) +
+         optionRow(QStringLiteral("--sort KEY"),
+                   QStringLiteral("order the results by a numeric key of describe --json (backFocalLength, "
+                                  "magnification, lensCount ...), ties in search order; files "
+                                  "without the value (it cannot be computed, or the file was not tested) "
+                                  "last. path, the default, is the search order. Sorting waits for the "
+                                  "end of the search")) +
+         optionRow(QStringLiteral("--reverse"),
+                   QStringLiteral("the order turned round; files without the value stay last")) +
          optionRow(QStringLiteral("--stats"),
                    QStringLiteral("at the end, on standard error: how many files were searched, "
                                   "matched, could not be read and were skipped as not coaxial")) +
@@ -114,7 +130,8 @@ template <class Criteria>
 QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) {
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
-                QStringLiteral(" [--jobs N] [--explain] [--stats] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
+                QStringLiteral(" [--jobs N] [--explain] [--stats] [--format FORMAT]\n"
+                              "       [--sort KEY [--reverse]] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
   QList<Bounds> marks;
   for (const CriterionOption<Criteria>& o : tab.options) {

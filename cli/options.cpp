@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/description.h"
 #include "cli/help.h"
 #include "cli/quoted.h"
 #include "cli/taboptiontable.h"
@@ -68,6 +69,27 @@ private:
   bool m_optionsEnded = false;
 };
 
+const KindWords<OutputFormat> kFormats{{"paths", OutputFormat::Paths},
+                                       {"dialog", OutputFormat::Dialog},
+                                       {"jsonl", OutputFormat::Jsonl},
+                                       {"tsv", OutputFormat::Tsv}};
+
+OutputFormat parseFormat(const QString& option, const QString& value) {
+  return kFormats.kindAt(parseChoice(option, value, kFormats.words()));
+}
+
+// "path", the search order, gives the empty key.
+QString parseSortKey(const QString& option, const QString& value) {
+  if (value == QLatin1String("path")) return {};
+  const QStringList keys = numericKeys();
+  if (!keys.contains(value)) {
+    throw UsageError(option + QStringLiteral(": ") + quoted(value) +
+                     QStringLiteral(" is not path or a numeric key of describe --json: ") +
+                     keys.join(QStringLiteral(", ")));
+  }
+  return value;
+}
+
 template <class Criteria>
 const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab, const QString& name) {
   for (const CriterionOption<Criteria>& o : tab.options) {
@@ -119,6 +141,19 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
     if (o.name == QLatin1String("stats")) {
       walk.noValue(o);
       out.search.stats = true;
+      continue;
+    }
+    if (o.name == QLatin1String("format")) {
+      out.search.format = parseFormat(QStringLiteral("--format"), walk.valueOf(o));
+      continue;
+    }
+    if (o.name == QLatin1String("sort")) {
+      out.search.sortKey = parseSortKey(QStringLiteral("--sort"), walk.valueOf(o));
+      continue;
+    }
+    if (o.name == QLatin1String("reverse")) {
+      walk.noValue(o);
+      out.search.reverse = true;
       continue;
     }
     const CriterionOption<Criteria>* criterion = findOption(tab, o.name);

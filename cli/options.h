@@ -1,7 +1,8 @@
 #pragma once
 // The parsed command line of vxpsearch.
 //
-//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [CRITERIA] FOLDER
+//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats]
+//             [--format FORMAT] [--sort KEY [--reverse]] [CRITERIA] FOLDER
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
 //   vxpsearch --help | --version | COMMAND --help
@@ -17,6 +18,14 @@ namespace cli {
 // The four searches, in the order of the dialog's tabs.
 enum class Tab { Advanced, Telescope, Photo, Micro };
 
+// How a search writes its results on standard output.
+enum class OutputFormat {
+  Paths,   // one path per matching file
+  Dialog,  // the dialog's result box, error lines included
+  Jsonl,   // one JSON object per matching file, the keys of describe --json
+  Tsv,     // a header, then one row per matching file: path and characteristics
+};
+
 struct SearchOptions {
   // The record of the command's tab, which also says which tab it is.
   search::Criteria criteria;
@@ -28,6 +37,11 @@ struct SearchOptions {
   // How many files were searched, matched, unreadable and not coaxial, on
   // standard error at the end.
   bool stats = false;
+  OutputFormat format = OutputFormat::Paths;
+  // A numeric key of describe --json that orders the results; empty for the
+  // search order (the key "path"), which streams.
+  QString sortKey;
+  bool reverse = false;  // the order turned round, values that cannot be computed still last
 };
 
 struct DescribeOptions {

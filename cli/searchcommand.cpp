@@ -1,15 +1,18 @@
 #include "cli/commands.h"
 
+#include "cli/description.h"
 #include "cli/progress.h"
+#include "cli/resultformat.h"
+#include "cli/resultorder.h"
 #include "cli/searchstats.h"
 #include "cli/usageerror.h"
 #include "run/filesearch.h"
 #include "run/localpath.h"
 #include "search/match.h"
 
-#include <QDir>
 #include <QThread>
 
+#include <any>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -24,28 +27,18 @@ run::SystemTest systemTest(const SearchOptions& options) {
 
 namespace {
 
-// The --explain line of one file: its cleaned path, then "match", the first
-// criterion that rejected it, "skipped: not coaxial" or the reader's message.
-// A tested file's line is its path, already cleaned by the worker.
-QString explainLine(const QString& path, const run::FileResult& result) {
-  QString shown;
-  QString why;
-  switch (result.outcome) {
-    case run::FileOutcome::Matched:
-    case run::FileOutcome::NotMatched:
-      shown = result.line;
-      why = QString::fromStdString(search::describe(result.verdict));
-      break;
-    case run::FileOutcome::NotCoaxial:
-      shown = QDir::cleanPath(path);
-      why = QStringLiteral("skipped: not coaxial");
-      break;
-    case run::FileOutcome::Failed:
-      shown = QDir::cleanPath(path);
-      why = result.line;
-      break;
-  }
-  return shown + QStringLiteral(": ") + why + QLatin1Char('\n');
+// The test of the options' tab, which also keeps the characteristics of
+// each tested system when the format or the order needs them.
+run::NotingTest notingTest(const SearchOptions& options, bool describe) {
+  return [test = systemTest(options), describe](const vexa::OSystem& s, std::any& notes) {
+    const search::Verdict verdict = test(s);
+    if (describe) notes = describeSystem(QString(), s);
+    return verdict;
+  };
+}
+
+void write(std::FILE* stream, const QByteArray& bytes) {
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
 }  // namespace
@@ -69,27 +62,33 @@ int runSearch(const SearchOptions& options) {
   Progress progress(stderr, -1);
   progress.update(0);
   SearchStats stats;
+  const ResultFormat format(options);
+  ResultOrder order(!options.sortKey.isEmpty(), options.reverse, [&](const QByteArray& record) {
+    progress.clear();
+    write(stdout, record);
+    // The progress line is drawn again right after: the result must
+    // reach the terminal first.
+    if (progress.shown()) std::fflush(stdout);
+  });
+  write(stdout, format.header());
   run::searchFolder(
-      options.folder, systemTest(options), jobs,
+      options.folder, notingTest(options, format.needsDescriptions()), jobs,
       [&](int index, const QString& path, const run::FileResult& result) {
-        const QByteArray line =
-            (options.explain ? explainLine(path, result) : run::resultLine(result)).toUtf8();
-        if (!line.isEmpty()) {
+        const RecordText text = format.record(path, result);
+        if (!text.err.isEmpty()) {
           progress.clear();
-          std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-          // The progress line is drawn again right after: the result must
-          // reach the terminal first.
-          if (progress.shown()) std::fflush(stdout);
+          write(stderr, text.err);
         }
+        order.add(format.sortValue(result), text.out);
         stats.count(result);
         progress.update(index + 1);
       },
       [&](int count) { progress.setTotal(count); });
+  order.finish();
   progress.clear();
   std::fflush(stdout);
   if (options.stats) {
-    const QByteArray line = stats.line().toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    write(stderr, stats.line().toUtf8());
     std::fflush(stderr);
   }
   return stats.anyMatched() ? 0 : 1;

@@ -181,6 +181,21 @@ const Case kUsageErrors[] = {
      "--aperture: 'diameter:30:20' is empty: MIN is above MAX"},
     {"focal length on a tab without it", {"micro", "--focal-length", "1:2", "@"}, 2, {},
      "micro: unknown option '--focal-length'"},
+    // the output's format and order
+    {"unknown format", {"photo", "--format", "xml", "@"}, 2, {},
+     "--format: 'xml' is not one of paths, dialog, jsonl, tsv"},
+    {"format without a value", {"photo", "@", "--format"}, 2, {}, "--format: missing value"},
+    {"sort by a text key", {"photo", "--sort", "title", "@"}, 2, {},
+     "--sort: 'title' is not path or a numeric key of describe --json: backFocalLength, frontFocalLength, "
+     "frontFocalDistance, imagePosition, magnification, aperture, lensCount, reflectingNodes, transmittingNodes, "
+     "conicSurfaces, asphericSurfaces, axialLength, imageDistance, objectSize, imageSize, objectPosition, "
+     "minWavelength, maxWavelength"},
+    {"sort key in another case", {"micro", "--sort=Magnification", "@"}, 2, {},
+     "--sort: 'Magnification' is not path or a numeric key of describe --json: backFocalLength, "
+     "frontFocalLength, frontFocalDistance, imagePosition, magnification, aperture, lensCount, reflectingNodes, "
+     "transmittingNodes, conicSurfaces, asphericSurfaces, axialLength, imageDistance, objectSize, imageSize, "
+     "objectPosition, minWavelength, maxWavelength"},
+    {"reverse with a value", {"photo", "--reverse=yes", "@"}, 2, {}, "--reverse takes no value"},
     {"missing value", {"micro", "@", "--field"}, 2, {}, "--field: missing value"},
     {"bad keyword", {"advanced", "--object", "middle", "@"}, 2, {}, "--object: 'middle' is not one of near, far"},
     {"bad telescope type", {"telescope", "--type", "refractor", "@"}, 2, {},

@@ -200,6 +200,8 @@ TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
 
     QStringList args;
     for (const char* a : c.args) args.append(QString::fromUtf8(a).replace(QLatin1Char('@'), folder->root()));
+    // The command line writes the dialog's text in the format named for it.
+    args.insert(1, QStringLiteral("--format=dialog"));
     const ProgramRun run = runProgram(args);
     EXPECT_EQ(QString::fromUtf8(run.out), dialogText) << c.name;
     if (c.inputs.empty()) {

@@ -1,0 +1,170 @@
+#include "cli/resultformat.h"
+
+#include "search/match.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <any>
+
+namespace cli {
+namespace {
+
+const FileDescription* descriptionOf(const run::FileResult& result) {
+  return std::any_cast<FileDescription>(&result.notes);
+}
+
+// The path a record shows for a file.
+QString shownPath(const QString& path) { return QDir::cleanPath(path); }
+
+// What --explain says of a file after its path: "match", the first
+// criterion that rejected it, "skipped: not coaxial" or the reader's
+// message.
+QString explanation(const run::FileResult& result) {
+  switch (result.outcome) {
+    case run::FileOutcome::Matched:
+    case run::FileOutcome::NotMatched: return QString::fromStdString(search::describe(result.verdict));
+    case run::FileOutcome::NotCoaxial: return QStringLiteral("skipped: not coaxial");
+    case run::FileOutcome::Failed: return result.line;
+  }
+  return {};
+}
+
+// The verdict of a file in a word or two, for the structured formats.
+QString verdictWord(run::FileOutcome outcome) {
+  switch (outcome) {
+    case run::FileOutcome::Matched: return QStringLiteral("match");
+    case run::FileOutcome::NotMatched: return QStringLiteral("rejected");
+    case run::FileOutcome::NotCoaxial: return QStringLiteral("not coaxial");
+    case run::FileOutcome::Failed: return QStringLiteral("unreadable");
+  }
+  return {};
+}
+
+QByteArray line(const QString& text) { return (text + QLatin1Char('\n')).toUtf8(); }
+
+// An unreadable file on standard error, for the formats whose standard
+// output holds only records of files.
+QByteArray errorLine(const QString& path, const run::FileResult& result) {
+  return line(QStringLiteral("vxpsearch: ") + shownPath(path) + QStringLiteral(": ") + result.line);
+}
+
+// The description a record shows: what the worker gathered, or for a file
+// it has none of, the path alone (and the reader's message, or that the
+// system is not coaxial).
+FileDescription recordDescription(const QString& path, const run::FileResult& result) {
+  FileDescription d;
+  if (const FileDescription* kept = descriptionOf(result)) d = *kept;
+  d.path = shownPath(path);
+  if (result.outcome == run::FileOutcome::Failed) d.error = result.line;
+  return d;
+}
+
+QJsonObject jsonRecord(const FileDescription& d, const run::FileResult& result, bool explain) {
+  QJsonObject o = describeObject(d);
+  // A decentred system is not tested, but its coaxial flag is known.
+  if (result.outcome == run::FileOutcome::NotCoaxial) {
+    o[QStringLiteral("coaxial")] = false;
+    o[QStringLiteral("error")] = QJsonValue();
+  }
+  if (explain) {
+    o[QStringLiteral("verdict")] = verdictWord(result.outcome);
+    o[QStringLiteral("reason")] = explanation(result);
+  }
+  return o;
+}
+
+// A value as a TSV cell: numbers as JSON writes them, null as an empty
+// cell.
+QString tsvValue(const QJsonValue& v) {
+  switch (v.type()) {
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::String: return tsvCell(v.toString());
+    default: return {};
+  }
+}
+
+QByteArray tsvRecord(const FileDescription& d, const run::FileResult& result, bool explain) {
+  QStringList cells{tsvCell(d.path)};
+  for (const QString& key : tsvKeys()) cells.append(tsvValue(describeValue(d, key)));
+  if (explain) cells << verdictWord(result.outcome) << tsvCell(explanation(result));
+  return line(cells.join(QLatin1Char('\t')));
+}
+
+}  // namespace
+
+const QStringList& tsvKeys() {
+  static const QStringList keys{
+      QStringLiteral("title"),           QStringLiteral("objectFinite"),  QStringLiteral("imageFinite"),
+      QStringLiteral("backFocalLength"), QStringLiteral("frontFocalLength"), QStringLiteral("magnification"),
+      QStringLiteral("stopKind"),        QStringLiteral("aperture"),      QStringLiteral("lensCount"),
+      QStringLiteral("axialLength"),     QStringLiteral("minWavelength"), QStringLiteral("maxWavelength"),
+  };
+  return keys;
+}
+
+QString tsvCell(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '\\': out += QStringLiteral("\\\\"); break;
+      case '\t': out += QStringLiteral("\\t"); break;
+      case '\n': out += QStringLiteral("\\n"); break;
+      case '\r': out += QStringLiteral("\\r"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+ResultFormat::ResultFormat(const SearchOptions& options)
+    : m_format(options.format), m_explain(options.explain), m_sortKey(options.sortKey) {}
+
+bool ResultFormat::needsDescriptions() const {
+  return m_format == OutputFormat::Jsonl || m_format == OutputFormat::Tsv || !m_sortKey.isEmpty();
+}
+
+QByteArray ResultFormat::header() const {
+  if (m_format != OutputFormat::Tsv) return {};
+  QStringList names{QStringLiteral("path")};
+  names += tsvKeys();
+  if (m_explain) names << QStringLiteral("verdict") << QStringLiteral("reason");
+  return line(names.join(QLatin1Char('\t')));
+}
+
+RecordText ResultFormat::record(const QString& path, const run::FileResult& result) const {
+  const bool failed = result.outcome == run::FileOutcome::Failed;
+  const bool matched = result.outcome == run::FileOutcome::Matched;
+  switch (m_format) {
+    case OutputFormat::Paths:
+    case OutputFormat::Dialog:
+      if (m_explain) return {line(shownPath(path) + QStringLiteral(": ") + explanation(result)), {}};
+      return {run::resultLine(result).toUtf8(), {}};
+    case OutputFormat::Jsonl:
+      if (!m_explain && failed) return {{}, errorLine(path, result)};
+      if (!m_explain && !matched) return {};
+      return {QJsonDocument(jsonRecord(recordDescription(path, result), result, m_explain))
+                      .toJson(QJsonDocument::Compact) +
+                  '\n',
+              {}};
+    case OutputFormat::Tsv:
+      if (!m_explain && failed) return {{}, errorLine(path, result)};
+      if (!m_explain && !matched) return {};
+      return {tsvRecord(recordDescription(path, result), result, m_explain), {}};
+  }
+  return {};
+}
+
+std::optional<double> ResultFormat::sortValue(const run::FileResult& result) const {
+  const FileDescription* d = descriptionOf(result);
+  if (!d || m_sortKey.isEmpty()) return std::nullopt;
+  const QJsonValue v = describeValue(*d, m_sortKey);
+  if (!v.isDouble()) return std::nullopt;
+  return v.toDouble();
+}
+
+}  // namespace cli
