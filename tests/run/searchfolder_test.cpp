@@ -3,6 +3,7 @@
 // or many, and stops every thread when something throws.
 #include "run/filesearch.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -153,6 +155,32 @@ TEST(SearchFolder, SameResultsInTheSameOrderAsScanThenSearch) {
     }
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
     EXPECT_FALSE(c.files.empty() && !expected.isEmpty()) << c.name;
+  }
+}
+
+// A noting test's notes reach the caller with the result of the file whose
+// system they were made from, and only a tested file has them.
+TEST(SearchFolder, NotesComeWithTheirFile) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  for (int i = 0; i < 200; ++i) addMixed(tree, "f" + std::to_string(i / 10) + "/" + std::to_string(i) + ".vxp", i);
+  const run::NotingTest keepTitle = [](const vexa::OSystem& s, std::any& notes) {
+    notes = s.title;
+    return titleTest(s);
+  };
+  for (int jobs : {1, 8}) {
+    int tested = 0;
+    run::searchFolder(tree.root(), keepTitle, jobs, [&](int, const QString& path, const FileResult& r) {
+      const std::string* title = std::any_cast<std::string>(&r.notes);
+      const bool wasTested = r.outcome == FileOutcome::Matched || r.outcome == FileOutcome::NotMatched;
+      ASSERT_EQ(title != nullptr, wasTested) << path.toStdString() << ", jobs " << jobs;
+      if (!title) return;
+      ++tested;
+      // The file's number is in its name and in its title.
+      const std::string number = QFileInfo(path).completeBaseName().toStdString();
+      EXPECT_EQ(*title, (r.outcome == FileOutcome::Matched ? "yes " : "no ") + number) << "jobs " << jobs;
+    });
+    EXPECT_EQ(tested, 100) << "jobs " << jobs;
   }
 }
 
