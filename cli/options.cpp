@@ -7,6 +7,8 @@
 #include "cli/usageerror.h"
 #include "cli/values.h"
 
+#include <utility>
+
 namespace cli {
 namespace {
 
@@ -78,6 +80,19 @@ OutputFormat parseFormat(const QString& option, const QString& value) {
   return kFormats.kindAt(parseChoice(option, value, kFormats.words()));
 }
 
+// The search options that take no value and switch something on.
+bool SearchOptions::*searchFlag(const QString& name) {
+  static const std::pair<const char*, bool SearchOptions::*> flags[] = {
+      {"explain", &SearchOptions::explain},
+      {"stats", &SearchOptions::stats},
+      {"reverse", &SearchOptions::reverse},
+  };
+  for (const auto& [flagName, member] : flags) {
+    if (name == QLatin1String(flagName)) return member;
+  }
+  return nullptr;
+}
+
 // "path", the search order, gives the empty key.
 QString parseSortKey(const QString& option, const QString& value) {
   if (value == QLatin1String("path")) return {};
@@ -133,14 +148,9 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
       out.search.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
       continue;
     }
-    if (o.name == QLatin1String("explain")) {
+    if (bool SearchOptions::*flag = searchFlag(o.name)) {
       walk.noValue(o);
-      out.search.explain = true;
-      continue;
-    }
-    if (o.name == QLatin1String("stats")) {
-      walk.noValue(o);
-      out.search.stats = true;
+      out.search.*flag = true;
       continue;
     }
     if (o.name == QLatin1String("format")) {
@@ -149,11 +159,6 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
     }
     if (o.name == QLatin1String("sort")) {
       out.search.sortKey = parseSortKey(QStringLiteral("--sort"), walk.valueOf(o));
-      continue;
-    }
-    if (o.name == QLatin1String("reverse")) {
-      walk.noValue(o);
-      out.search.reverse = true;
       continue;
     }
     const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
