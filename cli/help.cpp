@@ -101,7 +101,7 @@ QString common(const QString& example, const QList<Bounds>& marks) {
                                   "with its 'verdict' and 'reason'")) +
          optionRow(QStringLiteral("--sort KEY"),
                    QStringLiteral("order the results by a numeric key of describe --json (backFocalLength, "
-                                  "magnification, lensCount ...), ties in search order; files "
+                                  "fNumber, magnification, lensCount ...), ties in search order; files "
                                   "without the value (it cannot be computed, or the file was not tested) "
                                   "last. path, the default, is the search order. Sorting waits for the "
                                   "end of the search")) +

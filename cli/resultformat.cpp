@@ -98,10 +98,15 @@ QByteArray tsvRecord(const FileDescription& d, const run::FileResult& result, bo
 
 const QStringList& tsvKeys() {
   static const QStringList keys{
-      QStringLiteral("title"),           QStringLiteral("objectFinite"),  QStringLiteral("imageFinite"),
-      QStringLiteral("backFocalLength"), QStringLiteral("frontFocalLength"), QStringLiteral("magnification"),
-      QStringLiteral("stopKind"),        QStringLiteral("aperture"),      QStringLiteral("lensCount"),
-      QStringLiteral("axialLength"),     QStringLiteral("minWavelength"), QStringLiteral("maxWavelength"),
+      QStringLiteral("title"),          QStringLiteral("objectFinite"),
+      QStringLiteral("imageFinite"),    QStringLiteral("afocal"),
+      QStringLiteral("backFocalLength"), QStringLiteral("frontFocalLength"),
+      QStringLiteral("magnification"),  QStringLiteral("fNumber"),
+      QStringLiteral("entrancePupilDiameter"), QStringLiteral("fieldAngle"),
+      QStringLiteral("fieldSize"),      QStringLiteral("stopKind"),
+      QStringLiteral("aperture"),       QStringLiteral("lensCount"),
+      QStringLiteral("axialLength"),    QStringLiteral("minWavelength"),
+      QStringLiteral("maxWavelength"),
   };
   return keys;
 }

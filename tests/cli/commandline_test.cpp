@@ -185,16 +185,13 @@ const Case kUsageErrors[] = {
     {"unknown format", {"photo", "--format", "xml", "@"}, 2, {},
      "--format: 'xml' is not one of paths, dialog, jsonl, tsv"},
     {"format without a value", {"photo", "@", "--format"}, 2, {}, "--format: missing value"},
+    // the keys of describe --json whose values are numbers, in its order
     {"sort by a text key", {"photo", "--sort", "title", "@"}, 2, {},
      "--sort: 'title' is not path or a numeric key of describe --json: backFocalLength, frontFocalLength, "
      "frontFocalDistance, imagePosition, magnification, aperture, lensCount, reflectingNodes, transmittingNodes, "
      "conicSurfaces, asphericSurfaces, axialLength, imageDistance, objectSize, imageSize, objectPosition, "
-     "minWavelength, maxWavelength"},
-    {"sort key in another case", {"micro", "--sort=Magnification", "@"}, 2, {},
-     "--sort: 'Magnification' is not path or a numeric key of describe --json: backFocalLength, "
-     "frontFocalLength, frontFocalDistance, imagePosition, magnification, aperture, lensCount, reflectingNodes, "
-     "transmittingNodes, conicSurfaces, asphericSurfaces, axialLength, imageDistance, objectSize, imageSize, "
-     "objectPosition, minWavelength, maxWavelength"},
+     "minWavelength, maxWavelength, fNumber, entrancePupilDiameter, fieldAngle, fieldSize"},
+    {"sort without a key", {"micro", "@", "--sort"}, 2, {}, "--sort: missing value"},
     {"reverse with a value", {"photo", "--reverse=yes", "@"}, 2, {}, "--reverse takes no value"},
     {"missing value", {"micro", "@", "--field"}, 2, {}, "--field: missing value"},
     {"bad keyword", {"advanced", "--object", "middle", "@"}, 2, {}, "--object: 'middle' is not one of near, far"},
