@@ -4,7 +4,9 @@
 // boolean test that disagrees with its explanation, or a verdict that names
 // no criterion when it rejects (or one when it matches), counts as a
 // finding, and so does a verdict on the system's facts that differs in any
-// field from the verdict of the chain walks the facts replaced.
+// field from the verdict of the chain walks the facts replaced. The
+// evaluation of every step must begin with the verdict and give a distance
+// that is 0 exactly for a match, and positive and finite or none otherwise.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -21,6 +23,7 @@
 
 #include "chainwalk/chainwalk.h"
 #include "io/projectreader.h"
+#include "search/distance.h"
 #include "search/facts.h"
 #include "search/match.h"
 #include "vexa/osystem.h"
@@ -146,6 +149,22 @@ void checkVerdict(const search::Verdict& v, bool matched)
     check(!search::describe(v).empty());
 }
 
+void checkEvaluation(const search::Evaluation& e, const search::Verdict& first)
+{
+    check(e.matched() == first.matched);
+    if (!e.matched()) {
+        check(e.misses.front().criterion == first.criterion);
+        check(search::describe(e.misses.front()) == search::describe(first));
+    }
+    for (const search::Verdict& miss : e.misses)
+        check(!miss.matched && !miss.criterion.empty());
+    const std::optional<double> d = search::distance(e);
+    if (e.matched())
+        check(d && *d == 0.0);
+    else
+        check(!d || (std::isfinite(*d) && *d > 0.0));
+}
+
 void checkSame(const search::Verdict& onFacts, const search::Verdict& walked)
 {
     check(onFacts.matched == walked.matched);
@@ -193,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const search::Verdict v = search::explain(c, facts);
         checkVerdict(v, search::match(c, facts));
         checkSame(v, walk(c, system));
+        checkEvaluation(search::evaluate(c, facts), v);
     }
     return 0;
 }

@@ -4,24 +4,89 @@
 #include "search/match.h"
 
 #include "search/facts.h"
+#include "search/matchwords.h"
+#include "search/tabsteps.h"
+
+#include <utility>
 
 namespace search {
 
 namespace {
 
-struct TabTest {
-    const Facts& f;
-    Verdict operator()(const AdvancedCriteria& c) const { return explainAdvanced(c, f); }
-    Verdict operator()(const TelescopeCriteria& c) const { return explainTelescope(c, f); }
-    Verdict operator()(const PhotoCriteria& c) const { return explainPhoto(c, f); }
-    Verdict operator()(const MicroCriteria& c) const { return explainMicro(c, f); }
-};
+// Runs the steps of the criteria's tab in order and hands every miss to
+// onMiss, which returns whether to go on. A system without its object or
+// its image has no optics to test: that is its only miss.
+template <class C, class OnMiss>
+void runSteps(const C& c, const Facts& f, OnMiss&& onMiss)
+{
+    if (!f.hasEnds) {
+        onMiss(missingEnds());
+        return;
+    }
+    for (const Step<C> step : stepsOf(c)) {
+        Verdict v = step(c, f);
+        if (!v.matched && !onMiss(std::move(v)))
+            return;
+    }
+}
+
+template <class C>
+Verdict firstMiss(const C& c, const Facts& f)
+{
+    Verdict first;
+    runSteps(c, f, [&](Verdict&& v) {
+        first = std::move(v);
+        return false;
+    });
+    return first;
+}
+
+template <class C>
+Evaluation everyMiss(const C& c, const Facts& f)
+{
+    Evaluation e;
+    runSteps(c, f, [&](Verdict&& v) {
+        e.misses.push_back(std::move(v));
+        return true;
+    });
+    return e;
+}
 
 } // namespace
 
+Evaluation evaluate(const Criteria& c, const Facts& f)
+{
+    return std::visit([&](const auto& tab) { return everyMiss(tab, f); }, c);
+}
+
+Evaluation evaluate(const Criteria& c, const vexa::OSystem& s)
+{
+    return evaluate(c, computeFacts(s));
+}
+
 Verdict explain(const Criteria& c, const Facts& f)
 {
-    return std::visit(TabTest{f}, c);
+    return std::visit([&](const auto& tab) { return firstMiss(tab, f); }, c);
+}
+
+Verdict explainAdvanced(const AdvancedCriteria& c, const Facts& f)
+{
+    return firstMiss(c, f);
+}
+
+Verdict explainTelescope(const TelescopeCriteria& c, const Facts& f)
+{
+    return firstMiss(c, f);
+}
+
+Verdict explainPhoto(const PhotoCriteria& c, const Facts& f)
+{
+    return firstMiss(c, f);
+}
+
+Verdict explainMicro(const MicroCriteria& c, const Facts& f)
+{
+    return firstMiss(c, f);
 }
 
 bool match(const Criteria& c, const Facts& f)

@@ -2,15 +2,17 @@
 
 // The match tests of the four search tabs: pure functions of the tab's
 // criteria and the facts of a loaded system (facts.h), which is all they
-// read. Each explain function runs the tab's steps in order and stops at the
-// first that rejects; the boolean tests are built on it, so one
-// implementation decides both. The forms that take a system compute its
+// read. evaluate runs every step of the tab (tabsteps.h) and gives every
+// miss; explain runs the same steps in the same order and stops at the first
+// that rejects, and the boolean tests are built on explain, so one
+// implementation decides all three. The forms that take a system compute its
 // facts first.
 //
 // A system without an object or an image is rejected by every tab
 // (criterion "chain"): there is no optical system to test.
 
 #include "search/criteria.h"
+#include "search/evaluation.h"
 #include "search/tabcriteria.h"
 #include "search/verdict.h"
 
@@ -23,6 +25,8 @@ namespace search {
 struct Facts;
 
 // The test of whichever tab the criteria belong to.
+Evaluation evaluate(const Criteria& c, const Facts& f);
+Evaluation evaluate(const Criteria& c, const vexa::OSystem& s);
 Verdict explain(const Criteria& c, const Facts& f);
 bool match(const Criteria& c, const Facts& f);
 Verdict explain(const Criteria& c, const vexa::OSystem& s);

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "search/facts.h"
-#include "search/match.h"
 #include "search/matchwords.h"
 #include "search/rangerule.h"
+#include "search/tabsteps.h"
 
 namespace search {
 
 namespace {
-
-using Step = Verdict (*)(const AdvancedCriteria& c, const Facts& t);
 
 const char* backSegmentWord(BackSegmentFrom from)
 {
@@ -191,9 +189,14 @@ Verdict telecentric(const AdvancedCriteria& c, const Facts& t)
         if (!onFirst)
             return unmet("telecentric path", "stop not on the first surface", "stop on the first surface");
         // Written as a rejection, so that a NaN sF passes.
-        if (std::fabs(t.paraxial.frontFocalDistance) > telecentricTolerance)
-            return outsideFixed("telecentric path", t.paraxial.frontFocalDistance,
-                                Range{-telecentricTolerance, telecentricTolerance});
+        if (std::fabs(t.paraxial.frontFocalDistance) > telecentricTolerance) {
+            Verdict v = outsideFixed("telecentric path", t.paraxial.frontFocalDistance,
+                                     Range{-telecentricTolerance, telecentricTolerance});
+            // A tolerance of the condition, not a range asked for: a path is
+            // telecentric or it is not, and no nearness makes up for it.
+            v.range.reset();
+            return v;
+        }
     }
     if (*c.telecentric == Answer::No && (onFirst || t.stopPosition == StopPosition::Behind))
         return unmet("telecentric path", onFirst ? "stop on the first surface" : "stop on the last surface",
@@ -277,24 +280,16 @@ Verdict magnification(const AdvancedCriteria& c, const Facts& t)
     return {};
 }
 
-// The criteria in the order they are tested; the first that rejects decides.
-constexpr Step steps[] = {
+constexpr Step<AdvancedCriteria> steps[] = {
     backFocus, objectKind, objectSize, frontSegment, imageKind, imageSize, backSegment, aperture,
     stopPosition, telecentric, aspheres, length, lenses, mirrors, wavelengths, magnification,
 };
 
 } // namespace
 
-Verdict explainAdvanced(const AdvancedCriteria& c, const Facts& t)
+std::span<const Step<AdvancedCriteria>> stepsOf(const AdvancedCriteria&)
 {
-    if (!t.hasEnds)
-        return missingEnds();
-    for (const Step step : steps) {
-        Verdict v = step(c, t);
-        if (!v.matched)
-            return v;
-    }
-    return {};
+    return steps;
 }
 
 } // namespace search

@@ -31,12 +31,12 @@ std::string fixedBoundsText(const Range& r)
 
 Verdict outsideOptional(std::string criterion, double x, const Range& r)
 {
-    return Verdict{false, std::move(criterion), x, optionalBoundsText(r), {}};
+    return Verdict{false, std::move(criterion), x, optionalBoundsText(r), {}, r};
 }
 
 Verdict outsideFixed(std::string criterion, double x, const Range& r)
 {
-    return Verdict{false, std::move(criterion), x, fixedBoundsText(r), {}};
+    return Verdict{false, std::move(criterion), x, fixedBoundsText(r), {}, Range{fixedValue(r.min), fixedValue(r.max)}};
 }
 
 Verdict unmet(std::string criterion, std::string found, std::string wanted)

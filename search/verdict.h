@@ -4,7 +4,10 @@
 // not, which criterion rejected it first, with what it was tested against.
 
 #include <limits>
+#include <optional>
 #include <string>
+
+#include "search/criteria.h"
 
 namespace search {
 
@@ -21,6 +24,11 @@ struct Verdict {
     std::string bounds;
     // For a condition: what the system has instead; empty for a range.
     std::string found;
+    // For a range missed by a matter of degree: its bounds as the rule
+    // applied them (an optional bound left empty stays empty; a fixed one is
+    // its number, or the 0 an empty field counts as). Empty on a match and
+    // for a condition, which no nearness makes up for.
+    std::optional<Range> range;
 };
 
 // "match"; "<criterion> <value> outside <bounds>" for a range;
