@@ -27,15 +27,6 @@ using namespace search;
 
 namespace {
 
-// A tab's criteria with those that change sets on.
-template <class C, typename F>
-C criteria(F change)
-{
-    C c;
-    change(c);
-    return c;
-}
-
 constexpr double pi = 3.141592653589793;
 constexpr double tolerance = 1e-9;
 const std::optional<double> excluded = std::nullopt;

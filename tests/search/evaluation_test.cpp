@@ -19,15 +19,6 @@ using namespace search;
 
 namespace {
 
-// A tab's criteria with those that change sets on.
-template <class C, typename F>
-C criteria(F change)
-{
-    C c;
-    change(c);
-    return c;
-}
-
 // f' = 100 in air at infinity, stop on the lens with a semi-diameter of 15
 // (D = 30, k = 3.33), half field 0.4 rad (2w = 45.8 degrees).
 Lens photoLens()

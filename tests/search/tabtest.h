@@ -21,6 +21,15 @@ inline search::Bound letters() { return 0.0; }
 
 inline search::Range range(search::Bound min, search::Bound max) { return {min, max}; }
 
+// A tab's criteria with those that change sets on.
+template <class C, typename F>
+C criteria(F change)
+{
+    C c;
+    change(c);
+    return c;
+}
+
 // The outcome a case expects: a match, or the criterion that rejects first.
 struct Outcome {
     bool matched;
