@@ -1,26 +1,26 @@
 #include "cli/commands.h"
 
-#include "cli/description.h"
+#include "run/description.h"
 
 #include <cstdio>
 
 namespace cli {
 
 int runDescribe(const DescribeOptions& options) {
-  QList<FileDescription> described;
+  QList<run::FileDescription> described;
   bool allLoaded = true;
   for (const QString& path : options.files) {
-    described.append(describeFile(path));
+    described.append(run::describeFile(path));
     allLoaded = allLoaded && described.last().loaded;
   }
   QByteArray out;
   if (options.json) {
-    out = describeJson(described);
+    out = run::describeJson(described);
   } else {
     QString text;
-    for (const FileDescription& d : described) {
+    for (const run::FileDescription& d : described) {
       if (!text.isEmpty()) text += QLatin1Char('\n');
-      text += describeText(d);
+      text += run::describeText(d);
     }
     out = text.toUtf8();
   }

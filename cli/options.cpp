@@ -1,11 +1,11 @@
 #include "cli/options.h"
 
-#include "cli/description.h"
 #include "cli/help.h"
 #include "cli/quoted.h"
 #include "cli/taboptiontable.h"
 #include "cli/usageerror.h"
 #include "cli/values.h"
+#include "run/description.h"
 
 #include <utility>
 
@@ -96,7 +96,7 @@ bool SearchOptions::*searchFlag(const QString& name) {
 // "path", the search order, gives the empty key.
 QString parseSortKey(const QString& option, const QString& value) {
   if (value == QLatin1String("path")) return {};
-  const QStringList keys = numericKeys();
+  const QStringList keys = run::numericKeys();
   if (!keys.contains(value)) {
     throw UsageError(option + QStringLiteral(": ") + quoted(value) +
                      QStringLiteral(" is not path or a numeric key of describe --json: ") +

@@ -12,8 +12,8 @@
 namespace cli {
 namespace {
 
-const FileDescription* descriptionOf(const run::FileResult& result) {
-  return std::any_cast<FileDescription>(&result.notes);
+const run::FileDescription* descriptionOf(const run::FileResult& result) {
+  return std::any_cast<run::FileDescription>(&result.notes);
 }
 
 // The path a record shows for a file.
@@ -54,16 +54,16 @@ QByteArray errorLine(const QString& path, const run::FileResult& result) {
 // The description a record shows: what the worker gathered, or for a file
 // it has none of, the path alone (and the reader's message, or that the
 // system is not coaxial).
-FileDescription recordDescription(const QString& path, const run::FileResult& result) {
-  FileDescription d;
-  if (const FileDescription* kept = descriptionOf(result)) d = *kept;
+run::FileDescription recordDescription(const QString& path, const run::FileResult& result) {
+  run::FileDescription d;
+  if (const run::FileDescription* kept = descriptionOf(result)) d = *kept;
   d.path = shownPath(path);
   if (result.outcome == run::FileOutcome::Failed) d.error = result.line;
   return d;
 }
 
-QJsonObject jsonRecord(const FileDescription& d, const run::FileResult& result, bool explain) {
-  QJsonObject o = describeObject(d);
+QJsonObject jsonRecord(const run::FileDescription& d, const run::FileResult& result, bool explain) {
+  QJsonObject o = run::describeObject(d);
   // A decentred system is not tested, but its coaxial flag is known.
   if (result.outcome == run::FileOutcome::NotCoaxial) {
     o[QStringLiteral("coaxial")] = false;
@@ -87,9 +87,9 @@ QString tsvValue(const QJsonValue& v) {
   }
 }
 
-QByteArray tsvRecord(const FileDescription& d, const run::FileResult& result, bool explain) {
+QByteArray tsvRecord(const run::FileDescription& d, const run::FileResult& result, bool explain) {
   QStringList cells{tsvCell(d.path)};
-  for (const QString& key : tsvKeys()) cells.append(tsvValue(describeValue(d, key)));
+  for (const QString& key : tsvKeys()) cells.append(tsvValue(run::describeValue(d, key)));
   if (explain) cells << verdictWord(result.outcome) << tsvCell(explanation(result));
   return line(cells.join(QLatin1Char('\t')));
 }
@@ -165,9 +165,9 @@ RecordText ResultFormat::record(const QString& path, const run::FileResult& resu
 }
 
 std::optional<double> ResultFormat::sortValue(const run::FileResult& result) const {
-  const FileDescription* d = descriptionOf(result);
+  const run::FileDescription* d = descriptionOf(result);
   if (!d || m_sortKey.isEmpty()) return std::nullopt;
-  const QJsonValue v = describeValue(*d, m_sortKey);
+  const QJsonValue v = run::describeValue(*d, m_sortKey);
   if (!v.isDouble()) return std::nullopt;
   return v.toDouble();
 }

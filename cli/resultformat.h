@@ -15,8 +15,8 @@
 // With --explain every file has its record: a line with its verdict for
 // paths and dialog, and the keys "verdict" and "reason" in jsonl and tsv.
 
-#include "cli/description.h"
 #include "cli/options.h"
+#include "run/description.h"
 #include "run/filesearch.h"
 
 #include <QByteArray>

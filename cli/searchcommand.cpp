@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
-#include "cli/description.h"
 #include "cli/progress.h"
 #include "cli/resultformat.h"
 #include "cli/resultorder.h"
 #include "cli/searchstats.h"
 #include "cli/usageerror.h"
+#include "run/description.h"
 #include "run/filesearch.h"
 #include "run/localpath.h"
 #include "search/match.h"
@@ -32,7 +32,7 @@ namespace {
 run::NotingTest notingTest(const SearchOptions& options, bool describe) {
   return [test = systemTest(options), describe](const vexa::OSystem& s, std::any& notes) {
     const search::Verdict verdict = test(s);
-    if (describe) notes = describeSystem(QString(), s);
+    if (describe) notes = run::describeSystem(QString(), s);
     return verdict;
   };
 }

@@ -1,4 +1,4 @@
-#include "cli/description.h"
+#include "run/description.h"
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-namespace cli {
+namespace run {
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -19,7 +19,7 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 // Everything the description shows of a loaded system comes from its facts,
 // the record the search tests too.
 void gather(const search::Facts& f, FileDescription& d) {
-  d.title = run::fromCp1251(f.title);
+  d.title = fromCp1251(f.title);
   d.coaxial = f.coaxial;
   d.objectFinite = f.objectFinite;
   d.imageFinite = f.imageFinite;
@@ -61,7 +61,7 @@ FileDescription describeFile(const QString& path) {
   d.path = path;
   vexa::OSystem system;
   vexa::ProjectReader reader;
-  if (const std::optional<QString> message = run::loadSystem(reader, system, path)) {
+  if (const std::optional<QString> message = loadSystem(reader, system, path)) {
     d.error = *message;
     return d;
   }
@@ -76,4 +76,4 @@ FileDescription describeSystem(const QString& path, const vexa::OSystem& system)
   return d;
 }
 
-}  // namespace cli
+}  // namespace run

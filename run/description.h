@@ -1,7 +1,8 @@
 #pragma once
-// What `vxpsearch describe` reports about one project file: the first-order
-// characteristics and the facts the search criteria look at, gathered once
-// and written either as aligned text or as JSON.
+// What `vxpsearch describe` and the dialog's design window report about one
+// project file: the first-order characteristics and the facts the search
+// criteria look at, gathered once and written either as aligned text or as
+// JSON. Here, below both front ends, so that both show the same text.
 
 #include "search/paraxial.h"
 #include "search/systemfacts.h"
@@ -16,7 +17,7 @@ namespace vexa {
 class OSystem;
 }
 
-namespace cli {
+namespace run {
 
 struct FileDescription {
   QString path;      // as given on the command line
@@ -86,4 +87,4 @@ QStringList numericKeys();
 // a key it does not have.
 QJsonValue describeValue(const FileDescription& d, QStringView key);
 
-}  // namespace cli
+}  // namespace run

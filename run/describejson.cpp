@@ -1,4 +1,4 @@
-#include "cli/description.h"
+#include "run/description.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace cli {
+namespace run {
 namespace {
 
 // JSON has no NaN or infinity; they become null.
@@ -106,4 +106,4 @@ QByteArray describeJson(const QList<FileDescription>& files) {
   return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-}  // namespace cli
+}  // namespace run

@@ -1,11 +1,11 @@
-#include "cli/description.h"
+#include "run/description.h"
 
 #include <QList>
 #include <QPair>
 
 #include <cmath>
 
-namespace cli {
+namespace run {
 namespace {
 
 QString number(double v) { return QString::number(v, 'g', 10); }
@@ -133,4 +133,4 @@ QString describeText(const FileDescription& d) {
                });
 }
 
-}  // namespace cli
+}  // namespace run
