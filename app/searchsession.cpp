@@ -29,19 +29,17 @@ SearchSession::Batch SearchSession::take() {
 }
 
 void SearchSession::run() {
-  const auto onResult = [this](int index, const QString&, const run::FileResult& result) {
+  const auto onResult = [this](int index, const QString& path, const run::FileResult& result) {
     std::lock_guard lock(m_mutex);
     ++m_counts.searched;
     switch (result.outcome) {
       case run::FileOutcome::Matched:
         ++m_counts.matched;
-        m_pending += result.line;
-        m_pending += QLatin1Char('\n');
+        m_pending += run::resultLine(path, result);
         break;
       case run::FileOutcome::Failed:
         ++m_counts.unreadable;
-        m_pending += result.line;
-        m_pending += QLatin1Char('\n');
+        m_pending += run::resultLine(path, result);
         break;
       case run::FileOutcome::NotMatched:
       case run::FileOutcome::NotCoaxial:

@@ -1,31 +1,48 @@
 #include "cli/commands.h"
 
+#include "cli/resultwriter.h"
 #include "run/description.h"
-
-#include <cstdio>
+#include "run/localpath.h"
 
 namespace cli {
+namespace {
+
+// The texts of a description that come from outside (the file name, the
+// title and the reader's message), as they may be shown: see
+// ResultWriter::shown.
+run::FileDescription shownBy(const ResultWriter& writer, run::FileDescription d) {
+  const auto shown = [&](const QString& text) {
+    return run::fromLocalPath(writer.shown(run::toLocalPath(text)));
+  };
+  d.path = shown(d.path);
+  d.title = shown(d.title);
+  d.error = shown(d.error);
+  return d;
+}
+
+}  // namespace
 
 int runDescribe(const DescribeOptions& options) {
+  ResultWriter writer;
   QList<run::FileDescription> described;
   bool allLoaded = true;
   for (const QString& path : options.files) {
     described.append(run::describeFile(path));
     allLoaded = allLoaded && described.last().loaded;
   }
-  QByteArray out;
   if (options.json) {
-    out = run::describeJson(described);
+    // JSON escapes every character that could reach a terminal itself.
+    writer.write(run::describeJson(described).toStdString());
   } else {
     QString text;
     for (const run::FileDescription& d : described) {
       if (!text.isEmpty()) text += QLatin1Char('\n');
-      text += run::describeText(d);
+      text += run::describeText(shownBy(writer, d));
     }
-    out = text.toUtf8();
+    // A path keeps the bytes of its name.
+    writer.write(run::toLocalPath(text));
   }
-  std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
-  std::fflush(stdout);
+  writer.finish();
   return allLoaded ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/drawcommand.h"
 
 #include "cli/quoted.h"
+#include "cli/resultwriter.h"
 #include "cli/usageerror.h"
 #include "draw/sideview.h"
 #include "draw/svgwriter.h"
@@ -19,11 +20,8 @@
 namespace cli {
 namespace {
 
-void complain(const QString& file, const QString& message) {
-  const QByteArray line = (QStringLiteral("vxpsearch: draw: ") + file + QStringLiteral(": ") + message +
-                           QLatin1Char('\n')).toUtf8();
-  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-  std::fflush(stderr);
+void complain(ResultWriter& writer, const QString& file, const QString& message) {
+  writer.message(run::toLocalPath(QStringLiteral("draw: ") + file + QStringLiteral(": ") + message));
 }
 
 }  // namespace
@@ -74,15 +72,16 @@ QString drawHelp() {
       "  -o, --output OUT.svg  where to write the picture; '-' for standard output\n"
       "\n"
       "Exit status: 0 when the picture was written, 1 when the file could not be\n"
-      "read, is decentred, gives no finite picture or the picture could not be\n"
-      "written, 2 on a usage error.\n");
+      "read, is decentred, gives no finite picture or OUT.svg could not be\n"
+      "written, 2 on a usage error or when standard output cannot be written.\n");
 }
 
 int runDraw(const DrawOptions& options) {
+  ResultWriter writer;
   vexa::OSystem system;
   vexa::ProjectReader reader;
   if (const std::optional<QString> message = run::loadSystem(reader, system, options.file)) {
-    complain(options.file, *message);
+    complain(writer, options.file, *message);
     return 1;
   }
 
@@ -92,16 +91,16 @@ int runDraw(const DrawOptions& options) {
     const QByteArray title = run::fromCp1251(system.title).toUtf8();
     svg = draw::writeSvg(view, std::string_view(title.constData(), static_cast<std::size_t>(title.size())));
   } catch (const draw::DecentredSystem&) {
-    complain(options.file, QStringLiteral("decentred system: it has no common axis to draw a side view along"));
+    complain(writer, options.file, QStringLiteral("decentred system: it has no common axis to draw a side view along"));
     return 1;
   } catch (const draw::UndrawablePicture& e) {
-    complain(options.file, QString::fromUtf8(e.what()));
+    complain(writer, options.file, QString::fromUtf8(e.what()));
     return 1;
   }
 
   if (options.output == QLatin1String("-")) {
-    std::fwrite(svg.data(), 1, svg.size(), stdout);
-    std::fflush(stdout);
+    writer.write(svg);
+    writer.finish();
     return 0;
   }
   // By the file system's own bytes, like every other name the program opens.
@@ -110,7 +109,7 @@ int runDraw(const DrawOptions& options) {
   if (out) out.close();
   if (!out) {
     const int error = errno;
-    complain(options.file, QStringLiteral("cannot write ") + quoted(options.output) +
+    complain(writer, options.file, QStringLiteral("cannot write ") + quoted(options.output) +
                                (error ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
     return 1;
   }

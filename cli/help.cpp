@@ -110,16 +110,23 @@ QString common(const QString& example, const QList<Bounds>& marks) {
          optionRow(QStringLiteral("--stats"),
                    QStringLiteral("at the end, on standard error: how many files were searched, "
                                   "matched, could not be read and were skipped as not coaxial")) +
+         optionRow(QStringLiteral("-0, --null"),
+                   QStringLiteral("end each line on standard output with a NUL byte instead of a "
+                                  "line break, as find -print0, so that any file name can be read "
+                                  "back (xargs -0)")) +
          optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
          QStringLiteral(
              "\n"
              "Searches FOLDER and every folder below it for project files (*.vxp), skips\n"
-             "decentred systems and prints one line per matching file (its path) and one\n"
-             "per file that cannot be read (the reader's message), in search order.\n"
-             "A progress line goes to standard error when it is a terminal.\n"
+             "decentred systems and prints the path of each matching file, in search order,\n"
+             "as FOLDER was written followed by the names below it. A file that cannot be\n"
+             "read is named on standard error: 'vxpsearch: PATH: MESSAGE'. On a terminal,\n"
+             "control characters in names are shown escaped ('\\n', '\\033'). A progress\n"
+             "line goes to standard error when it is a terminal.\n"
              "\n"
-             "exit status: 0 when at least one file matched, 1 when none did, 2 on a usage\n"
-             "error.\n"
+             "exit status: 0 when at least one file matched, 1 when none did (files that\n"
+             "cannot be read do not change it), 2 on a usage error or when standard output\n"
+             "cannot be written.\n"
              "\n"
              "example:\n"
              "  vxpsearch ") +
@@ -130,7 +137,7 @@ template <class Criteria>
 QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) {
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
-                QStringLiteral(" [--jobs N] [--explain] [--stats] [--format FORMAT]\n"
+                QStringLiteral(" [--jobs N] [--explain] [--stats] [-0] [--format FORMAT]\n"
                               "       [--sort KEY [--reverse]] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
   QList<Bounds> marks;

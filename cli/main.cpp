@@ -4,23 +4,12 @@
 #include "cli/commands.h"
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/resultwriter.h"
 #include "cli/usageerror.h"
 #include "run/localpath.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-
-#include <cstdio>
-
-namespace {
-
-void print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-  std::fflush(stream);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -30,14 +19,17 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(run::fromLocalPath(argv[i]));
 
+  cli::ResultWriter writer;
   try {
     const cli::CommandLine command = cli::parseCommandLine(arguments);
     switch (command.action) {
       case cli::CommandLine::Action::Help:
-        print(stdout, command.helpText);
+        writer.write(run::toLocalPath(command.helpText));
+        writer.finish();
         return 0;
       case cli::CommandLine::Action::Version:
-        print(stdout, cli::versionText());
+        writer.write(run::toLocalPath(cli::versionText()));
+        writer.finish();
         return 0;
       case cli::CommandLine::Action::Search:
         return cli::runSearch(command.search);
@@ -47,8 +39,11 @@ int main(int argc, char** argv) {
         return cli::runDraw(command.draw);
     }
   } catch (const cli::UsageError& e) {
-    print(stderr, QStringLiteral("vxpsearch: ") + e.message() + QLatin1Char('\n'));
+    // The message may quote a file name as given, bytes and all.
+    writer.message(run::toLocalPath(e.message()));
     return 2;
+  } catch (const cli::OutputFailed& failure) {
+    return cli::exitStatusFor(failure, writer);
   }
   return 2;
 }

@@ -86,6 +86,7 @@ bool SearchOptions::*searchFlag(const QString& name) {
       {"explain", &SearchOptions::explain},
       {"stats", &SearchOptions::stats},
       {"reverse", &SearchOptions::reverse},
+      {"null", &SearchOptions::nullTerminated},
   };
   for (const auto& [flagName, member] : flags) {
     if (name == QLatin1String(flagName)) return member;
@@ -113,7 +114,7 @@ const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab,
   return nullptr;
 }
 
-// Parses [--jobs N] [CRITERIA] FOLDER into `out`.
+// Parses [--jobs N] [--explain] [-0] [CRITERIA] FOLDER into `out`.
 template <class Criteria>
 void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args, CommandLine& out) {
   const QString command = QLatin1String(tab.command);
@@ -135,6 +136,10 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
       out.action = CommandLine::Action::Help;
       out.helpText = searchHelp(which);
       return;
+    }
+    if (arg == QLatin1String("-0")) {
+      out.search.nullTerminated = true;
+      continue;
     }
     if (!arg.startsWith(QLatin1String("--"))) walk.unknown(arg);
     const LongOption o = splitLongOption(arg);

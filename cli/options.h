@@ -1,7 +1,7 @@
 #pragma once
 // The parsed command line of vxpsearch.
 //
-//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats]
+//   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [-0]
 //             [--format FORMAT] [--sort KEY [--reverse]] [CRITERIA] FOLDER
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
@@ -42,6 +42,8 @@ struct SearchOptions {
   // search order (the key "path"), which streams.
   QString sortKey;
   bool reverse = false;  // the order turned round, values that cannot be computed still last
+  // -0: each record on standard output ends in NUL instead of "\n".
+  bool nullTerminated = false;
 };
 
 struct DescribeOptions {

@@ -1,5 +1,6 @@
 #include "cli/resultformat.h"
 
+#include "run/localpath.h"
 #include "search/match.h"
 
 #include <QDir>
@@ -16,8 +17,16 @@ const run::FileDescription* descriptionOf(const run::FileResult& result) {
   return std::any_cast<run::FileDescription>(&result.notes);
 }
 
-// The path a record shows for a file.
-QString shownPath(const QString& path) { return QDir::cleanPath(path); }
+// The path as the scan listed it: FOLDER and "/" and the names below it.
+// Where FOLDER already ends in a separator ("q/", "/"), the second one is
+// dropped, as find does.
+QString writtenPath(const QString& folder, const QString& path) {
+  if (folder.endsWith(QLatin1Char('/')) && path.size() > folder.size() && path.startsWith(folder) &&
+      path.at(folder.size()) == QLatin1Char('/')) {
+    return folder + path.mid(folder.size() + 1);
+  }
+  return path;
+}
 
 // What --explain says of a file after its path: "match", the first
 // criterion that rejected it, "skipped: not coaxial" or the reader's
@@ -43,21 +52,22 @@ QString verdictWord(run::FileOutcome outcome) {
   return {};
 }
 
-QByteArray line(const QString& text) { return (text + QLatin1Char('\n')).toUtf8(); }
+// Text as written out: UTF-8, and a name's bytes as they are.
+QByteArray bytes(const QString& text) { return QByteArray::fromStdString(run::toLocalPath(text)); }
 
-// An unreadable file on standard error, for the formats whose standard
-// output holds only records of files.
-QByteArray errorLine(const QString& path, const run::FileResult& result) {
-  return line(QStringLiteral("vxpsearch: ") + shownPath(path) + QStringLiteral(": ") + result.line);
+// An unreadable file on standard error, "PATH: MESSAGE", for the formats
+// whose standard output holds only records of files.
+QByteArray errorLine(const QString& shownPath, const run::FileResult& result) {
+  return bytes(shownPath + QStringLiteral(": ") + result.line);
 }
 
 // The description a record shows: what the worker gathered, or for a file
 // it has none of, the path alone (and the reader's message, or that the
 // system is not coaxial).
-run::FileDescription recordDescription(const QString& path, const run::FileResult& result) {
+run::FileDescription recordDescription(const QString& shownPath, const run::FileResult& result) {
   run::FileDescription d;
   if (const run::FileDescription* kept = descriptionOf(result)) d = *kept;
-  d.path = shownPath(path);
+  d.path = shownPath;
   if (result.outcome == run::FileOutcome::Failed) d.error = result.line;
   return d;
 }
@@ -91,7 +101,7 @@ QByteArray tsvRecord(const run::FileDescription& d, const run::FileResult& resul
   QStringList cells{tsvCell(d.path)};
   for (const QString& key : tsvKeys()) cells.append(tsvValue(run::describeValue(d, key)));
   if (explain) cells << verdictWord(result.outcome) << tsvCell(explanation(result));
-  return line(cells.join(QLatin1Char('\t')));
+  return bytes(cells.join(QLatin1Char('\t')));
 }
 
 }  // namespace
@@ -127,7 +137,16 @@ QString tsvCell(const QString& text) {
 }
 
 ResultFormat::ResultFormat(const SearchOptions& options)
-    : m_format(options.format), m_explain(options.explain), m_sortKey(options.sortKey) {}
+    : m_format(options.format), m_folder(options.folder), m_explain(options.explain), m_sortKey(options.sortKey) {}
+
+QString ResultFormat::shownPath(const QString& path) const {
+  return m_format == OutputFormat::Dialog ? QDir::cleanPath(path) : writtenPath(m_folder, path);
+}
+
+ResultWriter::Records ResultFormat::recordKind() const {
+  return m_format == OutputFormat::Jsonl || m_format == OutputFormat::Tsv ? ResultWriter::Records::Escaped
+                                                                          : ResultWriter::Records::Text;
+}
 
 bool ResultFormat::needsDescriptions() const {
   return m_format == OutputFormat::Jsonl || m_format == OutputFormat::Tsv || !m_sortKey.isEmpty();
@@ -138,28 +157,26 @@ QByteArray ResultFormat::header() const {
   QStringList names{QStringLiteral("path")};
   names += tsvKeys();
   if (m_explain) names << QStringLiteral("verdict") << QStringLiteral("reason");
-  return line(names.join(QLatin1Char('\t')));
+  return bytes(names.join(QLatin1Char('\t')));
 }
 
 RecordText ResultFormat::record(const QString& path, const run::FileResult& result) const {
   const bool failed = result.outcome == run::FileOutcome::Failed;
   const bool matched = result.outcome == run::FileOutcome::Matched;
+  const QString shown = shownPath(path);
+  if (m_explain && (m_format == OutputFormat::Paths || m_format == OutputFormat::Dialog)) {
+    return {bytes(shown + QStringLiteral(": ") + explanation(result)), {}};
+  }
+  if (!m_explain && failed && m_format != OutputFormat::Dialog) return {{}, errorLine(shown, result)};
+  if (!m_explain && !matched && !failed) return {};
   switch (m_format) {
-    case OutputFormat::Paths:
-    case OutputFormat::Dialog:
-      if (m_explain) return {line(shownPath(path) + QStringLiteral(": ") + explanation(result)), {}};
-      return {run::resultLine(result).toUtf8(), {}};
+    case OutputFormat::Paths: return {bytes(shown), {}};
+    case OutputFormat::Dialog: return {bytes(run::resultLine(path, result).chopped(1)), {}};
     case OutputFormat::Jsonl:
-      if (!m_explain && failed) return {{}, errorLine(path, result)};
-      if (!m_explain && !matched) return {};
-      return {QJsonDocument(jsonRecord(recordDescription(path, result), result, m_explain))
-                      .toJson(QJsonDocument::Compact) +
-                  '\n',
+      return {run::jsonText(QJsonDocument(jsonRecord(recordDescription(shown, result), result, m_explain))
+                           .toJson(QJsonDocument::Compact)),
               {}};
-    case OutputFormat::Tsv:
-      if (!m_explain && failed) return {{}, errorLine(path, result)};
-      if (!m_explain && !matched) return {};
-      return {tsvRecord(recordDescription(path, result), result, m_explain), {}};
+    case OutputFormat::Tsv: return {tsvRecord(recordDescription(shown, result), result, m_explain), {}};
   }
   return {};
 }

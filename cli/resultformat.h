@@ -14,8 +14,14 @@
 //
 // With --explain every file has its record: a line with its verdict for
 // paths and dialog, and the keys "verdict" and "reason" in jsonl and tsv.
+//
+// A path is FOLDER as written followed by the names below it, never cleaned
+// (with links, "s/../m.vxp" and "m.vxp" can be different files), and keeps
+// the bytes of its name; the dialog format shows it cleaned, as the dialog
+// does. Records come without their terminator, which ResultWriter adds.
 
 #include "cli/options.h"
+#include "cli/resultwriter.h"
 #include "run/description.h"
 #include "run/filesearch.h"
 
@@ -28,8 +34,8 @@
 namespace cli {
 
 struct RecordText {
-  QByteArray out;  // standard output; may be empty
-  QByteArray err;  // standard error; may be empty
+  QByteArray out;  // a record for standard output; empty for none
+  QByteArray err;  // a message for standard error (ResultWriter::message); empty for none
 };
 
 class ResultFormat {
@@ -43,6 +49,10 @@ public:
   // Written once before the records: the TSV header, empty otherwise.
   QByteArray header() const;
 
+  // How records are shown on a terminal: jsonl and tsv escape their own
+  // backslashes, so only the control characters are left to escape.
+  ResultWriter::Records recordKind() const;
+
   // The record of one file, with its path as listed.
   RecordText record(const QString& path, const run::FileResult& result) const;
 
@@ -51,7 +61,10 @@ public:
   std::optional<double> sortValue(const run::FileResult& result) const;
 
 private:
+  QString shownPath(const QString& path) const;
+
   OutputFormat m_format;
+  QString m_folder;  // as written
   bool m_explain;
   QString m_sortKey;
 };

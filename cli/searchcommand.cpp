@@ -3,6 +3,7 @@
 #include "cli/progress.h"
 #include "cli/resultformat.h"
 #include "cli/resultorder.h"
+#include "cli/resultwriter.h"
 #include "cli/searchstats.h"
 #include "cli/usageerror.h"
 #include "run/description.h"
@@ -13,7 +14,7 @@
 #include <QThread>
 
 #include <any>
-#include <cstdio>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -37,8 +38,8 @@ run::NotingTest notingTest(const SearchOptions& options, bool describe) {
   };
 }
 
-void write(std::FILE* stream, const QByteArray& bytes) {
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+std::string_view view(const QByteArray& bytes) {
+  return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -57,40 +58,39 @@ int runSearch(const SearchOptions& options) {
 
   const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
 
+  ResultWriter writer(options.nullTerminated ? ResultWriter::Terminator::Null
+                                             : ResultWriter::Terminator::Newline);
+  const ResultFormat format(options);
+  writer.setRecords(format.recordKind());
   // The total is known only once the scan has finished; the search starts
   // on the first files listed.
   Progress progress(stderr, -1);
+  writer.setProgress(&progress);
   progress.update(0);
   SearchStats stats;
-  const ResultFormat format(options);
-  ResultOrder order(!options.sortKey.isEmpty(), options.reverse, [&](const QByteArray& record) {
+  // A failed write throws, which stops the run.
+  ResultOrder order(!options.sortKey.isEmpty(), options.reverse,
+                    [&](const QByteArray& record) { writer.record(view(record)); });
+  try {
+    if (const QByteArray header = format.header(); !header.isEmpty()) writer.record(view(header));
+    run::searchFolder(
+        options.folder, notingTest(options, format.needsDescriptions()), jobs,
+        [&](int index, const QString& path, const run::FileResult& result) {
+          const RecordText text = format.record(path, result);
+          if (!text.err.isEmpty()) writer.message(view(text.err));
+          if (!text.out.isEmpty()) order.add(format.sortValue(result), text.out);
+          stats.count(result);
+          progress.update(index + 1);
+        },
+        [&](int count) { progress.setTotal(count); });
+    order.finish();
     progress.clear();
-    write(stdout, record);
-    // The progress line is drawn again right after: the result must
-    // reach the terminal first.
-    if (progress.shown()) std::fflush(stdout);
-  });
-  write(stdout, format.header());
-  run::searchFolder(
-      options.folder, notingTest(options, format.needsDescriptions()), jobs,
-      [&](int index, const QString& path, const run::FileResult& result) {
-        const RecordText text = format.record(path, result);
-        if (!text.err.isEmpty()) {
-          progress.clear();
-          write(stderr, text.err);
-        }
-        order.add(format.sortValue(result), text.out);
-        stats.count(result);
-        progress.update(index + 1);
-      },
-      [&](int count) { progress.setTotal(count); });
-  order.finish();
-  progress.clear();
-  std::fflush(stdout);
-  if (options.stats) {
-    write(stderr, stats.line().toUtf8());
-    std::fflush(stderr);
+    writer.finish();
+  } catch (const OutputFailed& failure) {
+    progress.clear();
+    return exitStatusFor(failure, writer);
   }
+  if (options.stats) writer.errorText(stats.line().toStdString());
   return stats.anyMatched() ? 0 : 1;
 }
 

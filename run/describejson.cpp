@@ -1,10 +1,13 @@
 #include "run/description.h"
 
+#include "run/localpath.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <string>
 
 namespace run {
 namespace {
@@ -25,7 +28,7 @@ QJsonValue stopPosition(const FileDescription& d) {
 
 using Description = const FileDescription&;
 
-// Every key of a file's object but path and error, and how its value is
+// Every key of a file's object but path, pathBytes and error, and how its value is
 // read from the description. A numeric key's value is a number, or null
 // where it cannot be computed: the searches can sort by it.
 enum class FieldKind { Other, Numeric };
@@ -73,11 +76,57 @@ const Field fields[] = {
     {"fieldSize", [](Description d) { return number(d.fieldSize); }, Numeric},
 };
 
+// A file name as JSON can hold it: JSON strings are Unicode, a name is any
+// bytes. "path" is the name decoded as UTF-8 with U+FFFD in place of each
+// byte that is not part of a valid sequence; "pathBytes" is null when that
+// is the name exactly, and otherwise the name's bytes in base64, so that no
+// name is lost and no strict parser meets a lone surrogate.
+void putPath(QJsonObject& o, const QString& path) {
+  const std::string bytes = run::toLocalPath(path);
+  QString text;
+  bool exact = true;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const std::size_t n = run::utf8Sequence(bytes, i, c);
+    if (n == 0) {
+      text += QChar(QChar::ReplacementCharacter);
+      exact = false;
+      ++i;
+      continue;
+    }
+    text += QString::fromUcs4(&c, 1);
+    i += n;
+  }
+  o[QStringLiteral("path")] = text;
+  o[QStringLiteral("pathBytes")] =
+      exact ? QJsonValue()
+            : QJsonValue(QString::fromLatin1(
+                  QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64()));
+}
+
 }  // namespace
+
+QByteArray jsonText(const QByteArray& json) {
+  QByteArray out;
+  out.reserve(json.size());
+  for (qsizetype i = 0; i < json.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(json.at(i));
+    const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json.at(i + 1)) : 0;
+    if (byte == 0x7F) {
+      out += "\\u007f";
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += "\\u00" + QByteArray::number(next, 16).rightJustified(2, '0');
+      ++i;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
 
 QJsonObject describeObject(const FileDescription& d) {
   QJsonObject o;
-  o[QStringLiteral("path")] = d.path;
+  putPath(o, d.path);
   o[QStringLiteral("error")] = d.loaded ? QJsonValue() : QJsonValue(d.error);
   // The same keys for every file, so a reader of the array needs no special
   // case; a file that did not load has no facts.
@@ -103,7 +152,7 @@ QJsonValue describeValue(const FileDescription& d, QStringView key) {
 QByteArray describeJson(const QList<FileDescription>& files) {
   QJsonArray array;
   for (const FileDescription& d : files) array.append(describeObject(d));
-  return QJsonDocument(array).toJson(QJsonDocument::Indented);
+  return jsonText(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace run

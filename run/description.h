@@ -79,6 +79,12 @@ QByteArray describeJson(const QList<FileDescription>& files);
 // description, the same keys for every file.
 QJsonObject describeObject(const FileDescription& d);
 
+// JSON text as the program writes it: DEL and the C1 controls (U+0080 to
+// U+009F), which JSON lets stand raw in a string and a terminal would obey,
+// written as \u escapes, which mean the same to a parser. No other byte of
+// QJsonDocument's output can reach a terminal as a control.
+QByteArray jsonText(const QByteArray& json);
+
 // The keys whose values are numbers, or null where they cannot be
 // computed, in the order of the object.
 QStringList numericKeys();

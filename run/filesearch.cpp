@@ -421,11 +421,12 @@ void searchFolder(const QString& folder, const NotingTest& test, int jobs,
   run.deliver(onResult, onListed, stop);
 }
 
-QString resultLine(const FileResult& result) {
+QString resultLine(const QString& path, const FileResult& result) {
   switch (result.outcome) {
     case FileOutcome::Matched:
-    case FileOutcome::Failed:
       return result.line + QLatin1Char('\n');
+    case FileOutcome::Failed:
+      return QDir::cleanPath(path) + QStringLiteral(": ") + result.line + QLatin1Char('\n');
     case FileOutcome::NotMatched:
     case FileOutcome::NotCoaxial:
       break;

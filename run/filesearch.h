@@ -80,8 +80,9 @@ void searchFolder(const QString& folder, const NotingTest& test, int jobs,
                   const std::function<void(int count)>& onListed = {},
                   const std::atomic<bool>* stop = nullptr);
 
-// The result text of one file: its line and "\n" for Matched and Failed,
-// empty otherwise.
-QString resultLine(const FileResult& result);
+// The result text of a file at path, as the dialog shows it: its cleaned
+// path for Matched, its cleaned path, ": " and the message for Failed, each
+// followed by "\n"; empty otherwise.
+QString resultLine(const QString& path, const FileResult& result);
 
 }  // namespace run

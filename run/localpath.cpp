@@ -7,9 +7,9 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF carry bytes 0x80..0xFF
 
-// Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one
-// (overlong forms, surrogates and values past U+10FFFF are not valid).
-std::size_t validSequence(std::string_view bytes, std::size_t i, char32_t& out) {
+}  // namespace
+
+std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& out) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   const unsigned char lead = b(i);
   std::size_t length = 0;
@@ -36,6 +36,8 @@ std::size_t validSequence(std::string_view bytes, std::size_t i, char32_t& out) 
   out = value;
   return length;
 }
+
+namespace {
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -68,7 +70,7 @@ QString fromLocalPath(std::string_view bytes) {
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (std::size_t i = 0; i < bytes.size();) {
     char32_t c = 0;
-    const std::size_t n = validSequence(bytes, i, c);
+    const std::size_t n = utf8Sequence(bytes, i, c);
     if (n == 0) {
       text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
       ++i;

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ namespace run {
 
 QString fromLocalPath(std::string_view bytes);
 std::string toLocalPath(const QString& path);
+
+// Length of the valid UTF-8 sequence at bytes[i], with its code point in
+// codePoint, or 0 when the bytes there are not one (overlong forms,
+// surrogates and values past U+10FFFF are not valid).
+std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& codePoint);
 
 }  // namespace run

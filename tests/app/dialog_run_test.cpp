@@ -66,7 +66,7 @@ QString fullText(const QString& folder) {
   QString text;
   run::searchFolder(
       folder, [](const vexa::OSystem& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
-      [&](int, const QString&, const run::FileResult& r) { text += run::resultLine(r); });
+      [&](int, const QString& path, const run::FileResult& r) { text += run::resultLine(path, r); });
   return text;
 }
 

@@ -257,7 +257,7 @@ void DialogSearchTest::scenarios() {
         const Entry& e = *projects[i].second;
         if (e.kind == Kind::Decentred) continue;
         if (e.kind == Kind::Damaged) {
-          text += u8(kDamaged) + u8("\n");
+          text += tree.path(e.path) + u8(": ") + u8(kDamaged) + u8("\n");
           ++damaged;
         }
         if (matchesWithGroupsOff(e.kind, c.tab)) {

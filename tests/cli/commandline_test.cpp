@@ -238,9 +238,14 @@ protected:
     return args;
   }
 
-  // What the program must print: the dialog's result text, in the order of
-  // the folder scan.
-  static QString expectedText(const Case& c) {
+  // What the program must print, in the order of the folder scan: the path
+  // of each matching file on standard output, each unreadable file named
+  // with the reader's message on standard error.
+  struct Expected {
+    QString out;
+    QString err;
+  };
+  static Expected expectedText(const Case& c) {
     QSet<QString> matching;
     for (const char* key : c.matches) matching.insert(folder->path(QString::fromUtf8(key)));
     QString searched;
@@ -249,15 +254,16 @@ protected:
     }
     QStringList files;
     run::collectFiles(searched, files);
-    QString text;
+    Expected text;
     for (const QString& file : files) {
       const QString clean = QDir::cleanPath(file);
       if (clean == folder->path(QStringLiteral("damaged"))) {
-        text += damagedMessage() + QLatin1Char('\n');
+        text.err += QStringLiteral("vxpsearch: ") + file + QStringLiteral(": ") + damagedMessage() + QLatin1Char('\n');
       } else if (clean == folder->path(QStringLiteral("unsupported"))) {
-        text += unsupportedMessage() + QLatin1Char('\n');
+        text.err +=
+            QStringLiteral("vxpsearch: ") + file + QStringLiteral(": ") + unsupportedMessage() + QLatin1Char('\n');
       } else if (matching.contains(clean)) {
-        text += clean + QLatin1Char('\n');
+        text.out += file + QLatin1Char('\n');
       }
     }
     return text;
@@ -270,7 +276,7 @@ SampleFolder* CommandLine::folder = nullptr;
 
 TEST_F(CommandLine, SearchesPrintTheResultTextInScanOrder) {
   for (const Case& c : kSearches) {
-    const QString expected = expectedText(c);
+    const Expected expected = expectedText(c);
     // The same text whatever the number of workers.
     for (const char* jobs : {"1", "8"}) {
       QStringList args = arguments(c);
@@ -278,9 +284,10 @@ TEST_F(CommandLine, SearchesPrintTheResultTextInScanOrder) {
       args.insert(2, QString::fromUtf8(jobs));
       const ProgramRun run = runProgram(args);
       EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ", --jobs " << jobs;
-      EXPECT_EQ(QString::fromUtf8(run.out), expected) << c.name << ", --jobs " << jobs;
-      // Standard error is no terminal here: no progress line, nothing else.
-      EXPECT_EQ(QString::fromUtf8(run.err), QString()) << c.name << ", --jobs " << jobs;
+      EXPECT_EQ(QString::fromUtf8(run.out), expected.out) << c.name << ", --jobs " << jobs;
+      // Standard error is no terminal here: no progress line, only the
+      // files that cannot be read.
+      EXPECT_EQ(QString::fromUtf8(run.err), expected.err) << c.name << ", --jobs " << jobs;
     }
   }
 }
@@ -318,8 +325,10 @@ TEST_F(CommandLine, ManyFilesGiveTheSameTextOnOneAndOnEightWorkers) {
   EXPECT_EQ(one.exitCode, 0);
   EXPECT_EQ(eight.exitCode, 0);
   // 9 matches and 2 unreadable files per copy.
-  EXPECT_EQ(one.out.count('\n'), 12 * 11);
+  EXPECT_EQ(one.out.count('\n'), 12 * 9);
+  EXPECT_EQ(one.err.count('\n'), 12 * 2);
   EXPECT_EQ(QString::fromUtf8(eight.out), QString::fromUtf8(one.out));
+  EXPECT_EQ(QString::fromUtf8(eight.err), QString::fromUtf8(one.err));
 }
 
 TEST_F(CommandLine, ProgressLineOnlyOnATerminal) {
@@ -330,7 +339,9 @@ TEST_F(CommandLine, ProgressLineOnlyOnATerminal) {
   ASSERT_EQ(terminal.exitCode, 0);
   // The result text is the same either way.
   EXPECT_EQ(QString::fromUtf8(terminal.out), QString::fromUtf8(piped.out));
-  EXPECT_TRUE(piped.err.isEmpty());
+  // Piped, standard error holds only the unreadable files' lines.
+  EXPECT_EQ(piped.err.count('\n'), 2) << piped.err.toStdString();
+  EXPECT_FALSE(piped.err.contains('\r') || piped.err.contains('\x1b')) << piped.err.toStdString();
   // 14 project files below the root; the last state drawn counts them all,
   // and the line is wiped at the end.
   const QString err = QString::fromUtf8(terminal.err);

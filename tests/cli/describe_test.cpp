@@ -117,7 +117,7 @@ VxpProject decentred() {
 }
 
 const QStringList kKeys = {
-    QStringLiteral("path"),          QStringLiteral("error"),           QStringLiteral("title"),
+    QStringLiteral("path"),          QStringLiteral("pathBytes"),       QStringLiteral("error"),           QStringLiteral("title"),
     QStringLiteral("coaxial"),       QStringLiteral("objectFinite"),    QStringLiteral("imageFinite"),
     QStringLiteral("backFocalLength"), QStringLiteral("frontFocalLength"), QStringLiteral("frontFocalDistance"),
     QStringLiteral("imagePosition"), QStringLiteral("magnification"),   QStringLiteral("stopKind"),

@@ -215,18 +215,17 @@ TEST_F(Formats, SortByAValueKeepsTiesInSearchOrderAndPutsMissingValuesLast) {
        grouped({100.0, 80.0, 50.0, std::nullopt})},
       {"by path is the search order", {QStringLiteral("--sort"), QStringLiteral("path")}, searchOrder},
   };
-  ASSERT_EQ(searchOrder.size(), 11);  // 9 systems and 2 unreadable files
+  ASSERT_EQ(searchOrder.size(), 9);  // the 2 unreadable files are named on standard error
   for (const Case& c : cases) {
     const ProgramRun run = search(criteria + c.options + QStringList{QStringLiteral("--format"), QStringLiteral("paths")});
     EXPECT_EQ(run.exitCode, 0) << c.name;
-    QStringList got = lines(run.out);
-    // The unreadable files' lines have no value: they come last.
-    if (c.options.at(1) != QLatin1String("path")) {
-      ASSERT_GE(got.size(), 2) << c.name;
-      EXPECT_EQ(got.mid(got.size() - 2), (QStringList{damagedMessage(), unsupportedMessage()})) << c.name;
-      got = got.mid(0, got.size() - 2);
-    }
-    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(lines(run.out), c.want) << c.name;
+    // Not held back for the order: they have no value to be sorted by.
+    EXPECT_EQ(lines(run.err), (QStringList{QStringLiteral("vxpsearch: ") + path("damaged") + QStringLiteral(": ") +
+                                               damagedMessage(),
+                                           QStringLiteral("vxpsearch: ") + path("unsupported") + QStringLiteral(": ") +
+                                               unsupportedMessage()}))
+        << c.name;
   }
   // --reverse alone turns the search order round.
   QStringList reversed = searchOrder;

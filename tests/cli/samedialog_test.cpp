@@ -204,6 +204,9 @@ TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
     args.insert(1, QStringLiteral("--format=dialog"));
     const ProgramRun run = runProgram(args);
     EXPECT_EQ(QString::fromUtf8(run.out), dialogText) << c.name;
+    EXPECT_EQ(QString::fromUtf8(run.err), QString()) << c.name;
+    // Both name the sample folder's two unreadable files.
+    EXPECT_EQ(dialogText.count(QStringLiteral(".vxp: Ошибка при чтении файла: ")), 2) << c.name;
     if (c.inputs.empty()) {
       unfiltered[c.tab] = dialogText;
       EXPECT_TRUE(dialogText.contains(QLatin1String(".vxp"))) << c.name << ": nothing matched";

@@ -1,5 +1,5 @@
 // --stats: the counts of a search on standard error at the end, the result
-// text on standard output unchanged.
+// text on standard output and the messages before the counts unchanged.
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
@@ -52,7 +52,8 @@ TEST_F(Stats, CountsEveryFileByWhatBecameOfIt) {
     args.insert(1, QStringLiteral("--stats"));
     const ProgramRun counted = runProgram(args);
     EXPECT_EQ(counted.exitCode, c.exitCode) << c.name;
-    EXPECT_EQ(QString::fromUtf8(counted.err), QString::fromUtf8(c.stats)) << c.name;
+    // The counts come last, after the unreadable files' lines.
+    EXPECT_EQ(QString::fromUtf8(counted.err), QString::fromUtf8(plain.err + c.stats)) << c.name;
     EXPECT_EQ(counted.out, plain.out) << c.name;
     EXPECT_EQ(counted.exitCode, plain.exitCode) << c.name;
   }

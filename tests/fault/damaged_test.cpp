@@ -1,7 +1,7 @@
 // A folder of 1,000 damaged project files searched by the front ends: no
-// crash, no hang, and one line per loadable file in the folder's order (the
-// reader's message, or the path of every coaxial system when no criterion is
-// on), nothing for a decentred one.
+// crash, no hang, and one line per loadable file in the folder's order (its
+// path and the reader's message, or the path of every coaxial system when no
+// criterion is on), nothing for a decentred one.
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,12 @@ protected:
         return lines;
     }
 
+    // The command line's result text (asResultText).
     static ProgramRun search(const QStringList& arguments)
     {
-        return runProgram(QStringLiteral(VXPSEARCH_PROGRAM), arguments);
+        ProgramRun run = runProgram(QStringLiteral(VXPSEARCH_PROGRAM), arguments, 60000, {}, {}, true);
+        run.out = asResultText(run.out);
+        return run;
     }
 
 private:
@@ -95,7 +98,7 @@ TEST_F(DamagedFolder, FixtureHoldsEveryOutcome)
     for (int n = 0; n < 4; ++n) {
         const ListedFile* cut = fileNamed(files(), "cut-a-000" + std::to_string(n) + ".vxp");
         ASSERT_NE(cut, nullptr);
-        EXPECT_EQ(cut->line, damagedMessage) << cut->name << ": shorter than the lead word";
+        EXPECT_EQ(cut->line, cut->path + ": " + damagedMessage) << cut->name << ": shorter than the lead word";
     }
     std::map<std::string, int> outcomes;
     for (const ListedFile& f : files()) {
@@ -103,10 +106,12 @@ TEST_F(DamagedFolder, FixtureHoldsEveryOutcome)
             ++outcomes["skipped"];
         else if (*f.line == f.path)
             ++outcomes["path"];
+        else if (f.line->rfind(f.path + ": ", 0) == 0)
+            ++outcomes[f.line->substr(f.path.size() + 2)];
         else
-            ++outcomes[*f.line];
+            ++outcomes["a line that names no file: " + *f.line];
         if (f.name.rfind("count-unsupported-bit", 0) == 0) {
-            EXPECT_EQ(f.line, unsupportedMessage) << f.name;
+            EXPECT_EQ(f.line, f.path + ": " + unsupportedMessage) << f.name;
         }
     }
     EXPECT_GT(outcomes["path"], 100);

@@ -246,10 +246,10 @@ std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes,
         const bool ascii = std::all_of(e.what(), e.what() + std::char_traits<char>::length(e.what()),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (!message.empty())
-            return message;
+            return cleanedPath + ": " + message;
         if (ascii)
-            return std::string(e.what());
-        return "<a message that is none of the reader's>";
+            return cleanedPath + ": " + e.what();
+        return cleanedPath + ": <a message that is none of the reader's>";
     }
     const vexa::OGuide* first = system.object ? system.object->guideOut : nullptr;
     if (first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment))

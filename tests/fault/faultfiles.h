@@ -25,10 +25,10 @@ std::vector<NamedFile> damagedFiles();
 // title (ASCII).
 std::vector<unsigned char> soundFile(const std::string& title = "Achromat 100");
 
-// What the search prints for a file of these bytes when every criterion
-// group is off: the reader's message (UTF-8) when it rejects the file,
-// nothing for a decentred system, else `cleanedPath` (every loaded coaxial
-// system passes a search with no criteria).
+// The result line of a file of these bytes when every criterion group is
+// off: `cleanedPath`, ": " and the reader's message (UTF-8) when it rejects
+// the file, nothing for a decentred system, else `cleanedPath` (every loaded
+// coaxial system passes a search with no criteria).
 std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes, const std::string& cleanedPath);
 
 // The reader's messages in UTF-8, by their Windows-1251 bytes; empty for

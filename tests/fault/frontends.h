@@ -10,14 +10,29 @@
 
 namespace faulttest {
 
-// vxpsearch advanced FOLDER --jobs JOBS: every criterion group off.
+// The command line's search text as the dialog shows it: standard error
+// in its place among the paths, each message without the program's name,
+// so that "vxpsearch: PATH: MESSAGE" reads as the dialog's "PATH: MESSAGE".
+inline QByteArray asResultText(const QByteArray& merged)
+{
+    QByteArray text;
+    for (const QByteArray& line : merged.split('\n'))
+        text += (line.startsWith("vxpsearch: ") ? line.mid(11) : line) + '\n';
+    text.chop(1);  // the split's last piece follows the last line break
+    return text;
+}
+
+// vxpsearch advanced FOLDER --jobs JOBS: every criterion group off. Its
+// output is its result text (asResultText).
 inline ProgramRun searchAdvanced(const std::string& folder, const char* jobs = "4",
                                  const std::function<void()>& whileRunning = {})
 {
-    return runProgram(QStringLiteral(VXPSEARCH_PROGRAM),
-                      {QStringLiteral("advanced"), QString::fromLocal8Bit(folder), QStringLiteral("--jobs"),
-                       QString::fromLatin1(jobs)},
-                      60000, whileRunning);
+    ProgramRun run = runProgram(QStringLiteral(VXPSEARCH_PROGRAM),
+                                {QStringLiteral("advanced"), QString::fromLocal8Bit(folder), QStringLiteral("--jobs"),
+                                 QString::fromLatin1(jobs)},
+                                60000, whileRunning, {}, true);
+    run.out = asResultText(run.out);
+    return run;
 }
 
 // One way to search a folder on the advanced tab with every group off.

@@ -32,7 +32,9 @@ TEST(OddNames, NonUtf8FileAndFolderNamesAreSearched)
         ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
         std::map<std::string, int> kinds;
         for (const std::string& line : splitLines(run.out).lines) {
-            if (line == damagedMessage)
+            // The dialog shows the name, which is not UTF-8, as it can.
+            if (line.rfind(t.root() + "/", 0) == 0 && line.size() > damagedMessage.size() &&
+                line.substr(line.size() - damagedMessage.size() - 6) == ".vxp: " + damagedMessage)
                 ++kinds["damaged"];
             else if (line == t.path("plain.vxp"))
                 ++kinds["plain"];

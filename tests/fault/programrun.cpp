@@ -5,10 +5,12 @@
 namespace faulttest {
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                      const std::function<void()>& whileRunning, const QStringList& environment)
+                      const std::function<void()>& whileRunning, const QStringList& environment, bool mergeErrors)
 {
     ProgramRun run;
     QProcess process;
+    if (mergeErrors)
+        process.setProcessChannelMode(QProcess::MergedChannels);
     if (!environment.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : environment) {
@@ -28,12 +30,14 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, int 
         process.kill();
         process.waitForFinished();
         run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
+        if (!mergeErrors)
+            run.err = process.readAllStandardError();
         return run;
     }
     run.finished = true;
     run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    if (!mergeErrors)
+        run.err = process.readAllStandardError();
     run.crashed = process.exitStatus() != QProcess::NormalExit;
     if (!run.crashed)
         run.exitCode = process.exitCode();

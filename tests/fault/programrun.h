@@ -27,9 +27,11 @@ struct ProgramRun {
 // Starts program with arguments, calls whileRunning (if any) on this thread
 // once it has started, and waits up to timeoutMs for it to end. The program
 // gets this process's environment with `environment` ("NAME=value" each)
-// set on top.
+// set on top. With mergeErrors, standard error goes where standard output
+// goes, in the order written, and `err` stays empty.
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
-                      const std::function<void()>& whileRunning = {}, const QStringList& environment = {});
+                      const std::function<void()>& whileRunning = {}, const QStringList& environment = {},
+                      bool mergeErrors = false);
 
 // Standard output split at "\n"; the text must end with one (a last line
 // without it is kept and flagged by `unterminated`).

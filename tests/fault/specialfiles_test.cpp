@@ -92,17 +92,26 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // What the search prints for root: the sound file's path, and the odd
-// file's line where the listing takes it, in the listing's order.
-std::string expectedSearch(const std::string& root, const Case& c)
+// file's line where the listing takes it, in the listing's order. The
+// dialog shows an error line in its place ("PATH: MESSAGE"); the command
+// line writes it to standard error (expectedErrors).
+std::string expectedSearch(const std::string& root, const Case& c, bool errorsInPlace)
 {
     std::string lines;
     for (const std::string& name : listingOrder(root)) {
         if (name == "sound.vxp")
             lines += root + "/sound.vxp\n";
-        else if (name == "x.vxp" && c.listed)
-            lines += (c.message ? *c.message : root + "/x.vxp") + "\n";
+        else if (name == "x.vxp" && c.listed && !c.message)
+            lines += root + "/x.vxp\n";
+        else if (name == "x.vxp" && c.listed && errorsInPlace)
+            lines += root + "/x.vxp: " + *c.message + "\n";
     }
     return lines;
+}
+
+std::string expectedErrors(const std::string& root, const Case& c)
+{
+    return c.listed && c.message ? "vxpsearch: " + root + "/x.vxp: " + *c.message + "\n" : std::string();
 }
 
 // What a command prints for the odd file, from what it printed for the
@@ -112,9 +121,13 @@ void expectOutput(const Command& command, const Case& c, const std::string& root
 {
     const std::string name = command.name;
     const std::string out = run.out.toStdString();
-    if (name == "search" || name == "dialog") {
+    if (name == "dialog") {
         EXPECT_EQ(run.exitCode, 0) << describe(run);
-        EXPECT_EQ(out, expectedSearch(root, c));
+        EXPECT_EQ(out, expectedSearch(root, c, true));
+    } else if (name == "search") {
+        EXPECT_EQ(run.exitCode, 0) << describe(run);
+        EXPECT_EQ(out, expectedSearch(root, c, false));
+        EXPECT_EQ(run.err.toStdString(), expectedErrors(root, c));
     } else if (!c.message) {
         EXPECT_EQ(run.exitCode, 0) << describe(run);
         EXPECT_EQ(out, replaced(standIn.out.toStdString(), standInRoot, root));

@@ -102,7 +102,7 @@ TEST(FilesRemovedWhileSearching, CommandLine)
     std::size_t next = 0;
     for (const std::string& name : order) {
         const std::string path = t.path(name);
-        const bool hasLine = next < out.lines.size() && (out.lines[next] == path || out.lines[next] == damagedMessage);
+        const bool hasLine = next < out.lines.size() && (out.lines[next] == path || out.lines[next] == path + ": " + damagedMessage);
         if (!deleted.count(name)) {
             ASSERT_TRUE(next < out.lines.size() && out.lines[next] == path) << name << " is missing at line " << next;
             ++next;
@@ -206,7 +206,9 @@ TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
     const std::vector<std::string> zOrder = listingOrder(t.path("z"));
     std::vector<std::string> expected{t.path("a/one.vxp")};
     for (const std::string& name : zOrder)
-        expected.push_back(name == "unreadable.vxp" ? "Ошибка при чтении файла: нет прав на чтение" : t.path("z/" + name));
+        expected.push_back(name == "unreadable.vxp"
+                               ? t.path("z/unreadable.vxp") + ": Ошибка при чтении файла: нет прав на чтение"
+                               : t.path("z/" + name));
     // The folders a and z in the root's listing order.
     const std::vector<std::string> rootOrder = listingOrder(t.root());
     if (std::find(rootOrder.begin(), rootOrder.end(), "z") < std::find(rootOrder.begin(), rootOrder.end(), "a"))

@@ -220,21 +220,24 @@ TEST(SearchFile, WithThePhotoTest) {
 TEST(ResultLine, OnlyMatchesAndFailuresLeaveALine) {
   struct Case {
     FileOutcome outcome;
+    const char* path;
     const char* line;
     const char* text;
   };
   const Case cases[] = {
-      {FileOutcome::Matched, "/x/a.vxp", "/x/a.vxp\n"},
-      {FileOutcome::Failed, "message", "message\n"},
-      {FileOutcome::Failed, "two\nlines", "two\nlines\n"},
-      {FileOutcome::NotMatched, "/x/a.vxp", ""},
-      {FileOutcome::NotCoaxial, "", ""},
+      {FileOutcome::Matched, "/x//a.vxp", "/x/a.vxp", "/x/a.vxp\n"},
+      // A failure names its file, cleaned as a match's path is.
+      {FileOutcome::Failed, "/x/./b.vxp", "message", "/x/b.vxp: message\n"},
+      {FileOutcome::Failed, "/x/b.vxp", "two\nlines", "/x/b.vxp: two\nlines\n"},
+      {FileOutcome::NotMatched, "/x/a.vxp", "/x/a.vxp", ""},
+      {FileOutcome::NotCoaxial, "/x/a.vxp", "", ""},
   };
   for (const Case& c : cases) {
     FileResult r;
     r.outcome = c.outcome;
     r.line = QString::fromUtf8(c.line);
-    EXPECT_EQ(run::resultLine(r), QString::fromUtf8(c.text)) << outcomeName(c.outcome) << " " << c.line;
+    EXPECT_EQ(run::resultLine(QString::fromUtf8(c.path), r), QString::fromUtf8(c.text))
+        << outcomeName(c.outcome) << " " << c.line;
   }
 }
 
@@ -288,7 +291,7 @@ TEST(SearchFiles, ListOrderOnTheCallingThreadWhateverTheJobs) {
       offThread = offThread || std::this_thread::get_id() != caller;
       EXPECT_EQ(outcomeName(r.outcome), std::string(outcomeName(folder.outcomes[static_cast<std::size_t>(index)])))
           << "jobs " << jobs << " file " << index;
-      text += run::resultLine(r);
+      text += run::resultLine(folder.files.at(index), r);
     });
     ASSERT_EQ(order.size(), 240u) << "jobs " << jobs;
     for (int i = 0; i < 240; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i) << "jobs " << jobs;
