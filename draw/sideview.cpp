@@ -75,7 +75,7 @@ Conjugates conjugatesOf(const vexa::OSystem& s, const ChainLayout& c, const sear
         const double fromLast = s.image->paraxialPlane ? px.imagePosition + s.image->distance : s.image->distance;
         p.zImage = zLastSurface + fromLast;
     }
-    if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop))
+    if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop.get()))
         p.zPupil = zFirstSurface + pupil->position;
     return p;
 }

@@ -41,18 +41,18 @@ void checkChain(const vexa::OSystem& s)
     check(s.object->guideIn == nullptr && s.image->guideOut == nullptr);
     const std::size_t wavelengths = s.source->wavelengths.size();
     check(s.source->weights.size() == wavelengths);
-    auto* apertureStop = dynamic_cast<const vexa::OApertureStop*>(s.stop);
+    auto* apertureStop = dynamic_cast<const vexa::OApertureStop*>(s.stop.get());
     bool stopFound = apertureStop == nullptr || apertureStop->node == nullptr;
     std::uint32_t between = 0;
-    const vexa::ONode* n = s.object;
-    while (n != s.image) {
+    const vexa::ONode* n = s.object.get();
+    while (n != s.image.get()) {
         const vexa::OGuide* g = n->guideOut;
         check(g && g->from == n && g->to && g->to->guideIn == g && g->alignment);
         check(g->direction == 1 || g->direction == -1);
         auto* medium = dynamic_cast<const vexa::OHMedium*>(g->medium);
         check(medium && medium->indices.size() == wavelengths);
         n = g->to;
-        if (n != s.image) {
+        if (n != s.image.get()) {
             check(n->getElement() != nullptr);
             ++between;
             check(between <= s.nodeCount);

@@ -22,7 +22,7 @@ public:
         return v * v / (semiAxisY * semiAxisY) + u * u / (semiAxisX * semiAxisX) <= T(1);
     }
     bool includes(T px, T py) const override { return contains(px, py); }
-    GEllipse* clone() const override { return new GEllipse(*this); }
+    std::unique_ptr<GShape<T>> clone() const override { return std::make_unique<GEllipse>(*this); }
 
     GPoint<T> centre;
     T angle{};      // radians

@@ -31,7 +31,7 @@ public:
     }
     bool contains(T px, T py) const override { return px == x && py == y; }
     bool includes(T px, T py) const override { return contains(px, py); }
-    GPoint* clone() const override { return new GPoint(*this); }
+    std::unique_ptr<GShape<T>> clone() const override { return std::make_unique<GPoint>(*this); }
 
     T x{};
     T y{};

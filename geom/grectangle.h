@@ -20,7 +20,7 @@ public:
         return -halfWidth <= u && u <= halfWidth && -halfHeight <= v && v <= halfHeight;
     }
     bool includes(T px, T py) const override { return contains(px, py); }
-    GRectangle* clone() const override { return new GRectangle(*this); }
+    std::unique_ptr<GShape<T>> clone() const override { return std::make_unique<GRectangle>(*this); }
 
     GPoint<T> centre;
     T angle{};       // radians

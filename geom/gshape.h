@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace geom {
 
 // Axis-parallel bounds of a shape.
@@ -32,7 +34,7 @@ public:
     // Inside or on the border.
     virtual bool contains(T x, T y) const = 0;
     virtual bool includes(T x, T y) const = 0;
-    virtual GShape* clone() const = 0;
+    virtual std::unique_ptr<GShape> clone() const = 0;
 };
 
 } // namespace geom

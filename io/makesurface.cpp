@@ -40,16 +40,16 @@ int poolValuesTaken(int kind)
     return 2 + coefficientCount(kind);  // e^2, height, coefficients
 }
 
-OSurface2* makeSurface(double curvature, int kind,
+std::unique_ptr<OSurface2> makeSurface(double curvature, int kind,
                        const std::array<float, capacity::poolValues>& pool, int& cursor)
 {
     const int a = std::abs(kind);
     if (a < 2)
-        return new OSurface2(curvature, 0.0);
+        return std::make_unique<OSurface2>(curvature, 0.0);
     const double e2 = takePoolValue(pool, cursor);
     auto base = std::make_unique<OSurface2>(curvature, e2);
     if (a == 2)
-        return base.release();
+        return base;
 
     const double height = takePoolValue(pool, cursor);
     auto asphere = std::make_unique<ORAsphere>(*base, height, kind < 0 ? 'z' : 'u');
@@ -57,7 +57,7 @@ OSurface2* makeSurface(double curvature, int kind,
     asphere->coefficients.reserve(static_cast<std::size_t>(count));
     for (int j = 0; j < count; ++j)
         asphere->coefficients.push_back(takePoolValue(pool, cursor));
-    return asphere.release();
+    return asphere;
 }
 
 } // namespace vexa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "io/projecttables.h"
 
@@ -13,9 +14,8 @@ int poolValuesTaken(int kind);
 
 // The surface of one file record: |kind| 0 or 1 a sphere, 2 a conic, 3 or
 // more an asphere ('u' form for positive codes, 'z' for negative ones).
-// Takes its values from the pool at cursor and advances cursor past them;
-// the caller owns the result.
-OSurface2* makeSurface(double curvature, int kind,
+// Takes its values from the pool at cursor and advances cursor past them.
+std::unique_ptr<OSurface2> makeSurface(double curvature, int kind,
                        const std::array<float, capacity::poolValues>& pool, int& cursor);
 
 } // namespace vexa

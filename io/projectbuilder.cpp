@@ -81,7 +81,7 @@ void ProjectBuilder::setEnds()
     object.finite = h.objectNear != 0;
     object.position = h.objectPosition;
     if (h.objectCurvature != 0.0)
-        object.setElement(new OSurface2(h.objectCurvature, 0.0));
+        object.setElement(std::make_unique<OSurface2>(h.objectCurvature, 0.0));
     if (!object.finite)
         setAngleUnit(m_system, h.objectAngleKind);
 
@@ -90,7 +90,7 @@ void ProjectBuilder::setEnds()
     image.finite = h.imageNear != 0;
     image.distance = h.imageDistance;
     if (h.imageCurvature != 0.0)
-        image.setElement(new OSurface2(h.imageCurvature, 0.0));
+        image.setElement(std::make_unique<OSurface2>(h.imageCurvature, 0.0));
     if (!image.finite)
         setAngleUnit(m_system, h.imageAngleKind);
     image.paraxialPlane = h.imagePlaneMode == 0;
@@ -127,8 +127,7 @@ void ProjectBuilder::makeStop()
     }
     stop->kind = h.apertureKind == 1 ? 'z' : h.apertureKind == -1 ? 'p' : 'd';
     stop->aperture = h.apertureValue;
-    delete m_system.stop;
-    m_system.stop = stop.release();
+    m_system.stop = std::move(stop);
 }
 
 // A new medium for one space. A row the file does not hold (0, or above
@@ -185,7 +184,7 @@ void ProjectBuilder::buildChain()
                     guide->alignment->thickness() = a.thicknesses[surface];
             }
             node = newNode.get();
-            m_system.appendNode(newNode.release(), guide.release());
+            m_system.appendNode(std::move(newNode), std::move(guide));
         }
         if (i == m_stopSurface)
             placeStop(i, node);
@@ -197,7 +196,7 @@ void ProjectBuilder::buildChain()
 // plane inserted d from it, splitting the space the plane lies in.
 void ProjectBuilder::placeStop(int pass, ONode* surfaceNode)
 {
-    auto* stop = dynamic_cast<OApertureStop*>(m_system.stop);
+    auto* stop = dynamic_cast<OApertureStop*>(m_system.stop.get());
     if (!stop)
         return;  // an entrance pupil sits on no node, even with a surface 99
     const double d = m_tables.header.stopOffset;

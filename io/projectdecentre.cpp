@@ -40,15 +40,13 @@ void shapeNode(ONode& node, std::int32_t kind, double halfX, double halfY)
         auto e = std::make_unique<geom::GEllipse<double>>();
         e->semiAxisY = halfY;
         e->semiAxisX = halfX;
-        delete node.shape;
-        node.shape = e.release();
+        node.shape = std::move(e);
         node.size = halfX > halfY ? halfX : halfY;
     } else {
         auto r = std::make_unique<geom::GRectangle<double>>();
         r->halfHeight = halfY;
         r->halfWidth = halfX;
-        delete node.shape;
-        node.shape = r.release();
+        node.shape = std::move(r);
     }
 }
 
@@ -56,13 +54,13 @@ void shapeNode(ONode& node, std::int32_t kind, double halfX, double halfY)
 // one of the same distance.
 OSpaceAlignment& spatial(OGuide& guide)
 {
-    if (auto* s = dynamic_cast<OSpaceAlignment*>(guide.alignment))
+    if (auto* s = dynamic_cast<OSpaceAlignment*>(guide.alignment.get()))
         return *s;
     auto s = std::make_unique<OSpaceAlignment>();
     if (guide.alignment)
         s->thickness() = guide.alignment->thickness();
     OSpaceAlignment& result = *s;
-    guide.replaceAlignment(s.release());
+    guide.replaceAlignment(std::move(s));
     return result;
 }
 
@@ -131,7 +129,7 @@ void ProjectBuilder::alignObjectSpace()
     auto alignment = std::make_unique<OSpaceAlignment>();
     addShifts(*alignment, d.objectShift[0], d.objectShift[1], d.objectShift[2]);
     addRotations(*alignment, d.objectRotationItem, d);
-    guide.replaceAlignment(alignment.release());
+    guide.replaceAlignment(std::move(alignment));
 }
 
 // The space behind surface (1 .. N-1): its decentre, its axial distance and
@@ -144,7 +142,7 @@ void ProjectBuilder::alignSurfaceSpace(OGuide& guide, int surface)
     addShifts(*alignment, d.surfaceDecentres[k][0], d.surfaceDecentres[k][1],
               m_tables.arrays.thicknesses[k]);
     addRotations(*alignment, d.surfaceRotationItems[k], d);
-    guide.replaceAlignment(alignment.release());
+    guide.replaceAlignment(std::move(alignment));
 }
 
 void ProjectBuilder::shapeStop(ONode& plane)

@@ -28,9 +28,9 @@ std::unique_ptr<OZone> newZone(int wavelengthCount)
 // Full x size of the object's outline: twice its x half-size.
 double objectShapeWidth(const OObject& object)
 {
-    if (const auto* e = dynamic_cast<const geom::GEllipse<double>*>(object.shape))
+    if (const auto* e = dynamic_cast<const geom::GEllipse<double>*>(object.shape.get()))
         return 2.0 * e->semiAxisX;
-    if (const auto* r = dynamic_cast<const geom::GRectangle<double>*>(object.shape))
+    if (const auto* r = dynamic_cast<const geom::GRectangle<double>*>(object.shape.get()))
         return 2.0 * r->halfWidth;
     return 0.0;
 }
@@ -48,8 +48,7 @@ void ProjectBuilder::makeZones()
 void ProjectBuilder::makeVignettingZones()
 {
     const int w = m_tables.header.wavelengthCount;
-    m_system.zones.reserve(m_system.zones.size() + 1);
-    m_system.zones.push_back(newZone(w).release());  // the axial zone, at its defaults
+    m_system.zones.push_back(newZone(w));  // the axial zone, at its defaults
 
     const VignettingSection& v = m_tables.vignetting;
     // The file's zones are appended in reverse order. A count of 0 or less
@@ -72,8 +71,7 @@ void ProjectBuilder::makeVignettingZones()
         zone->imagePlaneShift = m_system.image->distance - v.zoneImageShifts[i];
         zone->stopPlaneShift = m_tables.header.stopOffset - v.zoneStopShifts[i];
         setZoneFieldFraction(*zone, roundSignificant(v.zoneFractions[i]));
-        m_system.zones.reserve(m_system.zones.size() + 1);
-        m_system.zones.push_back(zone.release());
+        m_system.zones.push_back(std::move(zone));
     }
 }
 
@@ -100,8 +98,7 @@ void ProjectBuilder::makePupilZones()
         zone->imagePlaneShift = m_system.image->distance - p.pupilImageShifts[i];
         setZoneFieldPoint(*zone, p.zoneFieldMode, roundSignificant(p.zoneFieldNumbers[i][0]),
                           roundSignificant(p.zoneFieldNumbers[i][1]));
-        m_system.zones.reserve(m_system.zones.size() + 1);
-        m_system.zones.push_back(zone.release());
+        m_system.zones.push_back(std::move(zone));
     }
 }
 

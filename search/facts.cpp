@@ -23,7 +23,7 @@ void stopFacts(const vexa::OSystem& s, Facts& f)
         return;
     f.stopKind = s.stop->kind;
     f.aperture = s.stop->aperture;
-    if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop)) {
+    if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop.get())) {
         f.entrancePupil = true;
         f.entrancePupilPosition = pupil->position;
     }

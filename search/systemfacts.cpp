@@ -20,7 +20,7 @@ using vexa::OSystem;
 bool isCoaxial(const OSystem& s)
 {
     const vexa::OGuide* first = s.object ? s.object->guideOut : nullptr;
-    return !(first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment));
+    return !(first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment.get()));
 }
 
 std::vector<ONode*> chainNodes(const OSystem& s)
@@ -28,7 +28,7 @@ std::vector<ONode*> chainNodes(const OSystem& s)
     std::vector<ONode*> nodes;
     if (!s.object || !s.image)
         return nodes;
-    for (ONode* n = s.object->next(); n && n != s.image; n = n->next())
+    for (ONode* n = s.object->next(); n && n != s.image.get(); n = n->next())
         nodes.push_back(n);
     return nodes;
 }

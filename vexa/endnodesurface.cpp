@@ -4,16 +4,11 @@
 
 namespace vexa {
 
-void adoptEndSurface(OSurface2*& surface, OElement* e)
+void adoptEndSurface(std::unique_ptr<OSurface2>& surface, std::unique_ptr<OElement> e)
 {
-    auto* s = dynamic_cast<OSurface2*>(e);
-    if (e && !s) {
-        delete e;
+    if (e && !dynamic_cast<OSurface2*>(e.get()))
         return;
-    }
-    if (s != surface)
-        delete surface;
-    surface = s;
+    surface.reset(static_cast<OSurface2*>(e.release()));
 }
 
 double endFieldAngleDegrees(bool finite, double size)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace vexa {
 
@@ -9,11 +10,11 @@ namespace {
 
 // New storage of rows x columns zeros. Counts whose byte size does not fit
 // in 32 bits are refused like an exhausted heap.
-double* newZeros(long long count)
+std::unique_ptr<double[]> newZeros(long long count)
 {
     if (count > static_cast<long long>(UINT32_MAX / sizeof(double)))
         throw std::bad_alloc();
-    return new double[static_cast<std::size_t>(count)]();
+    return std::make_unique<double[]>(static_cast<std::size_t>(count));
 }
 
 } // namespace
@@ -32,23 +33,17 @@ Matrix& Matrix::operator=(const Matrix& other)
 {
     if (this == &other)
         return *this;
-    double* copy = nullptr;
+    std::unique_ptr<double[]> copy;
     if (other.data) {
         const long long count = static_cast<long long>(other.rows) * other.columns;
         copy = newZeros(count);
         for (long long i = 0; i < count; ++i)
             copy[i] = other.data[i];
     }
-    release();
     columns = other.columns;
     rows = other.rows;
-    data = copy;
+    data = std::move(copy);
     return *this;
-}
-
-Matrix::~Matrix()
-{
-    release();
 }
 
 void Matrix::allocate(int newRows, int newColumns)
@@ -93,8 +88,7 @@ Matrix& Matrix::multiplyBy(const Matrix& m)
 
 void Matrix::release()
 {
-    delete[] data;
-    data = nullptr;
+    data.reset();
 }
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace vexa {
 
 // Small dense matrix of doubles, row-major. 2x2 for ray transfer; 3x3, 3x1
@@ -11,7 +13,6 @@ public:
     Matrix(int rows, int columns);
     Matrix(const Matrix& other);
     Matrix& operator=(const Matrix& other);
-    ~Matrix();
 
     // Frees the storage; then, if rows x columns > 0, takes the sizes and
     // new storage of zeros. Otherwise keeps no storage and the old sizes.
@@ -30,7 +31,7 @@ public:
 
     int columns = 0;         // number of columns, also the row stride of data
     int rows = 0;            // number of rows
-    double* data = nullptr;  // owned: rows x columns values, or null
+    std::unique_ptr<double[]> data;  // rows x columns values, or null
 };
 
 } // namespace vexa

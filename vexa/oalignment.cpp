@@ -4,9 +4,9 @@
 
 namespace vexa {
 
-OAxisAlignment* OAxisAlignment::clone() const
+std::unique_ptr<OAlignment> OAxisAlignment::clone() const
 {
-    return new OAxisAlignment(*this);
+    return std::make_unique<OAxisAlignment>(*this);
 }
 
 OSpaceAlignment::OSpaceAlignment() : steps{AlignmentStep{3, 0.0}}
@@ -22,9 +22,9 @@ void OSpaceAlignment::reset()
     steps.clear();
 }
 
-OSpaceAlignment* OSpaceAlignment::clone() const
+std::unique_ptr<OAlignment> OSpaceAlignment::clone() const
 {
-    return new OSpaceAlignment(*this);
+    return std::make_unique<OSpaceAlignment>(*this);
 }
 
 double& OSpaceAlignment::thickness()

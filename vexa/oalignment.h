@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "vexa/matrix.h"
@@ -15,7 +16,7 @@ public:
     OAlignment& operator=(const OAlignment&) = delete;
 
     virtual void reset() = 0;
-    virtual OAlignment* clone() const = 0;
+    virtual std::unique_ptr<OAlignment> clone() const = 0;
     // The axial distance of the space, mm, signed, no direction factor.
     virtual double& thickness() = 0;
     virtual double separation() const = 0;  // distance start to end, mm
@@ -29,7 +30,7 @@ public:
     OAxisAlignment(const OAxisAlignment& other) = default;
 
     void reset() override { m_thickness = 0.0; }
-    OAxisAlignment* clone() const override;
+    std::unique_ptr<OAlignment> clone() const override;
     double& thickness() override { return m_thickness; }
     double separation() const override { return m_thickness; }
 
@@ -51,7 +52,7 @@ public:
     OSpaceAlignment(const OSpaceAlignment& other) = default;
 
     void reset() override;
-    OSpaceAlignment* clone() const override;
+    std::unique_ptr<OAlignment> clone() const override;
     // The value of the first axis-3 step, appending {3, 0} when there is none.
     double& thickness() override;
     double separation() const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "vexa/matrix.h"
@@ -22,7 +23,7 @@ public:
     virtual double eccentricitySquared() const = 0;
     virtual void setEccentricitySquared(double e2) = 0;
     virtual void print(std::ostream& os) const = 0;
-    virtual OElement* clone() const = 0;
+    virtual std::unique_ptr<OElement> clone() const = 0;
     // Fills out with the 2x2 paraxial matrix [[1, 0], [(1 - mu) (c k), mu]],
     // mu = signed index before / signed index after; returns out.
     virtual Matrix& refractionMatrix(Matrix& out, double mu, double k) const = 0;

@@ -1,21 +1,17 @@
 #include "vexa/oguide.h"
 
 #include <limits>
-#include <memory>
 
 #include "vexa/oalignment.h"
 #include "vexa/onode.h"
 
 namespace vexa {
 
-OGuide::OGuide() : alignment(new OAxisAlignment())
+OGuide::OGuide() : alignment(std::make_unique<OAxisAlignment>())
 {
 }
 
-OGuide::~OGuide()
-{
-    delete alignment;
-}
+OGuide::~OGuide() = default;
 
 void OGuide::reset()
 {
@@ -23,19 +19,13 @@ void OGuide::reset()
     from = nullptr;
     to = nullptr;
     direction = +1;
-    if (alignment) {
-        auto fresh = std::make_unique<OAxisAlignment>();
-        delete alignment;
-        alignment = fresh.release();
-    }
+    if (alignment)
+        alignment = std::make_unique<OAxisAlignment>();
 }
 
-void OGuide::replaceAlignment(OAlignment* a)
+void OGuide::replaceAlignment(std::unique_ptr<OAlignment> a)
 {
-    if (a == alignment)
-        return;
-    delete alignment;
-    alignment = a;
+    alignment = std::move(a);
 }
 
 // Transfer over the axial distance d, as stored (no direction factor):

@@ -1,16 +1,13 @@
 #include "vexa/oimage.h"
 
-#include <memory>
-
 #include "vexa/endnodesurface.h"
 #include "vexa/osurface2.h"
 
 namespace vexa {
 
-OImage::~OImage()
-{
-    delete surface;
-}
+OImage::OImage() = default;
+
+OImage::~OImage() = default;
 
 void OImage::reset()
 {
@@ -19,30 +16,29 @@ void OImage::reset()
     paraxialPlane = true;
     finite = false;
     auxFlag = true;
-    delete surface;
-    surface = nullptr;
+    surface.reset();
 }
 
-OImage* OImage::clone() const
+std::unique_ptr<ONode> OImage::clone() const
 {
     auto copy = std::make_unique<OImage>();
     copyNodeValuesTo(*copy);
     copy->finite = finite;
-    copy->surface = surface ? surface->clone() : nullptr;
+    adoptEndSurface(copy->surface, surface ? surface->clone() : nullptr);
     copy->auxFlag = auxFlag;
     copy->distance = distance;
     copy->paraxialPlane = paraxialPlane;
-    return copy.release();
+    return copy;
 }
 
 OElement* OImage::getElement() const
 {
-    return surface;
+    return surface.get();
 }
 
-void OImage::setElement(OElement* e)
+void OImage::setElement(std::unique_ptr<OElement> e)
 {
-    adoptEndSurface(surface, e);
+    adoptEndSurface(surface, std::move(e));
 }
 
 double OImage::fieldAngleDegrees() const

@@ -9,19 +9,19 @@ class OSurface2;
 // The last node of the chain.
 class OImage : public ONode {
 public:
-    OImage() = default;
+    OImage();
     ~OImage() override;
 
     void reset() override;
-    OImage* clone() const override;
+    std::unique_ptr<ONode> clone() const override;
     OElement* getElement() const override;  // the curved image surface or null
-    void setElement(OElement* e) override;  // must be an OSurface2; owned
+    void setElement(std::unique_ptr<OElement> e) override;  // must be an OSurface2
     ONode* next() const override { return nullptr; }
 
     double fieldAngleDegrees() const;
 
     bool finite = false;
-    OSurface2* surface = nullptr;  // owned; null: flat
+    std::unique_ptr<OSurface2> surface;  // null: flat
     bool auxFlag = true;
     // mm: with paraxialPlane false the distance from the last surface, with
     // it true the shift from the paraxial image.

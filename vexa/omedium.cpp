@@ -10,9 +10,9 @@ double OMedium::index(int) const
     return 0.0;
 }
 
-OHMedium* OHMedium::clone() const
+std::unique_ptr<OMedium> OHMedium::clone() const
 {
-    return new OHMedium(*this);
+    return std::make_unique<OHMedium>(*this);
 }
 
 void OHMedium::update(int)
@@ -40,18 +40,17 @@ OMediaList::~OMediaList()
 
 OHMedium* OMediaList::addHomogeneous(const std::vector<double>& values)
 {
-    // Room in the list first, so a failed allocation leaves the list as it was.
-    items.reserve(items.size() + 1);
     auto medium = std::make_unique<OHMedium>();
     medium->setIndices(values);
-    items.push_back(medium.get());
-    return medium.release();
+    OHMedium* observer = medium.get();
+    items.push_back(std::move(medium));  // a failed push_back leaves the list as it was
+    return observer;
 }
 
 void OMediaList::deleteAll()
 {
-    for (OMedium* m : items)
-        delete m;
+    for (auto& m : items)
+        m.reset();
     items.clear();
 }
 

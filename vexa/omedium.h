@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ public:
     virtual ~OMedium() = default;
     OMedium& operator=(const OMedium&) = delete;
 
-    virtual OMedium* clone() const = 0;
+    virtual std::unique_ptr<OMedium> clone() const = 0;
     virtual void update(int wavelengthIndex) = 0;
     // Refractive index at a wavelength index (position in OSource::wavelengths).
     virtual double index(int wavelengthIndex) const;
@@ -31,7 +32,7 @@ public:
     OHMedium() = default;
     OHMedium(const OHMedium& other) = default;
 
-    OHMedium* clone() const override;
+    std::unique_ptr<OMedium> clone() const override;
     void update(int wavelengthIndex) override;
     // NaN for a position outside indices (a file with no wavelengths has
     // no index to give), so the paraxial values become NaN, never garbage.
@@ -47,16 +48,18 @@ public:
     OMediaList() = default;
     OMediaList(const OMediaList&) = delete;
     OMediaList& operator=(const OMediaList&) = delete;
-    ~OMediaList();
+    ~OMediaList();  // deleteAll
 
-    // A new homogeneous medium with a copy of the indices, appended and owned.
+    // A new homogeneous medium with a copy of the indices, appended; the
+    // list keeps it and the caller gets an observer.
     OHMedium* addHomogeneous(const std::vector<double>& indices);
+    // Deletes the media in list order and empties the list.
     void deleteAll();
 
     std::size_t size() const { return items.size(); }
-    OMedium* operator[](std::size_t i) const { return items[i]; }
+    OMedium* operator[](std::size_t i) const { return items[i].get(); }
 
-    std::vector<OMedium*> items;  // owned, in the order they were made
+    std::vector<std::unique_ptr<OMedium>> items;  // in the order they were made
 };
 
 } // namespace vexa

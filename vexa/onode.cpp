@@ -1,47 +1,38 @@
 #include "vexa/onode.h"
 
-#include <memory>
-
 #include "vexa/oelement.h"
 #include "vexa/oguide.h"
 
 namespace vexa {
 
-ONode::~ONode()
-{
-    delete element;
-    delete shape;
-}
+ONode::ONode() = default;
+
+ONode::~ONode() = default;
 
 void ONode::reset()
 {
-    delete element;
-    element = nullptr;
-    delete shape;
-    shape = nullptr;
+    element.reset();
+    shape.reset();
     guideIn = nullptr;
     guideOut = nullptr;
     size = 0.0;
 }
 
-ONode* ONode::clone() const
+std::unique_ptr<ONode> ONode::clone() const
 {
     auto copy = std::make_unique<ONode>();
     copyNodeValuesTo(*copy);
-    return copy.release();
+    return copy;
 }
 
 OElement* ONode::getElement() const
 {
-    return element;
+    return element.get();
 }
 
-void ONode::setElement(OElement* e)
+void ONode::setElement(std::unique_ptr<OElement> e)
 {
-    // The node owns its element: one set before would otherwise be lost.
-    if (e != element)
-        delete element;
-    element = e;
+    element = std::move(e);
 }
 
 // A node without the guide in that direction ends the walk.
@@ -59,12 +50,10 @@ ONode* ONode::previous() const
 // cloned so that each node deletes only its own.
 void ONode::copyNodeValuesTo(ONode& target) const
 {
-    std::unique_ptr<OElement> e(element ? element->clone() : nullptr);
-    std::unique_ptr<geom::GShape<double>> s(shape ? shape->clone() : nullptr);
-    delete target.element;
-    delete target.shape;
-    target.element = e.release();
-    target.shape = s.release();
+    auto e = element ? element->clone() : nullptr;
+    auto s = shape ? shape->clone() : nullptr;
+    target.element = std::move(e);
+    target.shape = std::move(s);
     target.size = size;
     target.guideIn = guideIn;
     target.guideOut = guideOut;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "geom/gshape.h"
 
 namespace vexa {
@@ -12,7 +14,7 @@ class OGuide;
 // only refers to its guides.
 class ONode {
 public:
-    ONode() = default;
+    ONode();
     ONode(const ONode&) = delete;
     ONode& operator=(const ONode&) = delete;
     virtual ~ONode();
@@ -20,19 +22,19 @@ public:
     virtual void reset();
     // A new node with the same values; the owned element and shape are
     // cloned, so each copy deletes only its own.
-    virtual ONode* clone() const;
+    virtual std::unique_ptr<ONode> clone() const;
     virtual OElement* getElement() const;
-    virtual void setElement(OElement* e);  // takes ownership
+    virtual void setElement(std::unique_ptr<OElement> e);  // replaces the element held
     virtual ONode* next() const;      // guideOut->to
     virtual ONode* previous() const;  // guideIn->from
 
     // Object and image: the field value (height in mm when finite, half
     // field angle in radians at infinity). Surface node: clear semi-height, mm.
     double size = 0.0;
-    OElement* element = nullptr;              // owned
-    geom::GShape<double>* shape = nullptr;    // owned: clear-aperture outline
-    OGuide* guideIn = nullptr;                // not owned; null for the object
-    OGuide* guideOut = nullptr;               // not owned; null for the image
+    std::unique_ptr<OElement> element;
+    std::unique_ptr<geom::GShape<double>> shape;  // clear-aperture outline, or null
+    OGuide* guideIn = nullptr;                    // not owned; null for the object
+    OGuide* guideOut = nullptr;                   // not owned; null for the image
 
 protected:
     void copyNodeValuesTo(ONode& target) const;

@@ -1,16 +1,13 @@
 #include "vexa/oobject.h"
 
-#include <memory>
-
 #include "vexa/endnodesurface.h"
 #include "vexa/osurface2.h"
 
 namespace vexa {
 
-OObject::~OObject()
-{
-    delete surface;
-}
+OObject::OObject() = default;
+
+OObject::~OObject() = default;
 
 void OObject::reset()
 {
@@ -18,29 +15,28 @@ void OObject::reset()
     position = 0.0;
     finite = false;
     auxFlag = true;
-    delete surface;
-    surface = nullptr;
+    surface.reset();
 }
 
-OObject* OObject::clone() const
+std::unique_ptr<ONode> OObject::clone() const
 {
     auto copy = std::make_unique<OObject>();
     copyNodeValuesTo(*copy);
     copy->finite = finite;
-    copy->surface = surface ? surface->clone() : nullptr;
+    adoptEndSurface(copy->surface, surface ? surface->clone() : nullptr);
     copy->position = position;
     copy->auxFlag = auxFlag;
-    return copy.release();
+    return copy;
 }
 
 OElement* OObject::getElement() const
 {
-    return surface;
+    return surface.get();
 }
 
-void OObject::setElement(OElement* e)
+void OObject::setElement(std::unique_ptr<OElement> e)
 {
-    adoptEndSurface(surface, e);
+    adoptEndSurface(surface, std::move(e));
 }
 
 double OObject::fieldAngleDegrees() const

@@ -28,9 +28,9 @@ void ORAsphere::print(std::ostream& os) const
         os << c << " ";
 }
 
-ORAsphere* ORAsphere::clone() const
+std::unique_ptr<OElement> ORAsphere::clone() const
 {
-    return new ORAsphere(*this);
+    return std::make_unique<ORAsphere>(*this);
 }
 
 } // namespace vexa

@@ -16,7 +16,7 @@ public:
 
     void reset() override;
     void print(std::ostream& os) const override;
-    ORAsphere* clone() const override;
+    std::unique_ptr<OElement> clone() const override;
 
     double height = 1.0;  // normalisation height of the coefficients, mm
     char form = 'u';      // 'u' or 'z': form of the coefficient list

@@ -8,9 +8,9 @@ void OStop::reset()
     aperture = 0.0;
 }
 
-OStop* OStop::clone() const
+std::unique_ptr<OStop> OStop::clone() const
 {
-    return new OStop(*this);
+    return std::make_unique<OStop>(*this);
 }
 
 void OApertureStop::reset()
@@ -19,9 +19,9 @@ void OApertureStop::reset()
     node = nullptr;
 }
 
-OApertureStop* OApertureStop::clone() const
+std::unique_ptr<OStop> OApertureStop::clone() const
 {
-    return new OApertureStop(*this);
+    return std::make_unique<OApertureStop>(*this);
 }
 
 void OEntrancePupil::reset()
@@ -30,9 +30,9 @@ void OEntrancePupil::reset()
     position = 0.0;
 }
 
-OEntrancePupil* OEntrancePupil::clone() const
+std::unique_ptr<OStop> OEntrancePupil::clone() const
 {
-    return new OEntrancePupil(*this);
+    return std::make_unique<OEntrancePupil>(*this);
 }
 
 } // namespace vexa

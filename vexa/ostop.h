@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace vexa {
 
 class ONode;
@@ -14,7 +16,7 @@ public:
     OStop& operator=(const OStop&) = delete;
 
     virtual void reset();
-    virtual OStop* clone() const;
+    virtual std::unique_ptr<OStop> clone() const;
 
     // 'd' semi-diameter of the stop (mm), 'z' back (image-side) aperture,
     // 'p' front (object-side) aperture
@@ -29,7 +31,7 @@ public:
     OApertureStop(const OApertureStop& other) = default;
 
     void reset() override;  // does not delete the node: it belongs to the chain
-    OApertureStop* clone() const override;
+    std::unique_ptr<OStop> clone() const override;
 
     ONode* node = nullptr;  // not owned; null until the reader reaches its surface
 };
@@ -41,7 +43,7 @@ public:
     OEntrancePupil(const OEntrancePupil& other) = default;
 
     void reset() override;
-    OEntrancePupil* clone() const override;
+    std::unique_ptr<OStop> clone() const override;
 
     double position = 0.0;  // mm
 };

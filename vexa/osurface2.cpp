@@ -25,9 +25,9 @@ void OSurface2::print(std::ostream& os) const
         os << "e^2=" << std::setw(5) << m_eccentricitySquared;
 }
 
-OSurface2* OSurface2::clone() const
+std::unique_ptr<OElement> OSurface2::clone() const
 {
-    return new OSurface2(*this);
+    return std::make_unique<OSurface2>(*this);
 }
 
 // mu = n / n' with both indices signed by their guides' directions; a mirror

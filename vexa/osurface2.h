@@ -19,7 +19,7 @@ public:
     double eccentricitySquared() const override { return m_eccentricitySquared; }
     void setEccentricitySquared(double e2) override { m_eccentricitySquared = e2; }
     void print(std::ostream& os) const override;
-    OSurface2* clone() const override;
+    std::unique_ptr<OElement> clone() const override;
     Matrix& refractionMatrix(Matrix& out, double mu, double k) const override;
 
 protected:

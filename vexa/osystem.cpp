@@ -1,7 +1,7 @@
 #include "vexa/osystem.h"
 
-#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "vexa/oguide.h"
 #include "vexa/oimage.h"
@@ -13,110 +13,52 @@
 
 namespace vexa {
 
-namespace {
+OSystem::OSystem() = default;
 
-template <typename T>
-bool contains(const std::vector<T*>& list, const T* item)
-{
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-} // namespace
-
-OSystem::~OSystem()
-{
-    OSystem::clear();
-}
+OSystem::~OSystem() = default;
 
 void OSystem::clear()
 {
-    // The chain hangs from the end nodes, so it goes before them.
-    deleteChain();
-    delete stop;
-    stop = nullptr;
-    delete source;
-    source = nullptr;
-    delete object;
-    object = nullptr;
-    delete image;
-    image = nullptr;
-    for (OZone* z : zones)
-        delete z;
+    m_chainGuides.clear();
+    m_chainNodes.clear();
+    stop.reset();
+    source.reset();
+    object.reset();
+    image.reset();
     zones.clear();
     nodeCount = 0;
 }
 
-// Deletes every guide and every intermediate node reachable from either end
-// node, and unlinks the end nodes. Walking from both ends and remembering
-// what was seen copes with a chain left half-linked or without one of its
-// ends, and never deletes anything twice.
-void OSystem::deleteChain()
-{
-    std::vector<OGuide*> guides;
-    std::vector<ONode*> nodes;
-    auto isEnd = [this](const ONode* n) { return n == object || n == image; };
-
-    for (OGuide* g = object ? object->guideOut : nullptr; g && !contains(guides, g);) {
-        guides.push_back(g);
-        ONode* n = g->to;
-        if (!n || isEnd(n) || contains(nodes, n))
-            break;
-        nodes.push_back(n);
-        g = n->guideOut;
-    }
-    for (OGuide* g = image ? image->guideIn : nullptr; g && !contains(guides, g);) {
-        guides.push_back(g);
-        ONode* n = g->from;
-        if (!n || isEnd(n) || contains(nodes, n))
-            break;
-        nodes.push_back(n);
-        g = n->guideIn;
-    }
-
-    for (OGuide* g : guides)
-        delete g;
-    for (ONode* n : nodes)
-        delete n;
-    if (object)
-        object->guideOut = nullptr;
-    if (image)
-        image->guideIn = nullptr;
-}
-
 void OSystem::createDefaultChain()
 {
-    // Everything is made before anything is linked, so a failed allocation
-    // leaves the system as it was.
+    // Everything is made before anything is replaced, so a failed
+    // allocation leaves the system as it was.
     auto newSource = std::make_unique<OSource>();
     newSource->wavelengths.push_back(0.55);
     newSource->weights.push_back(1.0);
     auto newObject = std::make_unique<OObject>();
     auto newImage = std::make_unique<OImage>();
-    auto guide = std::make_unique<OGuide>();
+    std::vector<std::unique_ptr<OGuide>> guides;
+    guides.push_back(std::make_unique<OGuide>());
 
     // Meant for an empty system; a chain already there is released rather
     // than lost.
-    if (source || object || image) {
-        deleteChain();
-        delete source;
-        delete object;
-        delete image;
-    }
-
-    source = newSource.release();
-    object = newObject.release();
-    image = newImage.release();
-    OGuide* g = guide.release();
+    OGuide* g = guides.front().get();
+    m_chainGuides = std::move(guides);
+    m_chainNodes.clear();
+    source = std::move(newSource);
+    object = std::move(newObject);
+    image = std::move(newImage);
     object->guideOut = g;
     image->guideIn = g;
-    g->from = object;
-    g->to = image;
+    g->from = object.get();
+    g->to = image.get();
     nodeCount = 0;
 }
 
 ONode* OSystem::nodeAt(std::uint32_t steps) const
 {
-    ONode* n = object;
+    ONode* n = object.get();
     for (std::uint32_t i = 0; i < steps; ++i) {
         if (!n)
             return nullptr;
@@ -142,9 +84,23 @@ void linkBefore(ONode* target, ONode* node, OGuide* guide)
 
 } // namespace
 
-void OSystem::appendNode(ONode* node, OGuide* guide)
+void OSystem::reserveChainRoom()
 {
-    linkBefore(image, node, guide);
+    m_chainNodes.reserve(m_chainNodes.size() + 1);
+    m_chainGuides.reserve(m_chainGuides.size() + 1);
+}
+
+void OSystem::keepChainPiece(std::unique_ptr<ONode> node, std::unique_ptr<OGuide> guide)
+{
+    m_chainNodes.push_back(std::move(node));
+    m_chainGuides.push_back(std::move(guide));
+}
+
+void OSystem::appendNode(std::unique_ptr<ONode> node, std::unique_ptr<OGuide> guide)
+{
+    reserveChainRoom();
+    linkBefore(image.get(), node.get(), guide.get());
+    keepChainPiece(std::move(node), std::move(guide));
     ++nodeCount;
 }
 
@@ -152,14 +108,15 @@ void OSystem::insertPlaneBefore(ONode* target)
 {
     auto guide = std::make_unique<OGuide>();
     auto node = std::make_unique<ONode>();
-    auto plane = std::make_unique<OSurface2>();
-    node->setElement(plane.release());
+    node->setElement(std::make_unique<OSurface2>());
+    reserveChainRoom();
 
     // The plane lies in the space it splits and transmits: same medium and
     // same direction of travel on both sides.
     guide->medium = target->guideIn->medium;
     guide->direction = target->guideIn->direction;
-    linkBefore(target, node.release(), guide.release());
+    linkBefore(target, node.get(), guide.get());
+    keepChainPiece(std::move(node), std::move(guide));
     ++nodeCount;
 }
 
@@ -172,7 +129,7 @@ void OSystem::insertPlaneAfterObject()
 
 void OSystem::insertPlaneBeforeImage()
 {
-    insertPlaneBefore(image);
+    insertPlaneBefore(image.get());
 }
 
 } // namespace vexa

@@ -94,7 +94,7 @@ void OSystem::chainMatrix(Matrix& out, ONode* from, ONode* to, int wavelengthInd
 
 bool OSystem::isStopNode(const ONode* node) const
 {
-    const auto* aperture = dynamic_cast<const OApertureStop*>(stop);
+    const auto* aperture = dynamic_cast<const OApertureStop*>(stop.get());
     return node && aperture && aperture->node == node;
 }
 

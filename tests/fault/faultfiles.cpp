@@ -252,7 +252,7 @@ std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes,
         return cleanedPath + ": <a message that is none of the reader's>";
     }
     const vexa::OGuide* first = system.object ? system.object->guideOut : nullptr;
-    if (first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment))
+    if (first && dynamic_cast<const vexa::OSpaceAlignment*>(first->alignment.get()))
         return std::nullopt;
     return cleanedPath;
 }

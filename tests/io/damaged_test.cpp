@@ -184,9 +184,9 @@ TEST(Damaged, RotationItemBeyondTheTableGivesNoRotation)
     auto count = [](const vexa::OAlignment* a) {
         return dynamic_cast<const vexa::OSpaceAlignment*>(a)->steps.size();
     };
-    EXPECT_EQ(count(guides[0]->alignment), 1u);
-    EXPECT_EQ(count(guides[1]->alignment), 1u);
-    EXPECT_EQ(count(guides[2]->alignment), 4u);
+    EXPECT_EQ(count(guides[0]->alignment.get()), 1u);
+    EXPECT_EQ(count(guides[1]->alignment.get()), 1u);
+    EXPECT_EQ(count(guides[2]->alignment.get()), 4u);
 }
 
 // A file that ends early is not an error: cut at the start of any of its

@@ -140,11 +140,11 @@ TEST(Decentre, ChainOfADecentredSystem)
     auto guides = readertest::chainGuides(*s);
     ASSERT_EQ(guides.size(), 4u);
     // What tells the search run the system is not centred.
-    ASSERT_NE(dynamic_cast<OSpaceAlignment*>(s->object->guideOut->alignment), nullptr);
-    EXPECT_EQ(stepsOf(guides[0]->alignment), (Steps{{3, 5.0}, {1, 1.0}, {-2, 0.3}, {-2, 0.4}}));
-    EXPECT_EQ(stepsOf(guides[1]->alignment), (Steps{{3, 10.0}, {1, 0.5}, {-1, 0.1}, {-3, 0.2}}));
-    EXPECT_EQ(stepsOf(guides[2]->alignment), (Steps{{-2, 0.3}, {-2, 0.4}, {3, 12.0}, {2, -0.25}}));
-    auto* last = dynamic_cast<vexa::OAxisAlignment*>(guides[3]->alignment);
+    ASSERT_NE(dynamic_cast<OSpaceAlignment*>(s->object->guideOut->alignment.get()), nullptr);
+    EXPECT_EQ(stepsOf(guides[0]->alignment.get()), (Steps{{3, 5.0}, {1, 1.0}, {-2, 0.3}, {-2, 0.4}}));
+    EXPECT_EQ(stepsOf(guides[1]->alignment.get()), (Steps{{3, 10.0}, {1, 0.5}, {-1, 0.1}, {-3, 0.2}}));
+    EXPECT_EQ(stepsOf(guides[2]->alignment.get()), (Steps{{-2, 0.3}, {-2, 0.4}, {3, 12.0}, {2, -0.25}}));
+    auto* last = dynamic_cast<vexa::OAxisAlignment*>(guides[3]->alignment.get());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->thickness(), 0.0);
     EXPECT_EQ(s->nodeCount, 3u);
@@ -172,14 +172,14 @@ TEST(Decentre, ObjectOutline)
         auto s = readertest::load(p);
         EXPECT_EQ(s->object->size, c.size) << c.name;
         if (c.ellipse) {
-            auto* e = dynamic_cast<geom::GEllipse<double>*>(s->object->shape);
+            auto* e = dynamic_cast<geom::GEllipse<double>*>(s->object->shape.get());
             ASSERT_NE(e, nullptr) << c.name;
             EXPECT_EQ(e->semiAxisX, c.fieldValue) << c.name;
             EXPECT_EQ(e->semiAxisY, c.fieldY) << c.name;
             EXPECT_EQ(e->centre.x, 0.0) << c.name;
             EXPECT_EQ(e->angle, 0.0) << c.name;
         } else {
-            auto* r = dynamic_cast<geom::GRectangle<double>*>(s->object->shape);
+            auto* r = dynamic_cast<geom::GRectangle<double>*>(s->object->shape.get());
             ASSERT_NE(r, nullptr) << c.name;
             EXPECT_EQ(r->halfWidth, c.fieldValue) << c.name;
             EXPECT_EQ(r->halfHeight, c.fieldY) << c.name;
@@ -195,18 +195,18 @@ TEST(Decentre, StopPlaneOfADecentredSystem)
     p.stopSurface = 2;
     p.decentring->stopShift = {77.0, 88.0, 3.0};
     auto s = readertest::load(p);
-    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop);
+    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
     ASSERT_NE(stop, nullptr);
     ASSERT_EQ(stop->node, s->nodeAt(3));
     EXPECT_EQ(s->nodeCount, 4u);
-    auto* e = dynamic_cast<geom::GEllipse<double>*>(stop->node->shape);
+    auto* e = dynamic_cast<geom::GEllipse<double>*>(stop->node->shape.get());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->semiAxisX, 2.0);
     EXPECT_EQ(e->semiAxisY, 1.5);
     EXPECT_EQ(stop->node->size, 2.0);
     // Surface 2 to the plane: the space's own steps with the distance 3.
-    EXPECT_EQ(stepsOf(stop->node->guideIn->alignment), (Steps{{-2, 0.3}, {-2, 0.4}, {3, 3.0}, {2, -0.25}}));
-    EXPECT_EQ(stepsOf(stop->node->guideOut->alignment), (Steps{{3, 9.0}}));
+    EXPECT_EQ(stepsOf(stop->node->guideIn->alignment.get()), (Steps{{-2, 0.3}, {-2, 0.4}, {3, 3.0}, {2, -0.25}}));
+    EXPECT_EQ(stepsOf(stop->node->guideOut->alignment.get()), (Steps{{3, 9.0}}));
 }
 
 TEST(Decentre, StopOnASurfaceKeepsTheSpaceBehindIt)
@@ -216,15 +216,15 @@ TEST(Decentre, StopOnASurfaceKeepsTheSpaceBehindIt)
     p.decentring->stopShapeKind = 1;
     p.decentring->stopShift = {0.0, 0.0, 0.0};
     auto s = readertest::load(p);
-    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop);
+    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
     ASSERT_NE(stop, nullptr);
     ASSERT_EQ(stop->node, s->nodeAt(1));
-    auto* r = dynamic_cast<geom::GRectangle<double>*>(stop->node->shape);
+    auto* r = dynamic_cast<geom::GRectangle<double>*>(stop->node->shape.get());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->halfWidth, 2.0);
     EXPECT_EQ(r->halfHeight, 1.5);
     EXPECT_EQ(stop->node->size, 0.0);  // a rectangle leaves the clear height
-    EXPECT_EQ(stepsOf(stop->node->guideOut->alignment), (Steps{{3, 10.0}, {1, 0.5}, {-1, 0.1}, {-3, 0.2}}));
+    EXPECT_EQ(stepsOf(stop->node->guideOut->alignment.get()), (Steps{{3, 10.0}, {1, 0.5}, {-1, 0.1}, {-3, 0.2}}));
 }
 
 // The image's shift and rotations belong to the space that leads to it.
@@ -234,8 +234,8 @@ TEST(Decentre, ImageShiftGoesToTheSpaceBeforeTheImage)
     p.decentring->imageShift = {0.0, 2.0, 4.0};
     p.decentring->imageRotationItem = 1;
     auto s = readertest::load(p);
-    EXPECT_EQ(stepsOf(s->image->guideIn->alignment), (Steps{{3, 4.0}, {2, 2.0}, {-1, 0.1}, {-3, 0.2}}));
-    EXPECT_EQ(stepsOf(s->object->guideOut->alignment), (Steps{{3, 5.0}, {1, 1.0}, {-2, 0.3}, {-2, 0.4}}));
+    EXPECT_EQ(stepsOf(s->image->guideIn->alignment.get()), (Steps{{3, 4.0}, {2, 2.0}, {-1, 0.1}, {-3, 0.2}}));
+    EXPECT_EQ(stepsOf(s->object->guideOut->alignment.get()), (Steps{{3, 5.0}, {1, 1.0}, {-2, 0.3}, {-2, 0.4}}));
 
     // Without surfaces the object's space is the image's as well.
     p.surfaces.clear();
@@ -243,7 +243,7 @@ TEST(Decentre, ImageShiftGoesToTheSpaceBeforeTheImage)
     p.decentring->imageRotationItem = 0;
     p.decentring->objectRotationItem = 0;
     s = readertest::load(p);
-    EXPECT_EQ(stepsOf(s->object->guideOut->alignment), (Steps{{3, 5.0}, {1, 3.0}, {2, 3.0}}));
+    EXPECT_EQ(stepsOf(s->object->guideOut->alignment.get()), (Steps{{3, 5.0}, {1, 3.0}, {2, 3.0}}));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(Header, FourByteFileIsAnEmptySystem)
     EXPECT_TRUE(m->indices.empty());
     EXPECT_EQ(m->name, std::string(7, '\0'));
     EXPECT_EQ(m->catalogue, std::string(1, '\0'));
-    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop);
+    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->node, nullptr);  // stop on surface 1, and there is none
     ASSERT_EQ(s->zones.size(), 1u);  // the axial zone

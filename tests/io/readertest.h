@@ -52,7 +52,7 @@ inline std::string outcome(const Bytes& bytes)
 inline std::vector<vexa::ONode*> chainNodes(const vexa::OSystem& s)
 {
     std::vector<vexa::ONode*> nodes;
-    for (vexa::ONode* n = s.object; n && nodes.size() < 1000; n = n->next())
+    for (vexa::ONode* n = s.object.get(); n && nodes.size() < 1000; n = n->next())
         nodes.push_back(n);
     return nodes;
 }

@@ -107,10 +107,10 @@ TEST(Rejections, SystemIsUntouchedWhenRejected)
         vexa::OSystem system;
         system.createDefaultChain();
         system.title = "before";
-        vexa::OObject* object = system.object;
+        vexa::OObject* object = system.object.get();
         EXPECT_THROW(vexa::ProjectReader().read(&system, b.data(), b.size()), std::runtime_error);
         EXPECT_EQ(system.title, "before");
-        EXPECT_EQ(system.object, object);
+        EXPECT_EQ(system.object.get(), object);
         EXPECT_EQ(system.nodeCount, 0u);
         EXPECT_EQ(system.stop, nullptr);
         EXPECT_EQ(system.media.size(), 0u);

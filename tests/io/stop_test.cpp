@@ -53,7 +53,7 @@ TEST(StopPlacement, StopOnASurfaceOrOnAnInsertedPlane)
         const auto thicknesses = readertest::chainThicknesses(*s);
         EXPECT_EQ(thicknesses, c.thicknesses) << c.name << ": " << readertest::describe(thicknesses);
         EXPECT_EQ(s->nodeCount, c.onPlane ? 4u : 3u) << c.name;
-        auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop);
+        auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
         ASSERT_NE(stop, nullptr) << c.name;
         EXPECT_EQ(stop->aperture, 4.0) << c.name;
         const auto nodes = readertest::chainNodes(*s);
@@ -80,7 +80,7 @@ TEST(StopPlacement, PlaneInABackwardSpaceKeepsTheDirection)
     p.surfaces[1].medium = -1;  // a mirror at surface 2
     p.surfaces[2].medium = 1;
     auto s = readertest::load(p);
-    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop);
+    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
     ASSERT_NE(stop, nullptr);
     ASSERT_NE(stop->node, nullptr);
     EXPECT_EQ(stop->node->guideIn->direction, -1);
@@ -90,7 +90,7 @@ TEST(StopPlacement, PlaneInABackwardSpaceKeepsTheDirection)
 TEST(StopPlacement, SurfaceNinetyNineIsAnEntrancePupil)
 {
     auto s = readertest::load(threeSurfaces(99, 7.5));
-    auto* pupil = dynamic_cast<vexa::OEntrancePupil*>(s->stop);
+    auto* pupil = dynamic_cast<vexa::OEntrancePupil*>(s->stop.get());
     ASSERT_NE(pupil, nullptr);
     EXPECT_EQ(pupil->position, 7.5);
     EXPECT_EQ(pupil->aperture, 4.0);
@@ -109,7 +109,7 @@ TEST(StopPlacement, EntrancePupilWithNinetyNineSurfacesInsertsNoPlane)
     p.stopSurface = 99;
     p.stopOffset = 0.5;
     auto s = readertest::load(p);
-    auto* pupil = dynamic_cast<vexa::OEntrancePupil*>(s->stop);
+    auto* pupil = dynamic_cast<vexa::OEntrancePupil*>(s->stop.get());
     ASSERT_NE(pupil, nullptr);
     EXPECT_EQ(pupil->position, 0.5);
     EXPECT_EQ(s->nodeCount, 120u);

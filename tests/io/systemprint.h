@@ -55,13 +55,13 @@ public:
         stop(s);
         number("node count", s.nodeCount);
         int index = 0;
-        for (const vexa::ONode* n = s.object; n && index < 1000; n = n->guideOut ? n->guideOut->to : nullptr) {
+        for (const vexa::ONode* n = s.object.get(); n && index < 1000; n = n->guideOut ? n->guideOut->to : nullptr) {
             node(*n, index++, s);
             if (n->guideOut)
                 guide(*n->guideOut);
         }
         number("media", static_cast<double>(s.media.size()));
-        for (const vexa::OZone* z : s.zones)
+        for (const auto& z : s.zones)
             zone(*z);
     }
 
@@ -100,7 +100,7 @@ private:
             return;
         m_out << "stop " << typeid(*s.stop).name() << " kind " << s.stop->kind << '\n';
         number("aperture", s.stop->aperture);
-        if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop))
+        if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop.get()))
             number("pupil position", pupil->position);
     }
     void node(const vexa::ONode& n, int index, const vexa::OSystem& s)
@@ -114,8 +114,8 @@ private:
             number("curvature", e->curvature());
             number("eccentricity squared", e->eccentricitySquared());
         }
-        shape("shape", n.shape);
-        if (const auto* aperture = dynamic_cast<const vexa::OApertureStop*>(s.stop))
+        shape("shape", n.shape.get());
+        if (const auto* aperture = dynamic_cast<const vexa::OApertureStop*>(s.stop.get()))
             flag("carries the stop", aperture->node == &n);
     }
     void guide(const vexa::OGuide& g)
@@ -127,9 +127,9 @@ private:
             for (double n : medium->indices)
                 number("index", n);
         }
-        if (const auto* axial = dynamic_cast<const vexa::OAxisAlignment*>(g.alignment)) {
+        if (const auto* axial = dynamic_cast<const vexa::OAxisAlignment*>(g.alignment.get())) {
             number("thickness", axial->separation());
-        } else if (const auto* space = dynamic_cast<const vexa::OSpaceAlignment*>(g.alignment)) {
+        } else if (const auto* space = dynamic_cast<const vexa::OSpaceAlignment*>(g.alignment.get())) {
             matrix("rotation", space->rotation);
             matrix("shift", space->shift);
             for (const vexa::AlignmentStep& step : space->steps) {

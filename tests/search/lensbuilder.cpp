@@ -21,12 +21,12 @@ vexa::OHMedium* medium(vexa::OSystem& s, double index, std::size_t wavelengthCou
     return s.media.addHomogeneous(std::vector<double>(wavelengthCount, index));
 }
 
-vexa::OElement* element(const Surface& surface)
+std::unique_ptr<vexa::OElement> element(const Surface& surface)
 {
     vexa::OSurface2 base(surface.curvature, surface.eccentricitySquared);
     if (!surface.higherOrder)
         return base.clone();
-    auto* asphere = new vexa::ORAsphere(base, 1.0, 'u');
+    auto asphere = std::make_unique<vexa::ORAsphere>(base, 1.0, 'u');
     asphere->coefficients = {1e-7, -2e-11};
     return asphere;
 }
@@ -84,9 +84,9 @@ std::unique_ptr<vexa::OSystem> build(const Lens& lens)
     const std::size_t w = lens.wavelengths.size();
 
     if (lens.stop == StopKind::EntrancePupil)
-        s->stop = new vexa::OEntrancePupil;
+        s->stop = std::make_unique<vexa::OEntrancePupil>();
     else if (lens.stop == StopKind::ApertureStop)
-        s->stop = new vexa::OApertureStop;
+        s->stop = std::make_unique<vexa::OApertureStop>();
     if (s->stop) {
         s->stop->kind = lens.stopValueKind;
         s->stop->aperture = lens.aperture;
@@ -96,17 +96,17 @@ std::unique_ptr<vexa::OSystem> build(const Lens& lens)
     const auto count = lens.surfaces.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Surface& surface = lens.surfaces[i];
-        auto* node = new vexa::ONode;
+        auto node = std::make_unique<vexa::ONode>();
         node->setElement(element(surface));
-        auto* guide = new vexa::OGuide;
+        auto guide = std::make_unique<vexa::OGuide>();
         guide->medium = medium(*s, surface.index, w);
         guide->direction = surface.direction;
         if (i + 1 < count)
-            thickness(guide) = surface.thickness;
-        s->appendNode(node, guide);
+            thickness(guide.get()) = surface.thickness;
+        s->appendNode(std::move(node), std::move(guide));
     }
 
-    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop);
+    auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
     if (stop && lens.stopSurface > 0) {
         if (lens.stopSurface > static_cast<int>(count))
             throw std::invalid_argument("stop surface beyond the last surface");

@@ -114,7 +114,7 @@ TEST(SystemFacts, WalkSeesNoNodeWithoutSurfaces)
 TEST(SystemFacts, CoaxialUnlessTheObjectsSpaceIsPlacedInSpace)
 {
     const auto placeInSpace = [](vexa::OSystem& s, std::uint32_t node) {
-        s.nodeAt(node)->guideOut->replaceAlignment(new vexa::OSpaceAlignment);
+        s.nodeAt(node)->guideOut->replaceAlignment(std::make_unique<vexa::OSpaceAlignment>());
     };
     struct Case {
         const char* name;

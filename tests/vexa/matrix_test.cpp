@@ -106,7 +106,7 @@ TEST(Matrix, MultiplyByFormsTheProductOnlyForEqualSquares)
         a.multiplyBy(c.b);
         if (c.expected.empty())
             expectMatrix(a, c.a.rows, c.a.columns,
-                         std::vector<double>(c.a.data, c.a.data + c.a.rows * c.a.columns), c.name);
+                         std::vector<double>(c.a.data.get(), c.a.data.get() + c.a.rows * c.a.columns), c.name);
         else
             expectMatrix(a, c.a.rows, c.a.columns, c.expected, c.name);
     }

@@ -76,15 +76,15 @@ TEST(Medium, ListDeletesEveryMediumOnce)
     {
         OMediaList list;
         for (int i = 0; i < 3; ++i)
-            list.items.push_back(new CountedMedium);
+            list.items.push_back(std::make_unique<CountedMedium>());
         list.addHomogeneous({1.5});
         EXPECT_EQ(CountedMedium::alive, 3);
     }
     EXPECT_EQ(CountedMedium::alive, 0);
 
     OMediaList list;
-    list.items.push_back(new CountedMedium);
-    list.items.push_back(new CountedMedium);
+    list.items.push_back(std::make_unique<CountedMedium>());
+    list.items.push_back(std::make_unique<CountedMedium>());
     list.deleteAll();
     EXPECT_EQ(CountedMedium::alive, 0);
     EXPECT_EQ(list.size(), 0u);

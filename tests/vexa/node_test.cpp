@@ -63,14 +63,15 @@ TEST(Node, EndNodesHoldTheirElementInTheirSurface)
 {
     OObject object;
     EXPECT_EQ(object.getElement(), nullptr);
-    auto* s = new OSurface2(0.01, 0.0);
-    object.setElement(s);
+    auto surface = std::make_unique<OSurface2>(0.01, 0.0);
+    OSurface2* s = surface.get();
+    object.setElement(std::move(surface));
     EXPECT_EQ(object.getElement(), s);
-    EXPECT_EQ(object.surface, s);
+    EXPECT_EQ(object.surface.get(), s);
     EXPECT_EQ(object.element, nullptr);
 
     OImage image;
-    image.setElement(new OSurface2(-0.02, 0.0));
+    image.setElement(std::make_unique<OSurface2>(-0.02, 0.0));
     EXPECT_EQ(image.surface->curvature(), -0.02);
     EXPECT_EQ(image.element, nullptr);
 }
@@ -79,14 +80,14 @@ TEST(Node, EachOwnedObjectIsDeletedOnce)
 {
     {
         auto image = std::make_unique<OImage>();
-        image->setElement(new CountedSurface);
-        image->shape = new CountedEllipse;
+        image->setElement(std::make_unique<CountedSurface>());
+        image->shape = std::make_unique<CountedEllipse>();
         auto object = std::make_unique<OObject>();
-        object->setElement(new CountedSurface);
-        object->shape = new CountedEllipse;
+        object->setElement(std::make_unique<CountedSurface>());
+        object->shape = std::make_unique<CountedEllipse>();
         auto node = std::make_unique<ONode>();
-        node->setElement(new CountedSurface);
-        node->shape = new CountedEllipse;
+        node->setElement(std::make_unique<CountedSurface>());
+        node->shape = std::make_unique<CountedEllipse>();
         EXPECT_EQ(CountedSurface::alive, 3);
         EXPECT_EQ(CountedEllipse::alive, 3);
     }
@@ -97,19 +98,45 @@ TEST(Node, EachOwnedObjectIsDeletedOnce)
 TEST(Node, SettingAnotherElementReleasesTheOldOne)
 {
     ONode node;
-    node.setElement(new CountedSurface);
-    node.setElement(new CountedSurface);
-    EXPECT_EQ(CountedSurface::alive, 1);
-    node.setElement(node.element);  // the same element again is kept
+    node.setElement(std::make_unique<CountedSurface>());
+    node.setElement(std::make_unique<CountedSurface>());
     EXPECT_EQ(CountedSurface::alive, 1);
 
     OObject object;
-    object.setElement(new CountedSurface);
-    object.setElement(new CountedSurface);
+    object.setElement(std::make_unique<CountedSurface>());
+    object.setElement(std::make_unique<CountedSurface>());
     EXPECT_EQ(CountedSurface::alive, 2);
     object.setElement(nullptr);
     EXPECT_EQ(CountedSurface::alive, 1);
     EXPECT_EQ(object.getElement(), nullptr);
+}
+
+// An element of a kind the end nodes cannot hold: not a second-order surface.
+struct FlatElement : vexa::OElement {
+    double curvature() const override { return 0.0; }
+    void setCurvature(double) override {}
+    double eccentricitySquared() const override { return 0.0; }
+    void setEccentricitySquared(double) override {}
+    void print(std::ostream&) const override {}
+    std::unique_ptr<vexa::OElement> clone() const override { return std::make_unique<FlatElement>(); }
+    Matrix& refractionMatrix(Matrix& out, double, double) const override { return out; }
+};
+
+TEST(Node, EndNodesDropAnElementThatIsNotASecondOrderSurface)
+{
+    using CountedFlat = Counted<FlatElement>;
+    OObject object;
+    OImage image;
+    for (vexa::ONode* end : {static_cast<vexa::ONode*>(&object), static_cast<vexa::ONode*>(&image)}) {
+        auto surface = std::make_unique<CountedSurface>();
+        const auto* held = surface.get();
+        end->setElement(std::move(surface));
+        end->setElement(std::make_unique<CountedFlat>());
+        EXPECT_EQ(CountedFlat::alive, 0) << "the other element is deleted, not kept";
+        EXPECT_EQ(end->getElement(), held) << "the surface held before stays";
+        EXPECT_EQ(end->element, nullptr);
+    }
+    EXPECT_EQ(CountedSurface::alive, 2);
 }
 
 // The guides live on the stack: deleting one would be reported by the sanitizer.
@@ -118,8 +145,8 @@ TEST(Node, ResetReleasesWhatTheNodeOwnsButNotItsGuides)
     OGuide in, out;
     ONode node;
     node.size = 4.0;
-    node.setElement(new CountedSurface);
-    node.shape = new CountedEllipse;
+    node.setElement(std::make_unique<CountedSurface>());
+    node.shape = std::make_unique<CountedEllipse>();
     node.guideIn = &in;
     node.guideOut = &out;
     node.reset();
@@ -135,7 +162,7 @@ TEST(Node, ResetReleasesWhatTheNodeOwnsButNotItsGuides)
     object.finite = true;
     object.position = -100.0;
     object.auxFlag = false;
-    object.setElement(new CountedSurface);
+    object.setElement(std::make_unique<CountedSurface>());
     object.reset();
     EXPECT_FALSE(object.finite);
     EXPECT_EQ(object.position, 0.0);
@@ -147,8 +174,8 @@ TEST(Node, ResetReleasesWhatTheNodeOwnsButNotItsGuides)
     image.distance = 25.0;
     image.paraxialPlane = false;
     image.auxFlag = false;
-    image.setElement(new CountedSurface);
-    image.shape = new CountedEllipse;
+    image.setElement(std::make_unique<CountedSurface>());
+    image.shape = std::make_unique<CountedEllipse>();
     image.reset();
     EXPECT_FALSE(image.finite);
     EXPECT_EQ(image.distance, 0.0);
@@ -164,10 +191,11 @@ TEST(Node, CloneCopiesValuesAndOwnsItsOwnCopies)
     OGuide in;
     ONode node;
     node.size = 2.5;
-    node.setElement(new OSurface2(0.02, -1.0));
-    auto* rect = new geom::GRectangle<double>;
-    rect->halfWidth = 3.0;
-    node.shape = rect;
+    node.setElement(std::make_unique<OSurface2>(0.02, -1.0));
+    auto shape = std::make_unique<geom::GRectangle<double>>();
+    shape->halfWidth = 3.0;
+    auto* rect = shape.get();
+    node.shape = std::move(shape);
     node.guideIn = &in;
     std::unique_ptr<ONode> copy(node.clone());
     EXPECT_EQ(copy->size, 2.5);
@@ -175,7 +203,7 @@ TEST(Node, CloneCopiesValuesAndOwnsItsOwnCopies)
     ASSERT_NE(copy->element, nullptr);
     EXPECT_NE(copy->element, node.element);
     EXPECT_EQ(copy->element->curvature(), 0.02);
-    auto* rectCopy = dynamic_cast<geom::GRectangle<double>*>(copy->shape);
+    auto* rectCopy = dynamic_cast<geom::GRectangle<double>*>(copy->shape.get());
     ASSERT_NE(rectCopy, nullptr);
     EXPECT_NE(rectCopy, rect);
     EXPECT_EQ(rectCopy->halfWidth, 3.0);
@@ -184,7 +212,7 @@ TEST(Node, CloneCopiesValuesAndOwnsItsOwnCopies)
     object.finite = true;
     object.position = -50.0;
     object.size = 7.0;
-    object.setElement(new OSurface2(0.1, 0.0));
+    object.setElement(std::make_unique<OSurface2>(0.1, 0.0));
     std::unique_ptr<ONode> objectCopy(object.clone());
     auto* oc = dynamic_cast<OObject*>(objectCopy.get());
     ASSERT_NE(oc, nullptr);
@@ -240,7 +268,7 @@ TEST(Guide, StartsWithAnAxialAlignmentOfThicknessZero)
     EXPECT_EQ(g.from, nullptr);
     EXPECT_EQ(g.to, nullptr);
     EXPECT_EQ(g.direction, 1);
-    ASSERT_NE(dynamic_cast<OAxisAlignment*>(g.alignment), nullptr);
+    ASSERT_NE(dynamic_cast<OAxisAlignment*>(g.alignment.get()), nullptr);
     EXPECT_EQ(g.alignment->thickness(), 0.0);
 }
 
@@ -253,15 +281,15 @@ TEST(Guide, ResetReplacesASpaceAlignmentByAFreshAxialOne)
     g.from = &a;
     g.to = &b;
     g.direction = -1;
-    auto* space = new OSpaceAlignment;
+    auto space = std::make_unique<OSpaceAlignment>();
     space->thickness() = 8.0;
-    g.replaceAlignment(space);
+    g.replaceAlignment(std::move(space));
     g.reset();
     EXPECT_EQ(g.medium, nullptr);
     EXPECT_EQ(g.from, nullptr);
     EXPECT_EQ(g.to, nullptr);
     EXPECT_EQ(g.direction, 1);
-    ASSERT_NE(dynamic_cast<OAxisAlignment*>(g.alignment), nullptr);
+    ASSERT_NE(dynamic_cast<OAxisAlignment*>(g.alignment.get()), nullptr);
     EXPECT_EQ(g.alignment->thickness(), 0.0);
 
     OGuide bare;
@@ -274,14 +302,12 @@ TEST(Guide, ReplacedAndOwnedAlignmentsAreDeletedOnce)
 {
     {
         OGuide g;
-        g.replaceAlignment(new CountedAlignment);
-        g.replaceAlignment(new CountedAlignment);
-        EXPECT_EQ(CountedAlignment::alive, 1);
-        g.replaceAlignment(g.alignment);
+        g.replaceAlignment(std::make_unique<CountedAlignment>());
+        g.replaceAlignment(std::make_unique<CountedAlignment>());
         EXPECT_EQ(CountedAlignment::alive, 1);
         g.reset();
         EXPECT_EQ(CountedAlignment::alive, 0);
-        g.replaceAlignment(new CountedAlignment);
+        g.replaceAlignment(std::make_unique<CountedAlignment>());
     }
     EXPECT_EQ(CountedAlignment::alive, 0);
 }
@@ -302,7 +328,7 @@ TEST(Guide, TranslationMatrixIsThePureTransfer)
     for (const Case& c : cases) {
         OGuide g;
         if (c.spatial)
-            g.replaceAlignment(new OSpaceAlignment);
+            g.replaceAlignment(std::make_unique<OSpaceAlignment>());
         g.alignment->thickness() = c.thickness;
         g.direction = c.direction;
         Matrix out(3, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "vexa/oalignment.h"
@@ -38,13 +39,13 @@ void build(OSystem& s, double n0, const std::vector<Surface>& surfaces)
     g0->medium = s.media.addHomogeneous({n0});
     g0->alignment->thickness() = 1000.0;
     for (const Surface& sf : surfaces) {
-        auto* node = new ONode;
-        node->setElement(new OSurface2(sf.curvature, 0.0));
-        auto* guide = new OGuide;
+        auto node = std::make_unique<ONode>();
+        node->setElement(std::make_unique<OSurface2>(sf.curvature, 0.0));
+        auto guide = std::make_unique<OGuide>();
         guide->medium = s.media.addHomogeneous({sf.indexAfter});
         guide->direction = sf.directionAfter;
         guide->alignment->thickness() = sf.thicknessAfter;
-        s.appendNode(node, guide);
+        s.appendNode(std::move(node), std::move(guide));
     }
 }
 
@@ -153,13 +154,13 @@ TEST(StopNode, OnlyAnApertureStopOnThatNode)
     ONode* b = s.nodeAt(2);
     EXPECT_FALSE(s.isStopNode(a)) << "no stop";
 
-    s.stop = new vexa::OEntrancePupil;
+    s.stop = std::make_unique<vexa::OEntrancePupil>();
     EXPECT_FALSE(s.isStopNode(a)) << "entrance pupil";
     EXPECT_FALSE(s.isStopNode(nullptr)) << "entrance pupil, null node";
-    delete s.stop;
 
-    auto* aperture = new vexa::OApertureStop;
-    s.stop = aperture;
+    auto stop = std::make_unique<vexa::OApertureStop>();
+    auto* aperture = stop.get();
+    s.stop = std::move(stop);
     EXPECT_FALSE(s.isStopNode(nullptr)) << "stop not yet placed";
     EXPECT_FALSE(s.isStopNode(a)) << "stop not yet placed";
     aperture->node = b;
@@ -200,9 +201,9 @@ TEST(AxialLength, ReadsSpatialAlignmentsThroughTheirAxialStep)
 {
     OSystem s;
     build(s, 1.0, {{0.01, 1.5, 1, 0}, {0.01, 1.0, 1, 0}});
-    auto* space = new vexa::OSpaceAlignment;
+    auto space = std::make_unique<vexa::OSpaceAlignment>();
     space->steps = {{1, 2.0}, {3, 6.5}};
-    s.nodeAt(1)->guideOut->replaceAlignment(space);
+    s.nodeAt(1)->guideOut->replaceAlignment(std::move(space));
     EXPECT_DOUBLE_EQ(s.axialLength(), 6.5);
 }
 

@@ -46,20 +46,21 @@ void expectNoneAlive(const char* name)
 // (mm) and a counted alignment.
 ONode* appendCounted(OSystem& s, double thicknessAfter)
 {
-    auto* node = new CountedNode;
-    node->setElement(new OSurface2(0.01, 0.0));
-    auto* guide = new CountedGuide;
-    guide->replaceAlignment(new CountedAlignment);
+    auto node = std::make_unique<CountedNode>();
+    node->setElement(std::make_unique<OSurface2>(0.01, 0.0));
+    auto guide = std::make_unique<CountedGuide>();
+    guide->replaceAlignment(std::make_unique<CountedAlignment>());
     guide->alignment->thickness() = thicknessAfter;
-    s.appendNode(node, guide);
-    return node;
+    ONode* appended = node.get();
+    s.appendNode(std::move(node), std::move(guide));
+    return appended;
 }
 
 // The chain as seen walking forward with next, from the object to the image.
 std::vector<ONode*> forward(const OSystem& s)
 {
     std::vector<ONode*> nodes;
-    for (ONode* n = s.object; n; n = n->next())
+    for (ONode* n = s.object.get(); n; n = n->next())
         nodes.push_back(n);
     return nodes;
 }
@@ -67,7 +68,7 @@ std::vector<ONode*> forward(const OSystem& s)
 std::vector<ONode*> backward(const OSystem& s)
 {
     std::vector<ONode*> nodes;
-    for (ONode* n = s.image; n; n = n->previous())
+    for (ONode* n = s.image.get(); n; n = n->previous())
         nodes.push_back(n);
     return nodes;
 }
@@ -78,12 +79,12 @@ void expectConsistentLinks(const OSystem& s, const char* name)
     EXPECT_EQ(s.object->guideIn, nullptr) << name;
     EXPECT_EQ(s.image->guideOut, nullptr) << name;
     std::uint32_t between = 0;
-    for (ONode* n = s.object; n != s.image; n = n->next()) {
+    for (ONode* n = s.object.get(); n != s.image.get(); n = n->next()) {
         ASSERT_NE(n->guideOut, nullptr) << name;
         EXPECT_EQ(n->guideOut->from, n) << name;
         ASSERT_NE(n->guideOut->to, nullptr) << name;
         EXPECT_EQ(n->guideOut->to->guideIn, n->guideOut) << name;
-        if (n != s.object)
+        if (n != s.object.get())
             ++between;
     }
     EXPECT_EQ(between, s.nodeCount) << name;
@@ -115,18 +116,18 @@ TEST(System, DefaultChain)
     EXPECT_FALSE(s.object->finite);
     EXPECT_FALSE(s.image->finite);
     EXPECT_EQ(s.nodeCount, 0u);
-    EXPECT_EQ(s.nodeAt(0), s.object);
-    EXPECT_EQ(s.nodeAt(1), s.image);
+    EXPECT_EQ(s.nodeAt(0), s.object.get());
+    EXPECT_EQ(s.nodeAt(1), s.image.get());
     EXPECT_EQ(s.nodeAt(2), nullptr);
     EXPECT_EQ(s.nodeAt(100), nullptr);
     OGuide* g = s.object->guideOut;
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(s.image->guideIn, g);
-    EXPECT_EQ(g->from, s.object);
-    EXPECT_EQ(g->to, s.image);
+    EXPECT_EQ(g->from, s.object.get());
+    EXPECT_EQ(g->to, s.image.get());
     EXPECT_EQ(g->medium, nullptr);
     EXPECT_EQ(g->direction, 1);
-    EXPECT_NE(dynamic_cast<OAxisAlignment*>(g->alignment), nullptr);
+    EXPECT_NE(dynamic_cast<OAxisAlignment*>(g->alignment.get()), nullptr);
     EXPECT_EQ(s.stop, nullptr);
 }
 
@@ -141,9 +142,11 @@ TEST(System, AppendedNodesAreWalkedInOrderBothWays)
     ONode* c = appendCounted(s, 3);
     EXPECT_EQ(s.nodeCount, 3u);
     expectConsistentLinks(s, "after three appends");
-    EXPECT_EQ(forward(s), (std::vector<ONode*>{s.object, a, b, c, s.image}));
-    EXPECT_EQ(backward(s), (std::vector<ONode*>{s.image, c, b, a, s.object}));
-    const std::vector<ONode*> expected{s.object, a, b, c, s.image, nullptr, nullptr};
+    ONode* object = s.object.get();
+    ONode* image = s.image.get();
+    EXPECT_EQ(forward(s), (std::vector<ONode*>{object, a, b, c, image}));
+    EXPECT_EQ(backward(s), (std::vector<ONode*>{image, c, b, a, object}));
+    const std::vector<ONode*> expected{object, a, b, c, image, nullptr, nullptr};
     for (std::uint32_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(s.nodeAt(i), expected[i]) << "nodeAt " << i;
 
@@ -153,7 +156,7 @@ TEST(System, AppendedNodesAreWalkedInOrderBothWays)
     EXPECT_EQ(first->to, a);
     EXPECT_EQ(a->guideOut->alignment->thickness(), 5.0);
     EXPECT_EQ(b->guideOut->alignment->thickness(), 10.0);
-    EXPECT_EQ(c->guideOut->to, s.image);
+    EXPECT_EQ(c->guideOut->to, image);
     EXPECT_EQ(c->guideOut->alignment->thickness(), 3.0);
 }
 
@@ -166,7 +169,7 @@ TEST(System, PlaneInsertionsOnTheDefaultChain)
     const Case cases[] = {
         {"after the object", [](OSystem& s) { s.insertPlaneAfterObject(); }},
         {"before the image", [](OSystem& s) { s.insertPlaneBeforeImage(); }},
-        {"before the image, by node", [](OSystem& s) { s.insertPlaneBefore(s.image); }},
+        {"before the image, by node", [](OSystem& s) { s.insertPlaneBefore(s.image.get()); }},
     };
     for (const Case& c : cases) {
         OSystem s;
@@ -181,8 +184,8 @@ TEST(System, PlaneInsertionsOnTheDefaultChain)
         expectConsistentLinks(s, c.name);
         ONode* plane = s.nodeAt(1);
         ASSERT_NE(plane, nullptr) << c.name;
-        ASSERT_NE(plane, s.image) << c.name;
-        EXPECT_EQ(s.nodeAt(2), s.image) << c.name;
+        ASSERT_NE(plane, s.image.get()) << c.name;
+        EXPECT_EQ(s.nodeAt(2), s.image.get()) << c.name;
         EXPECT_EQ(s.object->guideOut, old) << c.name;
         EXPECT_EQ(plane->guideIn, old) << c.name;
         OGuide* added = plane->guideOut;
@@ -236,15 +239,15 @@ TEST(System, ClearReleasesTheWholeChainAndKeepsMediaSettingsAndTitle)
         s.settings.angleUnit = "tg";
         s.createDefaultChain();
         s.media.addHomogeneous({1.5});
-        s.object->guideOut->replaceAlignment(new CountedAlignment);
+        s.object->guideOut->replaceAlignment(std::make_unique<CountedAlignment>());
         ONode* a = appendCounted(s, 5);
         appendCounted(s, 10);
         s.insertPlaneBefore(a);
-        auto* stop = new OApertureStop;
+        auto stop = std::make_unique<OApertureStop>();
         stop->node = a;
-        s.stop = stop;
-        s.zones.push_back(new CountedZone);
-        s.zones.push_back(new CountedZone);
+        s.stop = std::move(stop);
+        s.zones.push_back(std::make_unique<CountedZone>());
+        s.zones.push_back(std::make_unique<CountedZone>());
         EXPECT_EQ(CountedNode::alive, 2);
         EXPECT_EQ(CountedGuide::alive, 2);
         EXPECT_EQ(CountedAlignment::alive, 3);
@@ -279,8 +282,8 @@ TEST(System, DestructionReleasesEverything)
         appendCounted(s, 5);
         appendCounted(s, 6);
         s.insertPlaneBeforeImage();
-        s.zones.push_back(new CountedZone);
-        s.stop = new vexa::OEntrancePupil;
+        s.zones.push_back(std::make_unique<CountedZone>());
+        s.stop = std::make_unique<vexa::OEntrancePupil>();
     }
     expectNoneAlive("filled system");
     {
@@ -299,72 +302,54 @@ TEST(System, CreatingTheDefaultChainAgainReleasesTheOldOne)
     s.createDefaultChain();
     expectNoneAlive("second default chain");
     EXPECT_EQ(s.nodeCount, 0u);
-    EXPECT_EQ(s.nodeAt(1), s.image);
+    EXPECT_EQ(s.nodeAt(1), s.image.get());
 }
 
-// Systems left part-built, as a reader that failed half way could leave
-// them: the destructor must release what is there, once.
-TEST(System, PartBuiltSystemsAreReleased)
+// Systems left part-built or with links broken, as a reader that failed
+// half way or a caller that relinked by hand could leave them: the system
+// releases what it holds once, whatever the links say.
+TEST(System, PartBuiltAndRelinkedSystemsAreReleased)
 {
     struct Case {
         const char* name;
         std::function<void(OSystem&)> build;
     };
     const Case cases[] = {
-        {"object only", [](OSystem& s) { s.object = new CountedObject; }},
-        {"image only", [](OSystem& s) { s.image = new CountedImage; }},
+        {"object only", [](OSystem& s) { s.object = std::make_unique<CountedObject>(); }},
+        {"image only", [](OSystem& s) { s.image = std::make_unique<CountedImage>(); }},
         {"ends without a guide",
          [](OSystem& s) {
-             s.object = new CountedObject;
-             s.image = new CountedImage;
+             s.object = std::make_unique<CountedObject>();
+             s.image = std::make_unique<CountedImage>();
          }},
-        {"object with a dangling guide",
+        {"chain whose image was replaced",
          [](OSystem& s) {
-             s.object = new CountedObject;
-             auto* g = new CountedGuide;
-             g->from = s.object;
-             s.object->guideOut = g;
-         }},
-        {"image with a guide from a loose node",
-         [](OSystem& s) {
-             s.image = new CountedImage;
-             auto* n = new CountedNode;
-             auto* g = new CountedGuide;
-             g->from = n;
-             g->to = s.image;
-             n->guideOut = g;
-             s.image->guideIn = g;
+             s.createDefaultChain();
+             appendCounted(s, 5);
+             s.image = std::make_unique<CountedImage>();  // the last guide still leads to the old one
          }},
         {"chain broken in the middle",
          [](OSystem& s) {
-             s.object = new CountedObject;
-             s.image = new CountedImage;
-             auto* n1 = new CountedNode;
-             auto* g1 = new CountedGuide;
-             g1->from = s.object;
-             g1->to = n1;
-             s.object->guideOut = g1;
-             n1->guideIn = g1;
-             auto* g2 = new CountedGuide;  // the link on to the next node never made
-             g2->from = n1;
-             n1->guideOut = g2;
-             auto* n2 = new CountedNode;
-             auto* g3 = new CountedGuide;
-             g3->from = n2;
-             g3->to = s.image;
-             n2->guideOut = g3;
-             s.image->guideIn = g3;
+             s.createDefaultChain();
+             ONode* n1 = appendCounted(s, 5);
+             ONode* n2 = appendCounted(s, 6);
+             n1->guideOut->to = nullptr;  // the link on to the next node undone
+             n2->guideIn = nullptr;
          }},
-        {"one guide shared by both ends",
+        {"chain walking in a circle",
          [](OSystem& s) {
-             s.object = new CountedObject;
-             s.image = new CountedImage;
-             auto* g = new CountedGuide;
-             g->from = s.object;
-             g->to = s.image;
-             s.object->guideOut = g;
-             s.image->guideIn = g;
-             s.stop = new OApertureStop;
+             s.createDefaultChain();
+             ONode* n1 = appendCounted(s, 5);
+             ONode* n2 = appendCounted(s, 6);
+             n2->guideOut->to = n1;
+             n1->guideIn = n2->guideOut;
+         }},
+        {"one guide between the ends, a stop on the object",
+         [](OSystem& s) {
+             s.createDefaultChain();
+             auto stop = std::make_unique<OApertureStop>();
+             stop->node = s.object.get();
+             s.stop = std::move(stop);
          }},
     };
     for (const Case& c : cases) {

@@ -181,7 +181,7 @@ Verdict aperture(const AdvancedCriteria& c, const Candidate& t)
 {
     if (!c.aperture)
         return {};
-    const vexa::OStop* stop = t.s.stop;
+    const vexa::OStop* stop = t.s.stop.get();
     const char wanted = apertureKindOf(c.aperture->kind);
     if (!stop || stop->kind != wanted)
         return unmet("aperture kind", apertureKindWord(stop ? std::optional(stop->kind) : std::nullopt), apertureModeWord(c.aperture->kind));
