@@ -22,7 +22,7 @@ using vxpbench::Design;
 std::vector<std::unique_ptr<vexa::OSystem>> loaded(Design design)
 {
     std::vector<std::unique_ptr<vexa::OSystem>> systems;
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     for (const auto& bytes : vxpbench::sampleFiles(design)) {
         auto system = std::make_unique<vexa::OSystem>();
         reader.read(system.get(), bytes.data(), bytes.size());

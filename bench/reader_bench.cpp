@@ -21,7 +21,7 @@ using vxpbench::Design;
 
 // Runs the reader the way the search does: a fresh system per file, and a
 // rejected file is an ordinary outcome.
-bool load(vexa::ProjectReader& reader, const std::vector<unsigned char>& bytes)
+bool load(io::ProjectReader& reader, const std::vector<unsigned char>& bytes)
 {
     vexa::OSystem system;
     try {
@@ -35,7 +35,7 @@ bool load(vexa::ProjectReader& reader, const std::vector<unsigned char>& bytes)
 void readFromMemory(benchmark::State& state, Design design)
 {
     const auto& files = vxpbench::sampleFiles(design);
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     std::size_t i = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
@@ -80,7 +80,7 @@ private:
 void readFromDisk(benchmark::State& state, Design design)
 {
     const DiskFiles files(design);
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     std::size_t i = 0;
     for (auto _ : state) {
         vexa::OSystem system;

@@ -79,7 +79,7 @@ QString drawHelp() {
 int runDraw(const DrawOptions& options) {
   ResultWriter writer;
   vexa::OSystem system;
-  vexa::ProjectReader reader;
+  io::ProjectReader reader;
   if (const std::optional<QString> message = run::loadSystem(reader, system, options.file)) {
     complain(writer, options.file, *message);
     return 1;

@@ -199,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     vexa::OSystem system;
     try {
-        vexa::ProjectReader().read(&system, file.data(), file.size());
+        io::ProjectReader().read(&system, file.data(), file.size());
     } catch (const std::runtime_error&) {
         return 0;  // the reader's own target checks its messages
     }

@@ -22,7 +22,7 @@ namespace {
 
 bool isReaderMessage(const char* text)
 {
-    using namespace vexa::readermessages;
+    using namespace io::readermessages;
     return std::strcmp(text, fileDamaged) == 0 || std::strcmp(text, unsupportedFeatures) == 0 ||
            std::strcmp(text, diffractiveElements) == 0;
 }
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     vexa::OSystem system;
     try {
-        vexa::ProjectReader().read(&system, data, size);
+        io::ProjectReader().read(&system, data, size);
     } catch (const std::runtime_error& e) {
         check(isReaderMessage(e.what()));
         check(system.object == nullptr && system.media.size() == 0);

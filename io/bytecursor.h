@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace vexa {
+namespace io {
 
 // Gives a cursor the bytes of a file it does not hold in memory.
 class ByteSource {
@@ -95,4 +95,4 @@ private:
     std::uint64_t m_position = 0;
 };
 
-} // namespace vexa
+} // namespace io

@@ -1,6 +1,6 @@
 #include "io/dostext.h"
 
-namespace vexa {
+namespace io {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string trimDosText(std::string text)
     return text;
 }
 
-} // namespace vexa
+} // namespace io

@@ -1,6 +1,6 @@
 #include "io/glasscatalogue.h"
 
-namespace vexa {
+namespace io {
 
 int glassCatalogue(char letter, int defaultCatalogue)
 {
@@ -26,4 +26,4 @@ int glassCatalogue(char letter, int defaultCatalogue)
     }
 }
 
-} // namespace vexa
+} // namespace io

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace vexa {
+namespace io {
 
 // The catalogue number (0..11) of a medium record's catalogue letter; a
 // space takes the file's default catalogue instead.
 int glassCatalogue(char letter, int defaultCatalogue);
 
-} // namespace vexa
+} // namespace io

@@ -7,7 +7,10 @@
 #include "vexa/orasphere.h"
 #include "vexa/osurface2.h"
 
-namespace vexa {
+namespace io {
+
+using vexa::ORAsphere;
+using vexa::OSurface2;
 
 namespace {
 
@@ -41,7 +44,7 @@ int poolValuesTaken(int kind)
 }
 
 std::unique_ptr<OSurface2> makeSurface(double curvature, int kind,
-                       const std::array<float, capacity::poolValues>& pool, int& cursor)
+                                       const std::array<float, capacity::poolValues>& pool, int& cursor)
 {
     const int a = std::abs(kind);
     if (a < 2)
@@ -60,4 +63,4 @@ std::unique_ptr<OSurface2> makeSurface(double curvature, int kind,
     return asphere;
 }
 
-} // namespace vexa
+} // namespace io

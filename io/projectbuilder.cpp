@@ -20,7 +20,19 @@
 #include "vexa/osurface2.h"
 #include "vexa/osystem.h"
 
-namespace vexa {
+namespace io {
+
+using vexa::OApertureStop;
+using vexa::OEntrancePupil;
+using vexa::OGuide;
+using vexa::OHMedium;
+using vexa::OImage;
+using vexa::ONode;
+using vexa::OObject;
+using vexa::OSource;
+using vexa::OStop;
+using vexa::OSurface2;
+using vexa::OSystem;
 
 namespace {
 
@@ -237,4 +249,4 @@ void ProjectBuilder::placeStop(int pass, ONode* surfaceNode)
     stop->node = plane;
 }
 
-} // namespace vexa
+} // namespace io

@@ -3,12 +3,14 @@
 #include "io/projecttables.h"
 
 namespace vexa {
-
 class OSystem;
 class OHMedium;
 class ONode;
 class OGuide;
 class OZone;
+} // namespace vexa
+
+namespace io {
 
 // The building phase: rebuilds a system from the working tables of one
 // file through the model's own operations, in a fixed order: the ends,
@@ -16,7 +18,7 @@ class OZone;
 // chain of surfaces, media and guides.
 class ProjectBuilder {
 public:
-    ProjectBuilder(OSystem& system, const ProjectTables& tables);
+    ProjectBuilder(vexa::OSystem& system, const ProjectTables& tables);
     void build();
 
 private:
@@ -24,28 +26,28 @@ private:
     void setSource();
     void makeStop();
     void buildChain();
-    OHMedium* makeMedium(int row);
-    void placeStop(int pass, ONode* surfaceNode);
+    vexa::OHMedium* makeMedium(int row);
+    void placeStop(int pass, vexa::ONode* surfaceNode);
 
     // Light zones (projectzones.cpp).
     void makeZones();
     void makeVignettingZones();
     void makePupilZones();
-    void setZoneFieldFraction(OZone& zone, double v);
-    void setZoneFieldPoint(OZone& zone, int mode, double p, double q);
+    void setZoneFieldFraction(vexa::OZone& zone, double v);
+    void setZoneFieldPoint(vexa::OZone& zone, int mode, double p, double q);
 
     // Decentred systems (projectdecentre.cpp).
     void shapeObject();
     void alignObjectSpace();
-    void alignSurfaceSpace(OGuide& guide, int surface);
-    void shapeStop(ONode& plane);
-    void alignStopSpace(ONode& plane);
+    void alignSurfaceSpace(vexa::OGuide& guide, int surface);
+    void shapeStop(vexa::ONode& plane);
+    void alignStopSpace(vexa::ONode& plane);
     void alignImageSpace();
 
-    OSystem& m_system;
+    vexa::OSystem& m_system;
     const ProjectTables& m_tables;
     int m_poolCursor = 0;   // next unread coefficient, shared by all surfaces
     int m_stopSurface = 0;  // moves from 0 to 1 when the stop sits on surface 1
 };
 
-} // namespace vexa
+} // namespace io

@@ -17,7 +17,12 @@
 #include "vexa/oobject.h"
 #include "vexa/osystem.h"
 
-namespace vexa {
+namespace io {
+
+using vexa::AlignmentStep;
+using vexa::OGuide;
+using vexa::ONode;
+using vexa::OSpaceAlignment;
 
 namespace {
 
@@ -171,4 +176,4 @@ void ProjectBuilder::alignImageSpace()
     addRotations(alignment, d.imageRotationItem, d);
 }
 
-} // namespace vexa
+} // namespace io

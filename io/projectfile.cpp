@@ -11,7 +11,7 @@
 #include "io/projectreader.h"
 #include "io/projecttables.h"
 
-namespace vexa {
+namespace io {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::span<const unsigned char> ProjectFile::bytesFrom(std::uint64_t offset)
     return {m_window.data(), static_cast<std::size_t>(got)};
 }
 
-} // namespace vexa
+} // namespace io

@@ -8,13 +8,13 @@
 
 #include "io/bytecursor.h"
 
-namespace vexa {
+namespace io {
 
 // One project file opened by path for the reader: only a regular file, opened
 // without blocking, whose bytes are read a window at a time as the reader's
 // cursor reaches them. What the cursor skips is never read, so the bytes read
 // are bounded by the format, not by the file. Failures are thrown as
-// ProjectReader::read(OSystem*, std::string) says.
+// ProjectReader::read(vexa::OSystem*, std::string) says.
 class ProjectFile final : public ByteSource {
 public:
     // The bytes of one read: more than all the fields in front of the first
@@ -40,4 +40,4 @@ private:
     std::vector<unsigned char>& m_window;
 };
 
-} // namespace vexa
+} // namespace io

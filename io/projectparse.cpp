@@ -8,7 +8,7 @@
 #include "io/makesurface.h"
 #include "io/projectreader.h"
 
-namespace vexa {
+namespace io {
 
 namespace {
 
@@ -242,4 +242,4 @@ void readProjectTables(ByteCursor& in, ProjectTables& t)
         skipSection29(in, n);
 }
 
-} // namespace vexa
+} // namespace io

@@ -2,7 +2,7 @@
 
 #include "io/projecttables.h"
 
-namespace vexa {
+namespace io {
 
 class ByteCursor;
 
@@ -12,4 +12,4 @@ class ByteCursor;
 // rejected; touches nothing else.
 void readProjectTables(ByteCursor& in, ProjectTables& tables);
 
-} // namespace vexa
+} // namespace io

@@ -11,7 +11,9 @@
 #include "io/projectparse.h"
 #include "io/projecttables.h"
 
-namespace vexa {
+namespace io {
+
+using vexa::OSystem;
 
 namespace {
 
@@ -91,4 +93,4 @@ void ProjectReader::build()
     ProjectBuilder(*m_system, *m_tables).build();
 }
 
-} // namespace vexa
+} // namespace io

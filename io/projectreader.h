@@ -8,12 +8,15 @@
 #include <vector>
 
 namespace vexa {
+class OSystem;
+}
+
+namespace io {
 
 class ByteCursor;
-class OSystem;
 struct ProjectTables;
 
-// Turns one project file (*.vxp) into a complete OSystem. The fields are
+// Turns one project file (*.vxp) into a complete vexa::OSystem. The fields are
 // read into working tables first; the three rejections are thrown as
 // std::runtime_error with a Windows-1251 message before the system is
 // touched. A file that ends early reads as zeros past its end.
@@ -38,16 +41,16 @@ public:
     //  - any other failure (missing, ENOTDIR, ELOOP, EIO on open or read...):
     //    fileDamaged, as a file too short to read. A file that shrank after
     //    it was opened reads as zeros past its new end.
-    void read(OSystem* system, std::string path);
-    void read(OSystem* system, std::istream& in);
-    void read(OSystem* system, const unsigned char* bytes, std::size_t size);
+    void read(vexa::OSystem* system, std::string path);
+    void read(vexa::OSystem* system, std::istream& in);
+    void read(vexa::OSystem* system, const unsigned char* bytes, std::size_t size);
 
 private:
-    void setSystem(OSystem* system);
+    void setSystem(vexa::OSystem* system);
     void readTables(ByteCursor& in);
     void build();
 
-    OSystem* m_system = nullptr;  // not owned: the system being filled
+    vexa::OSystem* m_system = nullptr;  // not owned: the system being filled
     // Kept from one file to the next, so that reading many files allocates
     // once: the window of a file read from a path, and the working tables.
     std::vector<unsigned char> m_window;
@@ -73,4 +76,4 @@ extern const char* const noReadPermission;
 extern const char* const outOfDescriptors;
 } // namespace readermessages
 
-} // namespace vexa
+} // namespace io

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vexa {
+namespace io {
 
 // The most a project file can describe; every table below is this big, so
 // no count read from a file can make the reader index past a table.
@@ -130,4 +130,4 @@ struct ProjectTables {
     bool decentred = false;  // the decentring section was present
 };
 
-} // namespace vexa
+} // namespace io

@@ -14,7 +14,11 @@
 #include "geom/gellipse.h"
 #include "geom/grectangle.h"
 
-namespace vexa {
+namespace io {
+
+using vexa::ONode;
+using vexa::OObject;
+using vexa::OZone;
 
 namespace {
 
@@ -145,4 +149,4 @@ void ProjectBuilder::setZoneFieldPoint(OZone& zone, int mode, double p, double q
     }
 }
 
-} // namespace vexa
+} // namespace io

@@ -1,7 +1,7 @@
 #include "io/projectreader.h"
 
 // Windows-1251 bytes of the texts the user reads in the result list.
-namespace vexa::readermessages {
+namespace io::readermessages {
 
 // "Ошибка при чтении файла: файл поврежден"
 const char* const fileDamaged =
@@ -22,4 +22,4 @@ const char* const noReadPermission =
 const char* const outOfDescriptors =
     "\xCE\xF8\xE8\xE1\xEA\xE0 \xEF\xF0\xE8 \xF7\xF2\xE5\xED\xE8\xE8 \xF4\xE0\xE9\xEB\xE0: \xF1\xEB\xE8\xF8\xEA\xEE\xEC \xEC\xED\xEE\xE3\xEE \xEE\xF2\xEA\xF0\xFB\xF2\xFB\xF5 \xF4\xE0\xE9\xEB\xEE\xE2";
 
-} // namespace vexa::readermessages
+} // namespace io::readermessages

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vexa {
+namespace io {
 
 namespace {
 
@@ -51,4 +51,4 @@ double roundSignificant(float x)
     return std::trunc(double(u)) / double(m);
 }
 
-} // namespace vexa
+} // namespace io

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vexa {
+namespace io {
 
 // Widens a single-precision value from a project file to a double rounded
 // to 7 significant digits, halves away from zero (values of 1e6 or more to
@@ -11,4 +11,4 @@ namespace vexa {
 // infinity.
 double roundSignificant(float x);
 
-} // namespace vexa
+} // namespace io

@@ -60,7 +60,7 @@ FileDescription describeFile(const QString& path) {
   FileDescription d;
   d.path = path;
   vexa::OSystem system;
-  vexa::ProjectReader reader;
+  io::ProjectReader reader;
   if (const std::optional<QString> message = loadSystem(reader, system, path)) {
     d.error = *message;
     return d;

@@ -21,7 +21,7 @@
 namespace run {
 namespace {
 
-FileResult testFile(vexa::ProjectReader& reader, const QString& path, const NotingTest& test);
+FileResult testFile(io::ProjectReader& reader, const QString& path, const NotingTest& test);
 
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
@@ -247,7 +247,7 @@ private:
   }
 
   void work() {
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     std::vector<Slot> finished;  // files first .. first + size - 1
     std::vector<QString> paths;
     int first = 0;
@@ -344,7 +344,7 @@ NotingTest noting(const SystemTest& test) {
   return [&test](const vexa::OSystem& system, std::any&) { return test(system); };
 }
 
-FileResult testFile(vexa::ProjectReader& reader, const QString& path, const NotingTest& test) {
+FileResult testFile(io::ProjectReader& reader, const QString& path, const NotingTest& test) {
   FileResult result;
   vexa::OSystem system;
   if (const std::optional<QString> message = loadSystem(reader, system, path)) {
@@ -374,7 +374,7 @@ FileResult testFile(vexa::ProjectReader& reader, const QString& path, const Noti
 
 }  // namespace
 
-FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const SystemTest& test) {
+FileResult searchFile(io::ProjectReader& reader, const QString& path, const SystemTest& test) {
   return testFile(reader, path, noting(test));
 }
 
@@ -383,7 +383,7 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
   const int count = static_cast<int>(files.size());
   const int workers = std::min(std::max(jobs, 1), std::max(count, 1));
   if (workers == 1) {
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     for (int i = 0; i < count; ++i) onResult(i, searchFile(reader, files.at(i), test));
     return;
   }
@@ -403,7 +403,7 @@ void searchFolder(const QString& folder, const NotingTest& test, int jobs,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
   if (jobs <= 1) {
     struct Stopped {};  // ends the scan from inside its callback
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     int index = 0;
     try {
       scanFiles(folder, [&](const QString& path) {

@@ -13,8 +13,11 @@
 
 namespace vexa {
 class OSystem;
-class ProjectReader;
 }  // namespace vexa
+
+namespace io {
+class ProjectReader;
+}  // namespace io
 
 namespace run {
 
@@ -48,7 +51,7 @@ using NotingTest = std::function<search::Verdict(const vexa::OSystem&, std::any&
 
 // Loads path into a new system and, unless it is decentred, tests it.
 // Standard exceptions of the reader and of the test become a Failed result.
-FileResult searchFile(vexa::ProjectReader& reader, const QString& path, const SystemTest& test);
+FileResult searchFile(io::ProjectReader& reader, const QString& path, const SystemTest& test);
 
 // Calls onResult(i, result) for every file i, on the calling thread, in list
 // order, each as soon as it and every file before it are done. jobs 1 runs

@@ -9,7 +9,7 @@
 
 namespace run {
 
-std::optional<QString> loadSystem(vexa::ProjectReader& reader, vexa::OSystem& system, const QString& path) {
+std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const QString& path) {
   try {
     reader.read(&system, toLocalPath(path));
   } catch (const std::exception& e) {

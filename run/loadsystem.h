@@ -7,8 +7,11 @@
 
 namespace vexa {
 class OSystem;
-class ProjectReader;
 }  // namespace vexa
+
+namespace io {
+class ProjectReader;
+}  // namespace io
 
 namespace run {
 
@@ -17,6 +20,6 @@ namespace run {
 // which should be empty. Returns nothing when the file loaded; otherwise
 // the message of the standard exception the reader threw, decoded from
 // Windows-1251.
-std::optional<QString> loadSystem(vexa::ProjectReader& reader, vexa::OSystem& system, const QString& path);
+std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const QString& path);
 
 }  // namespace run

@@ -311,7 +311,7 @@ TEST_F(Explain, OneLinePerFileInSearchOrderAgreeingWithTheSearch) {
   QStringList files;
   run::collectFiles(folder->root(), files);
   ASSERT_EQ(files.size(), 10);
-  const QString damaged = run::fromCp1251(vexa::readermessages::fileDamaged);
+  const QString damaged = run::fromCp1251(io::readermessages::fileDamaged);
   for (const Case& c : kCases) {
     const ProgramRun explained = runProgram(withFolder(c.args, folder->root(), true));
     const ProgramRun searched = runProgram(withFolder(c.args, folder->root(), false));

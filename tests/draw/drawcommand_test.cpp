@@ -207,7 +207,7 @@ TEST(DrawCommand, FilesWithoutPicture)
              + QStringLiteral(": decentred system: it has no common axis to draw a side view along\n")},
         {"damaged", damaged,
          QStringLiteral("vxpsearch: draw: ") + damaged + QStringLiteral(": ")
-             + run::fromCp1251(vexa::readermessages::fileDamaged) + QLatin1Char('\n')},
+             + run::fromCp1251(io::readermessages::fileDamaged) + QLatin1Char('\n')},
     };
     for (const Case& c : cases) {
         const ProgramRun r = vxpsearch({QStringLiteral("draw"), c.file, QStringLiteral("-o"), svg});

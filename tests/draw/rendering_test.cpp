@@ -58,7 +58,7 @@ QByteArray pictureOf(const vxpfixture::VxpProject& p)
 {
     const std::vector<unsigned char> bytes = vxpfixture::writeVxp(p);
     vexa::OSystem s;
-    vexa::ProjectReader().read(&s, bytes.data(), bytes.size());
+    io::ProjectReader().read(&s, bytes.data(), bytes.size());
     const QByteArray title = run::fromCp1251(s.title).toUtf8();
     const std::string svg =
         draw::writeSvg(draw::buildSideView(s), std::string_view(title.constData(), static_cast<std::size_t>(title.size())));

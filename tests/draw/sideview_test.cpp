@@ -30,7 +30,7 @@ std::unique_ptr<vexa::OSystem> load(const vxpfixture::VxpProject& p)
 {
     const std::vector<unsigned char> bytes = vxpfixture::writeVxp(p);
     auto s = std::make_unique<vexa::OSystem>();
-    vexa::ProjectReader().read(s.get(), bytes.data(), bytes.size());
+    io::ProjectReader().read(s.get(), bytes.data(), bytes.size());
     return s;
 }
 

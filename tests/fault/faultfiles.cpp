@@ -239,7 +239,7 @@ std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes,
 {
     vexa::OSystem system;
     try {
-        vexa::ProjectReader().read(&system, bytes.data(), bytes.size());
+        io::ProjectReader().read(&system, bytes.data(), bytes.size());
     } catch (const std::exception& e) {
         const std::string message = readerMessageUtf8(e.what());
         // Out of memory and the like carry ASCII texts of the library.

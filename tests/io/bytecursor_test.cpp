@@ -11,7 +11,7 @@
 
 namespace {
 
-using vexa::ByteCursor;
+using io::ByteCursor;
 
 TEST(ByteCursor, ReadsLittleEndianValuesOfEachWidth)
 {
@@ -56,7 +56,7 @@ TEST(ByteCursor, SkipsFarWithoutWrappingAround)
 
 // A file handed out a few bytes at a time, as a source does; it may hold
 // fewer bytes than the cursor was told.
-class PieceSource : public vexa::ByteSource {
+class PieceSource : public io::ByteSource {
 public:
     PieceSource(std::vector<unsigned char> bytes, std::size_t piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
     std::span<const unsigned char> bytesFrom(std::uint64_t offset) override

@@ -60,14 +60,14 @@ TEST(Decentre, AddShifts)
     };
     for (const Case& c : cases) {
         OSpaceAlignment a = withSteps(c.before);
-        vexa::addShifts(a, c.dx, c.dy, c.dz);
+        io::addShifts(a, c.dx, c.dy, c.dz);
         EXPECT_EQ(stepsOf(&a), c.after) << c.name << ": " << describe(stepsOf(&a));
     }
 }
 
-vexa::DecentringSection items(std::initializer_list<std::pair<const char*, std::array<double, 3>>> list)
+io::DecentringSection items(std::initializer_list<std::pair<const char*, std::array<double, 3>>> list)
 {
-    vexa::DecentringSection d;
+    io::DecentringSection d;
     std::size_t i = 0;
     for (const auto& [axes, angles] : list) {
         for (std::size_t j = 0; j < 3; ++j)
@@ -81,7 +81,7 @@ vexa::DecentringSection items(std::initializer_list<std::pair<const char*, std::
 
 TEST(Decentre, AddRotations)
 {
-    const vexa::DecentringSection d = items({
+    const io::DecentringSection d = items({
         {"x Z", {0.1, 0.5, 0.2}},
         {"xyz", {0.3, 0.4, 0.6}},
         {"XqY", {0.0, 0.7, -0.8}},
@@ -103,7 +103,7 @@ TEST(Decentre, AddRotations)
     };
     for (const Case& c : cases) {
         OSpaceAlignment a = withSteps(start);
-        vexa::addRotations(a, c.item, d);
+        io::addRotations(a, c.item, d);
         EXPECT_EQ(stepsOf(&a), c.after) << c.name << ": " << describe(stepsOf(&a));
     }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::string_literals;
-using vexa::trimDosText;
+using io::trimDosText;
 
 // Expected bytes taken from iconv's code page 866 and 1251 tables.
 TEST(TrimDosText, TrimsSpacesAndMapsRussianLetters)
@@ -66,7 +66,7 @@ TEST(GlassCatalogue, LettersAndTheDefaultCatalogue)
         {' ', 6, 4}, {' ', 7, 3}, {' ', 8, 11}, {' ', 9, 0}, {' ', -1, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vexa::glassCatalogue(c.letter, c.defaultCatalogue), c.expected)
+        EXPECT_EQ(io::glassCatalogue(c.letter, c.defaultCatalogue), c.expected)
             << "letter '" << c.letter << "' default " << c.defaultCatalogue;
 }
 

@@ -87,17 +87,17 @@ std::string outcome(const std::function<void(vexa::OSystem*)>& read)
 
 std::string fromBytes(const Bytes& b)
 {
-    return outcome([&](vexa::OSystem* s) { vexa::ProjectReader().read(s, b.data(), b.size()); });
+    return outcome([&](vexa::OSystem* s) { io::ProjectReader().read(s, b.data(), b.size()); });
 }
 
-std::string fromPath(vexa::ProjectReader& reader, const std::string& path)
+std::string fromPath(io::ProjectReader& reader, const std::string& path)
 {
     return outcome([&](vexa::OSystem* s) { reader.read(s, path); });
 }
 
 std::string fromPath(const std::string& path)
 {
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     return fromPath(reader, path);
 }
 
@@ -177,7 +177,7 @@ std::vector<NamedBytes> generatedFiles()
         for (std::size_t size = 0; size < whole.size(); size += 7)
             files.push_back({std::string(name) + " cut to " + std::to_string(size),
                              Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))});
-        for (const std::size_t garbage : {std::size_t{1}, std::size_t{300}, 3 * vexa::ProjectFile::windowBytes}) {
+        for (const std::size_t garbage : {std::size_t{1}, std::size_t{300}, 3 * io::ProjectFile::windowBytes}) {
             vxpfixture::VxpProject withTrailer = project;
             withTrailer.trailer = randomBytes(garbage);
             files.push_back({std::string(name) + " with " + std::to_string(garbage) + " bytes after it",
@@ -186,7 +186,7 @@ std::vector<NamedBytes> generatedFiles()
     }
     // The pupil zones start anywhere from well inside the first window to
     // past its end, so that their fields straddle the window's end.
-    const std::size_t window = vexa::ProjectFile::windowBytes;
+    const std::size_t window = io::ProjectFile::windowBytes;
     for (std::size_t rest = window - 1400; rest < window + 40; rest += 29) {
         vxpfixture::VxpProject p = decentred();
         p.decentring->trailingBytes = rest;
@@ -214,7 +214,7 @@ TEST(PathEntry, EveryFileGivesWhatItsBytesGive)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.valid());
-    vexa::ProjectReader reused;  // its window goes from one file to the next
+    io::ProjectReader reused;  // its window goes from one file to the next
     std::map<std::string, int> outcomes;
     int index = 0;
     for (const NamedBytes& f : generatedFiles()) {
@@ -405,7 +405,7 @@ TEST(PathEntry, RunningOutOfDescriptorsIsToldApart)
             taken.push_back(fd);
         vexa::OSystem system;
         try {
-            vexa::ProjectReader().read(&system, path);
+            io::ProjectReader().read(&system, path);
         } catch (...) {
             // Looked at once descriptors are back: the sanitizers need one
             // to check a call on the exception.
@@ -420,7 +420,7 @@ TEST(PathEntry, RunningOutOfDescriptorsIsToldApart)
     try {
         if (error)
             std::rethrow_exception(error);
-    } catch (const vexa::OutOfDescriptors& e) {
+    } catch (const io::OutOfDescriptors& e) {
         outOfDescriptors = true;
         message = e.what();
     } catch (const std::exception& e) {

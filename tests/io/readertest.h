@@ -27,7 +27,7 @@ using Bytes = std::vector<unsigned char>;
 inline std::unique_ptr<vexa::OSystem> load(const Bytes& bytes)
 {
     auto system = std::make_unique<vexa::OSystem>();
-    vexa::ProjectReader().read(system.get(), bytes.data(), bytes.size());
+    io::ProjectReader().read(system.get(), bytes.data(), bytes.size());
     return system;
 }
 
@@ -41,7 +41,7 @@ inline std::string outcome(const Bytes& bytes)
 {
     vexa::OSystem system;
     try {
-        vexa::ProjectReader().read(&system, bytes.data(), bytes.size());
+        io::ProjectReader().read(&system, bytes.data(), bytes.size());
     } catch (const std::runtime_error& e) {
         return e.what();
     }

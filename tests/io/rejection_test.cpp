@@ -35,9 +35,9 @@ Bytes withFlags(std::uint64_t flags, std::size_t size)
 
 TEST(Rejections, MessagesAreTheWindows1251Texts)
 {
-    EXPECT_EQ(vexa::readermessages::fileDamaged, damaged);
-    EXPECT_EQ(vexa::readermessages::unsupportedFeatures, unsupported);
-    EXPECT_EQ(vexa::readermessages::diffractiveElements, diffractive);
+    EXPECT_EQ(io::readermessages::fileDamaged, damaged);
+    EXPECT_EQ(io::readermessages::unsupportedFeatures, unsupported);
+    EXPECT_EQ(io::readermessages::diffractiveElements, diffractive);
 }
 
 TEST(Rejections, EachConditionGivesItsMessage)
@@ -72,7 +72,7 @@ TEST(Rejections, MissingFileIsDamaged)
 {
     vexa::OSystem system;
     try {
-        vexa::ProjectReader().read(&system, std::string("/nonexistent/folder/none.vxp"));
+        io::ProjectReader().read(&system, std::string("/nonexistent/folder/none.vxp"));
         FAIL() << "a missing file loaded";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(e.what(), damaged);
@@ -85,12 +85,12 @@ TEST(Rejections, StreamEntryReadsTheSameBytes)
     const Bytes b = vxpfixture::writeVxp(vxpfixture::sampleDoublet());
     std::istringstream in(std::string(b.begin(), b.end()));
     vexa::OSystem system;
-    vexa::ProjectReader().read(&system, in);
+    io::ProjectReader().read(&system, in);
     EXPECT_EQ(system.nodeCount, 3u);
 
     std::istringstream shortStream(std::string("\x01\x02\x03", 3));
     try {
-        vexa::ProjectReader().read(&system, shortStream);
+        io::ProjectReader().read(&system, shortStream);
         FAIL() << "3 bytes loaded";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(e.what(), damaged);
@@ -108,7 +108,7 @@ TEST(Rejections, SystemIsUntouchedWhenRejected)
         system.createDefaultChain();
         system.title = "before";
         vexa::OObject* object = system.object.get();
-        EXPECT_THROW(vexa::ProjectReader().read(&system, b.data(), b.size()), std::runtime_error);
+        EXPECT_THROW(io::ProjectReader().read(&system, b.data(), b.size()), std::runtime_error);
         EXPECT_EQ(system.title, "before");
         EXPECT_EQ(system.object.get(), object);
         EXPECT_EQ(system.nodeCount, 0u);
@@ -118,7 +118,7 @@ TEST(Rejections, SystemIsUntouchedWhenRejected)
 }
 
 // What a read gives, as text: the rejection, or what the system holds.
-std::string fingerprint(vexa::ProjectReader& reader, const std::string& path, const Bytes* bytes)
+std::string fingerprint(io::ProjectReader& reader, const std::string& path, const Bytes* bytes)
 {
     vexa::OSystem system;
     try {
@@ -149,14 +149,14 @@ TEST(Rejections, OneReaderReadsEachPathAsItself)
     char folderTemplate[] = "/tmp/vxp-reader-XXXXXX";
     ASSERT_NE(mkdtemp(folderTemplate), nullptr);
     const std::filesystem::path folder(folderTemplate);
-    vexa::ProjectReader reused;
+    io::ProjectReader reused;
     int compared = 0;
     for (std::size_t size = full.size(); size > 0; size = size > 40 ? size - 37 : 0) {
         const Bytes cut = firstBytes(full, size);
         const std::string path = (folder / ("cut" + std::to_string(size) + ".vxp")).string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()),
                                                     static_cast<std::streamsize>(cut.size()));
-        vexa::ProjectReader fresh;
+        io::ProjectReader fresh;
         const std::string wanted = fingerprint(fresh, path, &cut);
         // The full file first each time, so that every cut follows a longer file.
         fingerprint(reused, (folder / ("cut" + std::to_string(full.size()) + ".vxp")).string(), nullptr);

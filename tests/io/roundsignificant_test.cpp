@@ -10,7 +10,7 @@
 
 namespace {
 
-using vexa::roundSignificant;
+using io::roundSignificant;
 
 // Values whose 7-digit rounding is a short decimal: the result is that
 // decimal as a double (a quotient of two exact integers, so exactly the

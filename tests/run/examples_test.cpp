@@ -148,7 +148,7 @@ TEST(Examples, FirstOrderDataAsTheReadmeGivesThem) {
 
     // The committed file, read and computed by the program, agrees.
     vexa::OSystem system;
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     reader.read(&system, (kExamples / c.path).string());
     EXPECT_NEAR(computed(search::computeParaxial(system), c.quantity), byTrace, 1e-6 * std::abs(byTrace))
         << c.path << " " << quantityName(c.quantity);

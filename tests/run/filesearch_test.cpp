@@ -154,7 +154,7 @@ TEST(SearchFile, Outcomes) {
       ++calls;
       return c.test(s);
     };
-    vexa::ProjectReader reader;
+    io::ProjectReader reader;
     const FileResult r = run::searchFile(reader, path, counted);
     EXPECT_EQ(outcomeName(r.outcome), std::string(outcomeName(c.outcome))) << c.name;
     EXPECT_EQ(r.line, c.line ? c.line(tree) : QString()) << c.name;
@@ -174,7 +174,7 @@ TEST(SearchFile, NamesThatAreNotUtf8) {
   QStringList files;
   run::collectFiles(tree.root(), files);
   ASSERT_EQ(files.size(), 2);
-  vexa::ProjectReader reader;
+  io::ProjectReader reader;
   for (const QString& path : files) {
     const FileResult r = run::searchFile(reader, path, titleTest);
     EXPECT_EQ(outcomeName(r.outcome), std::string("Matched")) << run::toLocalPath(path);
@@ -189,7 +189,7 @@ TEST(SearchFile, OneReaderServesManyFiles) {
   addProject(tree, "a.vxp", singlet("yes", 100));
   tree.addFile("b.vxp", kDamagedBytes);
   addProject(tree, "c.vxp", singlet("no", 50));
-  vexa::ProjectReader reader;
+  io::ProjectReader reader;
   EXPECT_EQ(run::searchFile(reader, tree.path("a.vxp"), titleTest).outcome, FileOutcome::Matched);
   EXPECT_EQ(run::searchFile(reader, tree.path("b.vxp"), titleTest).outcome, FileOutcome::Failed);
   EXPECT_EQ(run::searchFile(reader, tree.path("c.vxp"), titleTest).outcome, FileOutcome::NotMatched);
@@ -208,7 +208,7 @@ TEST(SearchFile, WithThePhotoTest) {
   criteria.backFocus = search::Range{f100 - 0.5, f100 + 0.5};
   const SystemTest photo = [criteria](const vexa::OSystem& s) { return search::explainPhoto(criteria, s); };
 
-  vexa::ProjectReader reader;
+  io::ProjectReader reader;
   const FileResult near = run::searchFile(reader, tree.path("f100.vxp"), photo);
   const FileResult far = run::searchFile(reader, tree.path("f50.vxp"), photo);
   EXPECT_EQ(outcomeName(near.outcome), std::string("Matched"));

@@ -136,7 +136,7 @@ std::unique_ptr<vexa::OSystem> readBytes(const std::vector<unsigned char>& bytes
 {
     auto s = std::make_unique<vexa::OSystem>();
     try {
-        vexa::ProjectReader().read(s.get(), bytes.data(), bytes.size());
+        io::ProjectReader().read(s.get(), bytes.data(), bytes.size());
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -162,7 +162,7 @@ std::vector<Sample> samples()
             continue;
         auto s = std::make_unique<vexa::OSystem>();
         try {
-            vexa::ProjectReader().read(s.get(), entry.path().string());
+            io::ProjectReader().read(s.get(), entry.path().string());
         } catch (const std::exception&) {
             continue;
         }

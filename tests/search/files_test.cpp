@@ -181,7 +181,7 @@ TEST(Files, SampleAchromat)
     const vxpfixture::VxpProject p = vxpfixture::sampleDoublet();
     const std::vector<unsigned char> bytes = vxpfixture::writeVxp(p);
     vexa::OSystem s;
-    vexa::ProjectReader().read(&s, bytes.data(), bytes.size());
+    io::ProjectReader().read(&s, bytes.data(), bytes.size());
     Lens lens;
     for (std::size_t i = 0; i < p.surfaces.size(); ++i)
         lens.surfaces.push_back(Surface{p.surfaces[i].curvature, p.surfaces[i].thickness,

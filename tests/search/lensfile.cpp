@@ -70,7 +70,7 @@ std::unique_ptr<vexa::OSystem> readLens(const Lens& lens)
 {
     const std::vector<unsigned char> bytes = vxpfixture::writeVxp(toProject(lens));
     auto s = std::make_unique<vexa::OSystem>();
-    vexa::ProjectReader().read(s.get(), bytes.data(), bytes.size());
+    io::ProjectReader().read(s.get(), bytes.data(), bytes.size());
     return s;
 }
 
