@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/pathat.h"
 #include "io/projectreader.h"
 #include "io/projecttables.h"
 
@@ -61,13 +62,17 @@ ProjectFile::ProjectFile(const std::string& path, std::vector<unsigned char>& wi
     // what is not a regular file is not opened at all. The name may change
     // between the two calls: the open never blocks (on a FIFO it would wait
     // for a writer) and the open file is checked again.
+    // A path of any length opens: past PATH_MAX relative to its folder.
+    const PathAt at(path);
+    if (at.error() != 0)
+        fail(at.error());
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::fstatat(at.folder(), at.name(), &info, 0) != 0)
         fail(errno);
     if (!S_ISREG(info.st_mode))
         throw std::runtime_error(readermessages::notRegularFile);
     do
-        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        m_fd = ::openat(at.folder(), at.name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
         fail(errno);

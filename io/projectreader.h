@@ -27,7 +27,8 @@ public:
     ProjectReader(const ProjectReader&) = delete;
     ProjectReader& operator=(const ProjectReader&) = delete;
 
-    // Reads the file at path, in the file system's own encoding. Only a
+    // Reads the file at path, in the file system's own encoding, however
+    // long the path is (io/pathat.h). Only a
     // regular file is read: a FIFO, device, socket or folder, also one
     // behind a symbolic link, is refused before anything is read. The open
     // never blocks. Only the bytes the format's fields can use are read, a
