@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "run/localpath.h"
+#include "run/scanorder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -101,7 +102,8 @@ void FolderScan::listFolder(Folder& folder) {
   // entries (a leading dot) are not listed, nor anything that is neither a
   // regular file nor a folder once links are followed (dangling links,
   // devices, pipes, sockets).
-  const QString prefix = folder.shown + QLatin1Char('/');
+  std::vector<std::string> fileNames;
+  std::vector<std::string> folderNames;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
     if (name.empty() || name.front() == '.') continue;  // also "." and ".."
@@ -117,14 +119,26 @@ void FolderScan::listFolder(Folder& folder) {
       isFile = S_ISREG(target.st_mode);
     }
     if (isFolder) {
-      auto sub = std::make_unique<Folder>();
-      sub->shown = prefix + fromLocalPath(name);
-      sub->local.reserve(folder.local.size() + 1 + name.size());
-      sub->local.append(folder.local).append(1, '/').append(name);
-      folder.subfolders.push_back(std::move(sub));
+      folderNames.emplace_back(name);
     } else if (isFile && isProjectName(name)) {
-      folder.files.push_back(prefix + fromLocalPath(name));
+      fileNames.emplace_back(name);
     }
+  }
+
+  // By name, not in the file system's own order, which differs from one
+  // file system to the next.
+  std::sort(fileNames.begin(), fileNames.end(), nameOrderLess);
+  std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
+  const QString prefix = folder.shown + QLatin1Char('/');
+  folder.files.reserve(fileNames.size());
+  for (const std::string& name : fileNames) folder.files.push_back(prefix + fromLocalPath(name));
+  folder.subfolders.reserve(folderNames.size());
+  for (const std::string& name : folderNames) {
+    auto sub = std::make_unique<Folder>();
+    sub->shown = prefix + fromLocalPath(name);
+    sub->local.reserve(folder.local.size() + 1 + name.size());
+    sub->local.append(folder.local).append(1, '/').append(name);
+    folder.subfolders.push_back(std::move(sub));
   }
 }
 

@@ -16,8 +16,9 @@
 namespace run {
 
 // Appends the "*.vxp" files (any case, hidden ones not listed) of folder and
-// of all folders below it. A folder's own files come first, in the order the
-// file system lists them, then each subfolder in turn, depth first. Paths are
+// of all folders below it. A folder's own files come first, then each
+// subfolder in turn, depth first, each by name in nameOrderLess order
+// (scanorder.h), whatever order the file system lists them in. Paths are
 // folder + "/" + name, not cleaned.
 //
 // Every real directory is scanned once, however many symbolic links lead to
@@ -58,7 +59,8 @@ public:
   // there is none now.
   Folder* claim(int maxAhead);
 
-  // Lists a claimed folder: its project files and its subfolders.
+  // Lists a claimed folder: its project files and its subfolders, each by
+  // name in scan order.
   static void listFolder(Folder& folder);
 
   // Takes a listed folder back and appends to files the paths that are now

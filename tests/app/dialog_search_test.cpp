@@ -237,8 +237,8 @@ void DialogSearchTest::scenarios() {
     for (int t = 0; t < 4; ++t) setState(t, earlier);
 
     // The expected outcome, from the case alone: project files in scan
-    // order (files of a folder first, each folder in the file system's
-    // order), decentred ones skipped without moving the bar.
+    // order (files of a folder first, each level by name without regard to
+    // case), decentred ones skipped without moving the bar.
     std::vector<std::pair<ScratchTree::ScanKey, const Entry*>> projects;
     for (const Entry& e : c.files)
       if (e.kind != Kind::NotAProject) projects.emplace_back(tree.scanKey(e.path), &e);

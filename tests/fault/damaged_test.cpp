@@ -43,7 +43,7 @@ protected:
             bytes[f.name] = std::move(f.bytes);
         }
         s_files = new std::vector<ListedFile>;
-        for (const std::string& name : listingOrder(root)) {
+        for (const std::string& name : scanOrder(root)) {
             const std::string path = root + "/" + name;
             s_files->push_back({name, path, expectedLine(bytes.at(name), path)});
         }

@@ -3,6 +3,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -266,7 +268,7 @@ void writeFile(const std::filesystem::path& path, const std::vector<unsigned cha
         throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<std::string> listingOrder(const std::filesystem::path& folder)
+std::vector<std::string> scanOrder(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
@@ -278,6 +280,16 @@ std::vector<std::string> listingOrder(const std::filesystem::path& folder)
             names.push_back(name);
     }
     closedir(dir);
+    // Without regard to case, ties by the exact name: for ASCII names, the
+    // lower-case name and then the name.
+    const auto lowered = [](std::string name) {
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return std::pair(lowered(a), a) < std::pair(lowered(b), b);
+    });
     return names;
 }
 

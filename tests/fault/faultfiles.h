@@ -38,8 +38,8 @@ std::string readerMessageUtf8(const std::string& cp1251);
 // Writes the file; throws std::runtime_error on failure.
 void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 
-// The names of a folder's entries in the order the file system lists them
-// (readdir), without "." and "..".
-std::vector<std::string> listingOrder(const std::filesystem::path& folder);
+// The names of a folder's entries (ASCII) in the order the scan takes them:
+// without regard to case, ties by the exact name; without "." and "..".
+std::vector<std::string> scanOrder(const std::filesystem::path& folder);
 
 } // namespace faulttest

@@ -92,13 +92,13 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // What the search prints for root: the sound file's path, and the odd
-// file's line where the listing takes it, in the listing's order. The
+// file's line where the listing takes it, in scan order. The
 // dialog shows an error line in its place ("PATH: MESSAGE"); the command
 // line writes it to standard error (expectedErrors).
 std::string expectedSearch(const std::string& root, const Case& c, bool errorsInPlace)
 {
     std::string lines;
-    for (const std::string& name : listingOrder(root)) {
+    for (const std::string& name : scanOrder(root)) {
         if (name == "sound.vxp")
             lines += root + "/sound.vxp\n";
         else if (name == "x.vxp" && c.listed && !c.message)

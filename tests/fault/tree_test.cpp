@@ -83,7 +83,7 @@ TEST(FilesRemovedWhileSearching, CommandLine)
     constexpr int count = 1500;
     for (int i = 0; i < count; ++i)
         t.file("f" + std::to_string(i) + ".vxp");
-    const std::vector<std::string> order = listingOrder(t.root());
+    const std::vector<std::string> order = scanOrder(t.root());
     std::vector<std::string> doomed;
     for (std::size_t i = 0; i < order.size(); i += 2)
         doomed.push_back(order[i]);
@@ -203,14 +203,14 @@ TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
     t.file("z/two.vxp");
     t.lock("locked");
     t.lock("z/unreadable.vxp");
-    const std::vector<std::string> zOrder = listingOrder(t.path("z"));
+    const std::vector<std::string> zOrder = scanOrder(t.path("z"));
     std::vector<std::string> expected{t.path("a/one.vxp")};
     for (const std::string& name : zOrder)
         expected.push_back(name == "unreadable.vxp"
                                ? t.path("z/unreadable.vxp") + ": Ошибка при чтении файла: нет прав на чтение"
                                : t.path("z/" + name));
-    // The folders a and z in the root's listing order.
-    const std::vector<std::string> rootOrder = listingOrder(t.root());
+    // The folders a and z in scan order.
+    const std::vector<std::string> rootOrder = scanOrder(t.root());
     if (std::find(rootOrder.begin(), rootOrder.end(), "z") < std::find(rootOrder.begin(), rootOrder.end(), "a"))
         std::rotate(expected.begin(), expected.begin() + 1, expected.end());
     for (const FrontEnd& frontEnd : frontEnds()) {

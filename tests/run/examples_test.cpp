@@ -225,4 +225,22 @@ TEST(Examples, SearchingTheFolder) {
   }
 }
 
+// The README's table lists the files in the order the search visits them.
+TEST(Examples, TheReadmeTableIsInScanOrder) {
+  std::ifstream readme(kExamples / "README.md");
+  ASSERT_TRUE(readme) << "cannot read examples/README.md";
+  QStringList tableOrder;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("| `", 0) != 0) continue;
+    const std::size_t end = line.find('`', 3);
+    tableOrder.append(QString::fromStdString(line.substr(3, end - 3)));
+  }
+  const QString root = QString::fromStdString(kExamples.string());
+  QStringList files;
+  run::collectFiles(root, files);
+  QStringList scanned;
+  for (const QString& f : files) scanned.append(QDir(root).relativeFilePath(f));
+  EXPECT_EQ(tableOrder, scanned);
+}
+
 }  // namespace

@@ -184,4 +184,33 @@ TEST(FileScan, ManyLinksToOneFolderListItOnce) {
   EXPECT_TRUE(files.front().endsWith(QStringLiteral("/lens.vxp")));
 }
 
+// Names made in an order that the file system lists otherwise than by name:
+// the scan gives them by name without regard to case, the same on every
+// file system.
+TEST(FileScan, ByNameWhateverTheFileSystemLists) {
+  ScratchTree tree;
+  ASSERT_TRUE(tree.valid());
+  for (const char* name : {"b.vxp", "sub/x.vxp", "A.vxp", "Sub0/y.vxp", "c.vxp", "_u.vxp", "D.VXP", "a.vxp",
+                           "sub1/z.vxp", "SUB/w.vxp", "B.vxp", "10.vxp", "9.vxp"})
+    tree.addFile(name);
+  const QStringList byName{"10.vxp", "9.vxp", "_u.vxp", "A.vxp", "a.vxp", "B.vxp", "b.vxp", "c.vxp", "D.VXP",
+                           "SUB/w.vxp", "sub/x.vxp", "Sub0/y.vxp", "sub1/z.vxp"};
+  QStringList listed;
+  for (const fs::directory_entry& e : fs::directory_iterator(tree.rootPath()))
+    listed.append(QString::fromStdString(e.path().filename().string()));
+  QStringList topByName;
+  for (const QString& name : byName) {
+    const QString top = name.section(QLatin1Char('/'), 0, 0);
+    if (!topByName.contains(top)) topByName.append(top);
+  }
+  ASSERT_NE(listed, topByName) << "the file system lists by name here: the test shows nothing";
+
+  QStringList expected;
+  for (const QString& name : byName) expected.append(tree.root() + QLatin1Char('/') + name);
+  QStringList files;
+  run::collectFiles(tree.root(), files);
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(scanOutOfOrder(tree.root(), 4), expected) << "folders listed side by side";
+}
+
 }  // namespace

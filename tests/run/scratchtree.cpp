@@ -32,21 +32,14 @@ void ScratchTree::addLink(const std::string& relative, const std::string& target
 }
 
 ScratchTree::ScanKey ScratchTree::scanKey(const std::string& relative) const {
-  const auto rank = [](const fs::path& folder, const fs::path& name) {
-    int r = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-      if (e.path().filename() == name) return r;
-      ++r;
-    }
-    return -1;
-  };
   ScanKey key;
-  fs::path folder = rootPath();
   const fs::path rel(relative);
   for (auto it = rel.begin(); it != rel.end(); ++it) {
     const bool last = std::next(it) == rel.end();
-    key.emplace_back(last ? 0 : 1, rank(folder, *it));  // files (0) before folders (1)
-    folder /= *it;
+    const std::string name = it->string();
+    // Files (0) before folders (1), then by name without regard to case,
+    // then by its exact bytes.
+    key.push_back({last ? 0 : 1, QString::fromStdString(name).toCaseFolded(), name});
   }
   return key;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <compare>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -35,10 +36,18 @@ public:
   QString path(const std::string& relative) const;
 
   // Where a relative path comes in a depth-first scan that lists a folder's
-  // files before its subfolders, each folder in the order the file system
-  // returns its entries (readdir, through std::filesystem). Comparing keys
-  // orders paths as the folder scan must; independent of the scan itself.
-  using ScanKey = std::vector<std::pair<int, int>>;
+  // files before its subfolders, each by name without regard to case (ties
+  // by the exact name). Comparing keys orders paths as the folder scan
+  // must; independent of the scan itself, and right for names whose case
+  // folds character by character within UTF-16.
+  struct Level {
+    int kind;         // 0 a file, 1 a folder
+    QString folded;   // the name, case-folded
+    std::string name; // the name's bytes
+    std::weak_ordering operator<=>(const Level&) const = default;
+    bool operator==(const Level&) const = default;
+  };
+  using ScanKey = std::vector<Level>;
   ScanKey scanKey(const std::string& relative) const;
 
 private:

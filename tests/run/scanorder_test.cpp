@@ -1,0 +1,81 @@
+// run.scanorder: the order of a folder's entries and of the paths below a
+// folder, the same whatever the file system lists.
+#include "run/scanorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each list in the order the scan must give; every earlier entry comes
+// before every later one, and none before itself.
+struct Case {
+  const char* name;
+  std::vector<std::string> ordered;
+};
+
+const Case kNameCases[] = {
+    {"case ignored", {"a.vxp", "B.vxp", "c.vxp", "D.VXP"}},
+    {"same letters: by the exact bytes", {"A.vxp", "a.vxP", "a.vxp"}},
+    {"folded, not raw ASCII: '_' before every letter", {"_x.vxp", "a.vxp", "B.vxp"}},
+    {"characters, not numbers", {"10.vxp", "2.vxp", "9b.vxp"}},
+    {"a name before its own extensions", {"lens", "lens.vxp", "lens2.vxp", "LENS3.vxp"}},
+    {"Cyrillic without regard to case, after Latin",
+     {"zoom.vxp", "\xD0\xB0\xD0\xBB\xD1\x8C\xD1\x84\xD0\xB0.vxp" /* альфа */,
+      "\xD0\x91\xD0\xB5\xD1\x82\xD0\xB0.vxp" /* Бета */, "\xD0\xB2\xD0\xB5\xD0\xB3\xD0\xB0.vxp" /* вега */,
+      "\xD0\xAF.vxp" /* Я */}},
+    {"accented letters by their folded code point",
+     {"e.vxp", "\xC3\x89t\xC3\xA9.vxp" /* Été */, "\xC3\xA9t\xC3\xA9.vxp" /* été */, "\xC3\xAA.vxp" /* ê */}},
+    {"bytes outside UTF-8 after every character, by their value",
+     {"\xE4\xB8\xAD.vxp" /* 中 */, "\xC0.vxp", "\xCB\xE8\xED\xE7\xE0.vxp" /* Линза in Windows-1251 */,
+      "\xE9t\xE9.vxp" /* été in Latin-1 */, "\xFF.vxp"}},
+    {"a broken sequence is bytes, the rest still folded", {"x\xE2\x82.vxp", "X\xE2\x82z.vxp", "x\xFF.vxp"}},
+};
+
+const Case kPathCases[] = {
+    {"a folder's files, then its subfolders, depth first",
+     {"r/a.vxp", "r/Z.vxp", "r/A/x.vxp", "r/b/y.vxp", "r/b/C/z.vxp", "r/b/d/w.vxp", "r/C/v.vxp"}},
+    {"a file before a folder of a name before its own",
+     {"/m/a b/z.vxp", "/m/a b/a/a.vxp", "/m/a-b/a.vxp", "/m/ab/a.vxp"}},
+    {"a root that ends in a separator", {"//a.vxp", "//b.vxp", "//a/c.vxp"}},
+};
+
+void expectOrdered(const Case& c, bool (*less)(std::string_view, std::string_view)) {
+  for (std::size_t i = 0; i < c.ordered.size(); ++i) {
+    EXPECT_FALSE(less(c.ordered[i], c.ordered[i])) << c.name << ": " << c.ordered[i] << " before itself";
+    for (std::size_t j = i + 1; j < c.ordered.size(); ++j) {
+      EXPECT_TRUE(less(c.ordered[i], c.ordered[j])) << c.name << ": " << c.ordered[i] << " not before " << c.ordered[j];
+      EXPECT_FALSE(less(c.ordered[j], c.ordered[i])) << c.name << ": " << c.ordered[j] << " before " << c.ordered[i];
+    }
+  }
+}
+
+TEST(ScanOrder, Names) {
+  for (const Case& c : kNameCases) expectOrdered(c, run::nameOrderLess);
+}
+
+TEST(ScanOrder, Paths) {
+  for (const Case& c : kPathCases) expectOrdered(c, run::pathOrderLess);
+}
+
+// Sorting needs a strict weak order: over names that mix every kind of
+// character above, any three must be ordered consistently.
+TEST(ScanOrder, TransitiveOverMixedNames) {
+  std::vector<std::string> names;
+  for (const Case& c : kNameCases) names.insert(names.end(), c.ordered.begin(), c.ordered.end());
+  for (const std::string& a : names) {
+    for (const std::string& b : names) {
+      if (!run::nameOrderLess(a, b)) continue;
+      EXPECT_FALSE(run::nameOrderLess(b, a)) << a << " and " << b;
+      for (const std::string& c : names) {
+        if (run::nameOrderLess(b, c)) {
+          EXPECT_TRUE(run::nameOrderLess(a, c)) << a << " < " << b << " < " << c;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
