@@ -28,7 +28,7 @@ struct Link {
 
 // One file the scan must list: under exactly one of these relative paths
 // (several when links offer more than one way to it), and under the one met
-// first in depth-first listing order.
+// first in depth-first scan order.
 using ExpectedFile = std::vector<std::string>;
 
 struct Case {
