@@ -107,6 +107,16 @@ QString common(const QString& example, const QList<Bounds>& marks) {
                                   "end of the search")) +
          optionRow(QStringLiteral("--reverse"),
                    QStringLiteral("the order turned round; files without the value stay last")) +
+         optionRow(QStringLiteral("--closest N"),
+                   QStringLiteral("instead of the matches, the N files nearest to the criteria, nearest "
+                                  "first: the path, its distance, then 'match' or each range it misses "
+                                  "as --explain words it. Matches have distance 0 and come first. Each "
+                                  "range missed adds how far the value lies outside it divided by the "
+                                  "range's width, but at least a tenth of the bound it crosses (2 mm "
+                                  "outside 45:55 adds 0.2; with one bound only the tenth counts); a file "
+                                  "failing any condition that is no range (kinds, type, stop, mirrors, "
+                                  "aspheres, telecentricity) is not listed. With --format jsonl: the keys "
+                                  "'distance' and 'misses'")) +
          optionRow(QStringLiteral("--stats"),
                    QStringLiteral("at the end, on standard error: how many files were searched, "
                                   "matched, could not be read and were skipped as not coaxial")) +
@@ -138,7 +148,7 @@ QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) 
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
                 QStringLiteral(" [--jobs N] [--explain] [--stats] [-0] [--format FORMAT]\n"
-                              "       [--sort KEY [--reverse]] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
+                              "       [--sort KEY [--reverse]] [--closest N] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
   QList<Bounds> marks;
   for (const CriterionOption<Criteria>& o : tab.options) {

@@ -106,6 +106,19 @@ QString parseSortKey(const QString& option, const QString& value) {
   return value;
 }
 
+// --closest lists files in its own order, one line or object each.
+void checkClosest(const SearchOptions& search) {
+  if (search.closest == 0) return;
+  const auto refuse = [](const QString& why) { throw UsageError(QStringLiteral("--closest: ") + why); };
+  if (search.explain) refuse(QStringLiteral("cannot be combined with --explain"));
+  if (!search.sortKey.isEmpty() || search.reverse) {
+    refuse(QStringLiteral("cannot be combined with --sort or --reverse: the nearest come first"));
+  }
+  if (search.format != OutputFormat::Paths && search.format != OutputFormat::Jsonl) {
+    refuse(QStringLiteral("writes --format paths or jsonl only"));
+  }
+}
+
 template <class Criteria>
 const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab, const QString& name) {
   for (const CriterionOption<Criteria>& o : tab.options) {
@@ -166,6 +179,10 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
       out.search.sortKey = parseSortKey(QStringLiteral("--sort"), walk.valueOf(o));
       continue;
     }
+    if (o.name == QLatin1String("closest")) {
+      out.search.closest = parseCount(QStringLiteral("--closest"), walk.valueOf(o), kMaxClosest);
+      continue;
+    }
     const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
     if (!criterion) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
     criterion->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
@@ -175,6 +192,7 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
     throw UsageError(command + QStringLiteral(": unexpected argument ") + quoted(operands.at(1)));
   }
   if (tab.check) tab.check(criteria);
+  checkClosest(out.search);
   out.search.criteria = criteria;
   out.search.folder = operands.first();
 }

@@ -2,7 +2,8 @@
 // The parsed command line of vxpsearch.
 //
 //   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [-0]
-//             [--format FORMAT] [--sort KEY [--reverse]] [CRITERIA] FOLDER
+//             [--format FORMAT] [--sort KEY [--reverse]] [--closest N]
+//             [CRITERIA] FOLDER
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
 //   vxpsearch --help | --version | COMMAND --help
@@ -44,7 +45,13 @@ struct SearchOptions {
   bool reverse = false;  // the order turned round, values that cannot be computed still last
   // -0: each record on standard output ends in NUL instead of "\n".
   bool nullTerminated = false;
+  // --closest N: the N tested files nearest to the criteria (search::distance),
+  // nearest first, instead of the matches; 0 for the plain search.
+  int closest = 0;
 };
+
+// The most files --closest keeps, all held until the search ends.
+constexpr int kMaxClosest = 10000;
 
 struct DescribeOptions {
   bool json = false;

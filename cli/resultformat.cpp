@@ -52,13 +52,10 @@ QString verdictWord(run::FileOutcome outcome) {
   return {};
 }
 
-// Text as written out: UTF-8, and a name's bytes as they are.
-QByteArray bytes(const QString& text) { return QByteArray::fromStdString(run::toLocalPath(text)); }
-
 // An unreadable file on standard error, "PATH: MESSAGE", for the formats
 // whose standard output holds only records of files.
 QByteArray errorLine(const QString& shownPath, const run::FileResult& result) {
-  return bytes(shownPath + QStringLiteral(": ") + result.line);
+  return recordBytes(shownPath + QStringLiteral(": ") + result.line);
 }
 
 // The description a record shows: what the worker gathered, or for a file
@@ -101,10 +98,12 @@ QByteArray tsvRecord(const run::FileDescription& d, const run::FileResult& resul
   QStringList cells{tsvCell(d.path)};
   for (const QString& key : tsvKeys()) cells.append(tsvValue(run::describeValue(d, key)));
   if (explain) cells << verdictWord(result.outcome) << tsvCell(explanation(result));
-  return bytes(cells.join(QLatin1Char('\t')));
+  return recordBytes(cells.join(QLatin1Char('\t')));
 }
 
 }  // namespace
+
+QByteArray recordBytes(const QString& text) { return QByteArray::fromStdString(run::toLocalPath(text)); }
 
 const QStringList& tsvKeys() {
   static const QStringList keys{
@@ -157,7 +156,7 @@ QByteArray ResultFormat::header() const {
   QStringList names{QStringLiteral("path")};
   names += tsvKeys();
   if (m_explain) names << QStringLiteral("verdict") << QStringLiteral("reason");
-  return bytes(names.join(QLatin1Char('\t')));
+  return recordBytes(names.join(QLatin1Char('\t')));
 }
 
 RecordText ResultFormat::record(const QString& path, const run::FileResult& result) const {
@@ -165,13 +164,13 @@ RecordText ResultFormat::record(const QString& path, const run::FileResult& resu
   const bool matched = result.outcome == run::FileOutcome::Matched;
   const QString shown = shownPath(path);
   if (m_explain && (m_format == OutputFormat::Paths || m_format == OutputFormat::Dialog)) {
-    return {bytes(shown + QStringLiteral(": ") + explanation(result)), {}};
+    return {recordBytes(shown + QStringLiteral(": ") + explanation(result)), {}};
   }
   if (!m_explain && failed && m_format != OutputFormat::Dialog) return {{}, errorLine(shown, result)};
   if (!m_explain && !matched && !failed) return {};
   switch (m_format) {
-    case OutputFormat::Paths: return {bytes(shown), {}};
-    case OutputFormat::Dialog: return {bytes(run::resultLine(path, result).chopped(1)), {}};
+    case OutputFormat::Paths: return {recordBytes(shown), {}};
+    case OutputFormat::Dialog: return {recordBytes(run::resultLine(path, result).chopped(1)), {}};
     case OutputFormat::Jsonl:
       return {run::jsonText(QJsonDocument(jsonRecord(recordDescription(shown, result), result, m_explain))
                            .toJson(QJsonDocument::Compact)),

@@ -60,14 +60,18 @@ public:
   // the file has none (unreadable, not tested, or not computable).
   std::optional<double> sortValue(const run::FileResult& result) const;
 
-private:
+  // The path a record shows for a file listed as path.
   QString shownPath(const QString& path) const;
 
+private:
   OutputFormat m_format;
   QString m_folder;  // as written
   bool m_explain;
   QString m_sortKey;
 };
+
+// Text as a record is written out: UTF-8, and a name's bytes as they are.
+QByteArray recordBytes(const QString& text);
 
 // The columns of the TSV format after the path: keys of describe --json.
 const QStringList& tsvKeys();

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/closestranking.h"
 #include "cli/progress.h"
 #include "cli/resultformat.h"
 #include "cli/resultorder.h"
@@ -16,6 +17,7 @@
 #include <any>
 #include <string_view>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace cli {
@@ -73,16 +75,21 @@ int runSearch(const SearchOptions& options) {
                     [&](const QByteArray& record) { writer.record(view(record)); });
   try {
     if (const QByteArray header = format.header(); !header.isEmpty()) writer.record(view(header));
+    std::optional<ClosestRanking> closest;
+    if (options.closest > 0) closest.emplace(options, format);
     run::searchFolder(
-        options.folder, notingTest(options, format.needsDescriptions()), jobs,
+        options.folder, closest ? closest->test() : notingTest(options, format.needsDescriptions()), jobs,
         [&](int index, const QString& path, const run::FileResult& result) {
-          const RecordText text = format.record(path, result);
+          const RecordText text = closest ? closest->add(index, path, result) : format.record(path, result);
           if (!text.err.isEmpty()) writer.message(view(text.err));
           if (!text.out.isEmpty()) order.add(format.sortValue(result), text.out);
           stats.count(result);
           progress.update(index + 1);
         },
         [&](int count) { progress.setTotal(count); });
+    if (closest) {
+      for (const QByteArray& record : closest->records()) order.add(std::nullopt, record);
+    }
     order.finish();
     progress.clear();
     writer.finish();

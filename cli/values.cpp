@@ -94,16 +94,18 @@ ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
   return out;
 }
 
-int parseJobs(const QString& option, const QString& text) {
+int parseCount(const QString& option, const QString& text, int max) {
   bool ok = false;
   const int n = text.toInt(&ok);
-  // Each worker is a thread holding a loaded system; far more than any
-  // machine has cores only costs memory.
-  if (!ok || n < 1 || n > kMaxJobs) {
+  if (!ok || n < 1 || n > max) {
     throw UsageError(option + QStringLiteral(": ") + quoted(text) +
-                     QStringLiteral(" is not a whole number from 1 to %1").arg(kMaxJobs));
+                     QStringLiteral(" is not a whole number from 1 to %1").arg(max));
   }
   return n;
 }
+
+// Each worker is a thread holding a loaded system; far more than any
+// machine has cores only costs memory.
+int parseJobs(const QString& option, const QString& text) { return parseCount(option, text, kMaxJobs); }
 
 }  // namespace cli

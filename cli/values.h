@@ -43,6 +43,9 @@ struct ChoiceAndRange {
 ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
                                 const QStringList& choices, Bounds bounds);
 
+// A whole number from 1 to max.
+int parseCount(const QString& option, const QString& text, int max);
+
 // A whole number of worker threads, 1 to kMaxJobs.
 constexpr int kMaxJobs = 1024;
 int parseJobs(const QString& option, const QString& text);

@@ -1,6 +1,7 @@
 #include "search/distance.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace search {
@@ -46,6 +47,23 @@ std::optional<double> distance(const Evaluation& e)
         sum += *d;
     }
     return sum;
+}
+
+std::string formatDistance(double distance)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, distance, std::chars_format::general, 4);
+    return std::string(buffer, result.ptr);
+}
+
+std::string describeNearness(const Evaluation& e, double distance)
+{
+    std::string text = formatDistance(distance) + ": ";
+    if (e.matched())
+        return text + describe(Verdict{});
+    for (std::size_t i = 0; i < e.misses.size(); ++i)
+        text += (i == 0 ? "" : "; ") + describe(e.misses[i]);
+    return text;
 }
 
 } // namespace search

@@ -23,14 +23,20 @@ public:
 
     explicit Nearest(std::size_t n) : m_n(n) {}
 
+    // Whether an item at that distance and order would be kept now: the
+    // caller may spare itself making one that would not. distance is never
+    // NaN.
+    bool keeps(double distance, long long order) const
+    {
+        return m_held.size() < m_n || (m_n > 0 && before(distance, order, m_held.front()));
+    }
+
     // Keeps the item if it is among the n nearest offered so far.
     void offer(double distance, long long order, Item item)
     {
-        if (m_n == 0)
+        if (!keeps(distance, order))
             return;
         if (m_held.size() == m_n) {
-            if (!before(distance, order, m_held.front()))
-                return;
             std::pop_heap(m_held.begin(), m_held.end(), Nearer{});
             m_held.pop_back();
         }

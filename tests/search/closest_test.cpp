@@ -299,3 +299,44 @@ TEST(Closest, ConditionsExclude)
         expectDistance(distance(e), excluded, c.name);
     }
 }
+
+TEST(Closest, Words)
+{
+    Evaluation two;
+    two.misses = {outsideOptional("back focal length", 57, range(num(45), num(55))),
+                  outsideFixed("f-number", 3.4, range(num(2.5), num(3.2)))};
+    struct Case {
+        const char* name;
+        Evaluation evaluation;
+        double distance;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"match", Evaluation{}, 0.0, "0: match"},
+        {"two misses, four digits", two, 0.2 + 0.2 / 0.7,
+         "0.4857: back focal length 57 outside 45:55; f-number 3.4 outside 2.5:3.2"},
+        {"large", Evaluation{outsideOptional("object size", 12.5, range(none(), num(0)))}, 12500.0,
+         "1.25e+04: object size 12.5 outside :0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describeNearness(c.evaluation, c.distance), c.text) << c.name;
+}
+
+TEST(Closest, KeepsOnlyWhatItWouldKeep)
+{
+    Nearest<int> keeper(2);
+    EXPECT_TRUE(keeper.keeps(5.0, 0));
+    keeper.offer(5.0, 0, 0);
+    keeper.offer(1.0, 1, 1);
+    EXPECT_FALSE(keeper.keeps(5.0, 2)) << "a tie with the farthest comes later in search order";
+    EXPECT_FALSE(keeper.keeps(7.0, 3));
+    EXPECT_TRUE(keeper.keeps(4.0, 4));
+    keeper.offer(5.0, 2, 2);
+    keeper.offer(4.0, 4, 4);
+    std::vector<int> items;
+    for (const auto& e : keeper.take())
+        items.push_back(e.item);
+    EXPECT_EQ(items, (std::vector<int>{1, 4}));
+    EXPECT_EQ(keeper.size(), 0u);
+    EXPECT_FALSE(Nearest<int>(0).keeps(0.0, 0));
+}
