@@ -27,7 +27,10 @@ void DQOSConverterUi::setupTab1() {
   gridLayout_5->addWidget(label_9, 1, 2, 1, 1);
 
   m_TE_Files_2 = make<QPlainTextEdit>(page, "m_TE_Files_2");
-  m_TE_Files_2->setMaximumSize(QSize(250, 16777215));
+  // The result column takes the extra width of a wider window, so that
+  // paths fit on their lines.
+  setPolicy(m_TE_Files_2, QSizePolicy::Expanding, QSizePolicy::Expanding);
+  gridLayout_5->setColumnStretch(2, 1);
   gridLayout_5->addWidget(m_TE_Files_2, 2, 2, 7, 1);
 
   m_QFrame_Telescop_Sight = criterionGroup(page, "m_QFrame_Telescop_Sight");

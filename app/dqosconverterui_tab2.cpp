@@ -25,7 +25,10 @@ void DQOSConverterUi::setupTab2() {
   gridLayout_6->addWidget(label_10, 1, 2, 1, 1);
 
   m_TE_Files_3 = make<QPlainTextEdit>(page, "m_TE_Files_3");
-  m_TE_Files_3->setMaximumSize(QSize(250, 16777215));
+  // The result column takes the extra width of a wider window, so that
+  // paths fit on their lines.
+  setPolicy(m_TE_Files_3, QSizePolicy::Expanding, QSizePolicy::Expanding);
+  gridLayout_6->setColumnStretch(2, 1);
   gridLayout_6->addWidget(m_TE_Files_3, 2, 2, 5, 1);
 
   m_QFrame_Photo_Sight = criterionGroup(page, "m_QFrame_Photo_Sight");

@@ -25,7 +25,10 @@ void DQOSConverterUi::setupTab3() {
   gridLayout_4->addWidget(label_11, 1, 2, 1, 1);
 
   m_TE_Files_4 = make<QPlainTextEdit>(page, "m_TE_Files_4");
-  m_TE_Files_4->setMaximumSize(QSize(270, 16777215));
+  // The result column takes the extra width of a wider window, so that
+  // paths fit on their lines.
+  setPolicy(m_TE_Files_4, QSizePolicy::Expanding, QSizePolicy::Expanding);
+  gridLayout_4->setColumnStretch(2, 1);
   gridLayout_4->addWidget(m_TE_Files_4, 2, 2, 5, 2);
 
   m_QFrame_Micr_Line_Magnification = criterionGroup(page, "m_QFrame_Micr_Line_Magnification");

@@ -1,5 +1,6 @@
 // dialog.layout: the live widget tree of the search dialog against tables of
 // the expected objects, texts, states and grid cells.
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
@@ -16,6 +17,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -330,6 +333,9 @@ const PolicyRow kPolicies[] = {
     {"m_QFrame_Path_of_Rays", Pref, Pref, 1, 0},
     {"m_PB_ChooseFolder", Exp, Fix, 5, 0},
     {"m_TE_Files", Exp, Ign, 5, 0},
+    {"m_TE_Files_2", Exp, Exp, 0, 0},
+    {"m_TE_Files_3", Exp, Exp, 0, 0},
+    {"m_TE_Files_4", Exp, Exp, 0, 0},
     {"label_8", Pref, Fix, 0, 0},
     {"label_9", Pref, Fix, 0, 0},
     {"label_10", Pref, Fix, 0, 0},
@@ -346,9 +352,9 @@ constexpr int kMax = QWIDGETSIZE_MAX;
 
 const SizeRow kSizes[] = {
     {"m_TE_Files", {0, 0}, {kMax, kMax}},
-    {"m_TE_Files_2", {0, 0}, {250, kMax}},
-    {"m_TE_Files_3", {0, 0}, {250, kMax}},
-    {"m_TE_Files_4", {0, 0}, {270, kMax}},
+    {"m_TE_Files_2", {0, 0}, {kMax, kMax}},
+    {"m_TE_Files_3", {0, 0}, {kMax, kMax}},
+    {"m_TE_Files_4", {0, 0}, {kMax, kMax}},
     {"m_QFrame_Photo_Sight", {0, 65}, {kMax, kMax}},
     {"m_QFrame_Photo_Back_Focus", {0, 64}, {kMax, kMax}},
     {"m_QFrame_Photo_F_Number", {0, 74}, {kMax, kMax}},
@@ -643,6 +649,39 @@ class DialogLayoutTest : public QObject {
     }
     auto* telescope = find<QLabel>(m_dialog.get(), "label");
     QCOMPARE(telescope->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+  }
+
+  // A wider window widens every tab's result box by most of what it gains,
+  // and a path then fits on its line; where the box is narrow, a line
+  // breaks after a "/" or a "-", never inside a word of a name.
+  void resultColumnsTakeTheExtraWidth() {
+    constexpr const char* boxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
+    const QString path =
+        u8("/home/designer/archive/2019/objectives/PlanApochromaticOilImmersionObjectives/objective-40x.vxp");
+    auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
+    m_dialog->show();
+    for (int tab = 0; tab < 4; ++tab) {
+      tabs->setCurrentIndex(tab);
+      auto* box = find<QPlainTextEdit>(m_dialog.get(), boxes[tab]);
+      box->setPlainText(path);
+      m_dialog->resize(840, 657);
+      QApplication::processEvents();
+      const int narrow = box->width();
+      const QTextLayout* layout = box->document()->firstBlock().layout();
+      for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qsizetype end = line.textStart() + line.textLength();
+        QVERIFY2(!path.at(end - 1).isLetterOrNumber() || !path.at(end).isLetterOrNumber(),
+                 qPrintable(u8(boxes[tab]) + u8(": a line ends inside a name: ") +
+                            path.mid(line.textStart(), line.textLength())));
+      }
+      m_dialog->resize(1640, 657);
+      QApplication::processEvents();
+      const int wide = box->width();
+      QVERIFY2(wide - narrow >= 800 * 2 / 3,
+               qPrintable(u8(boxes[tab]) + u8(": ") + QString::number(narrow) + u8(" -> ") + QString::number(wide)));
+      QVERIFY2(box->document()->firstBlock().layout()->lineCount() == 1, boxes[tab]);
+    }
   }
 
   // Every field of the UI record points at the object of its own name.
