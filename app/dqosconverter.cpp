@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "designwindow.h"
 #include "dqosconverterui.h"
 #include "rangefields.h"
 #include "resultboxmenu.h"
@@ -69,8 +70,10 @@ DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSCo
   connect(m_Ui->m_QButton_Type_Image_Distant, &QRadioButton::clicked, this, &DQOSConverter::onChangeObIm);
   connect(m_Ui->comboBox_3, &QComboBox::currentIndexChanged, this, &DQOSConverter::onChangeObIm);
 
+  const ResultLineActions actions{[this](const ResultLink& link) { showDesign(link); },
+                                  [this](const ResultLink& link) { m_openUrl(folderUrl(link.path)); }};
   for (QPlainTextEdit* box : {m_Ui->m_TE_Files, m_Ui->m_TE_Files_2, m_Ui->m_TE_Files_3, m_Ui->m_TE_Files_4})
-    makeResultBox(box);
+    makeResultBox(box, actions);
   // The captions count a run's files once it has ended; a long count wraps
   // within the result box's width instead of widening the window.
   for (QLabel* caption : {m_Ui->label_8, m_Ui->label_9, m_Ui->label_10, m_Ui->label_11})
@@ -101,6 +104,13 @@ void DQOSConverter::onChooseFolder() {
   // Cancelled: an empty path would name the working directory; do nothing.
   if (folder.isEmpty()) return;
   startSearch(tab, folder);
+}
+
+void DQOSConverter::showDesign(const ResultLink& link) {
+  auto* window = new DesignWindow(link, m_openUrl, this);  // the dialog's child, deleted when closed
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 void DQOSConverter::done(int result) {

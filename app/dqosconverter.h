@@ -13,12 +13,14 @@
 
 #include <memory>
 
+#include "fileactions.h"
 #include "run/filesearch.h"
 
 #include "search/tabcriteria.h"
 
 class DQOSConverterUi;
 class TabRun;
+struct ResultLink;
 
 namespace vexa {
 class OSystem;
@@ -40,6 +42,10 @@ class DQOSConverter : public QDialog {
   void onChangeObIm();
 
  public:
+  // Where "Показать в папке" opens a folder: the desktop's file manager
+  // unless a test gives its own.
+  void setUrlOpener(UrlOpener openUrl) { m_openUrl = std::move(openUrl); }
+
   // Closing the window stops a run first (QDialog's close and Esc end
   // here). Not declared a slot again: the meta-object keeps its two.
   void done(int result) override;
@@ -56,6 +62,8 @@ class DQOSConverter : public QDialog {
   // if not, the fields at fault are marked and the tab's box names their
   // groups (dialogsearch.cpp).
   bool fieldsReady(int tab);
+  // A window of its own for the design of a result line (designwindow.h).
+  void showDesign(const ResultLink& link);
   // Back to idle once the run's text is all shown.
   void searchDone();
   // The test of tab 0 to 3 with its criteria as the widgets hold them now,
@@ -83,4 +91,5 @@ class DQOSConverter : public QDialog {
   int m_runTab = -1;
   QString m_runFolder;
   QString m_searchButtonText;  // the buttons' own text, back after a run
+  UrlOpener m_openUrl = desktopOpener();
 };

@@ -10,6 +10,16 @@ add_library(vxp_dialog OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/dqosconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogcriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogsearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/displaypath.h
+  ${CMAKE_CURRENT_LIST_DIR}/displaypath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resultlink.h
+  ${CMAKE_CURRENT_LIST_DIR}/resultlink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fileactions.h
+  ${CMAKE_CURRENT_LIST_DIR}/fileactions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designtexts.h
+  ${CMAKE_CURRENT_LIST_DIR}/designtexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/designwindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/designwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.h
   ${CMAKE_CURRENT_LIST_DIR}/resultboxwriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rangefields.h
@@ -36,7 +46,7 @@ add_library(vxp::dialog ALIAS vxp_dialog)
 set_target_properties(vxp_dialog PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(vxp_dialog PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_features(vxp_dialog PUBLIC cxx_std_20)
-target_link_libraries(vxp_dialog PUBLIC vxp::run Qt6::Widgets)
+target_link_libraries(vxp_dialog PUBLIC vxp::run vxp::draw Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)
 
 add_executable(vxpsearch-gui ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(vxpsearch-gui PRIVATE vxp_dialog)

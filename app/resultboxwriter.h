@@ -2,10 +2,15 @@
 // Shows a search's growing result text in a tab's result box at a cost
 // linear in the text: the box is emptied once, and every batch of lines is
 // appended at the end in one edit block, so the box lays out each batch
-// once and never sets its whole text again.
+// once and never sets its whole text again. The lines that stand for a file
+// get its link (resultlink.h) as they arrive.
 
 #include <QStringView>
 #include <QTextCursor>
+
+#include <deque>
+
+#include "resultlink.h"
 
 class QPlainTextEdit;
 
@@ -17,10 +22,25 @@ public:
   ResultBoxWriter(const ResultBoxWriter&) = delete;
   ResultBoxWriter& operator=(const ResultBoxWriter&) = delete;
 
+  // The links of the linked lines still to come, in the order of their
+  // text: the first link's lines follow the lines of the links given
+  // before. Each takes effect once append has written its lines.
+  void expectLinks(const QList<LinkedLines>& links);
   // Whole lines, each ending in "\n"; nothing for an empty text.
   void append(QStringView lines);
+  // One file's lines and their link at once, after every expected link's
+  // lines have been appended.
+  void appendLinked(QStringView lines, const ResultLink& link);
 
 private:
+  struct Pending {
+    int firstLine;
+    LinkedLines link;
+  };
+  void linkWrittenLines();
+
   QPlainTextEdit* m_box;  // not owned
   QTextCursor m_end;      // at the end of the text
+  std::deque<Pending> m_pending;
+  int m_nextLinkedLine = 0;  // where the next expected link's lines begin
 };

@@ -22,6 +22,7 @@ SearchSession::Batch SearchSession::take() {
   std::lock_guard lock(m_mutex);
   Batch batch;
   batch.text = std::exchange(m_pending, QString());
+  batch.links = std::exchange(m_pendingLinks, QList<LinkedLines>());
   batch.counts = m_counts;
   batch.total = m_total;
   batch.finished = m_finished;
@@ -30,16 +31,19 @@ SearchSession::Batch SearchSession::take() {
 
 void SearchSession::run() {
   const auto onResult = [this](int index, const QString& path, const run::FileResult& result) {
+    const ResultBoxLines lines = resultBoxLines(path, result);
     std::lock_guard lock(m_mutex);
     ++m_counts.searched;
+    if (!lines.text.isEmpty()) {
+      m_pending += lines.text;
+      m_pendingLinks.append(lines.link);
+    }
     switch (result.outcome) {
       case run::FileOutcome::Matched:
         ++m_counts.matched;
-        m_pending += run::resultLine(path, result);
         break;
       case run::FileOutcome::Failed:
         ++m_counts.unreadable;
-        m_pending += run::resultLine(path, result);
         break;
       case run::FileOutcome::NotMatched:
       case run::FileOutcome::NotCoaxial:

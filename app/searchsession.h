@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "resultlink.h"
 #include "run/filesearch.h"
 
 class SearchSession {
@@ -28,10 +29,11 @@ class SearchSession {
     int progress = 0;
   };
 
-  // What the GUI thread takes: the result text since the last take and
-  // the counts so far.
+  // What the GUI thread takes: the result text since the last take, the
+  // links of its lines that stand for a file, and the counts so far.
   struct Batch {
     QString text;
+    QList<LinkedLines> links;
     Counts counts;
     int total = -1;  // project files below the folder, once the scan has finished
     bool finished = false;  // the run has ended: this is the last of its text
@@ -63,6 +65,7 @@ class SearchSession {
 
   std::mutex m_mutex;  // guards what follows
   QString m_pending;
+  QList<LinkedLines> m_pendingLinks;
   Counts m_counts;
   int m_total = -1;
   bool m_finished = false;

@@ -64,6 +64,7 @@ void TabRun::turn() {
   spent.start();
   SearchSession::Batch batch = m_session->take();
   m_backlog += batch.text;
+  m_writer->expectLinks(batch.links);
   m_counts = batch.counts;
   m_total = batch.total;
   m_sessionFinished = batch.finished;
