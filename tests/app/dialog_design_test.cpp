@@ -30,7 +30,7 @@
 #include "run/localpath.h"
 #include "tests/run/projectfiles.h"
 #include "tests/run/scratchtree.h"
-#include "tests/support/acceptfolderdialog.h"
+#include "tests/support/clickandanswer.h"
 #include "tests/support/waitforsearch.h"
 
 using dialogtest::find;
@@ -44,20 +44,6 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 // not UTF-8.
 const std::string kCp1251Folder = "\xCF\xF0\xEE\xE5\xEA\xF2";
 const std::string kCp1251File = "\xCB\xE8\xED\xE7\xE0.vxp";
-
-// Answers the folder dialog that a click on button opens with folder.
-void clickAndAnswer(QPushButton* button, const QString& folder) {
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!chooser) return;
-    poll.stop();
-    acceptFolderDialog(chooser, folder);
-  });
-  poll.start();
-  QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // The block of the box whose text is `line`, or an invalid block.
 QTextBlock lineBlock(const QPlainTextEdit* box, const QString& line) {

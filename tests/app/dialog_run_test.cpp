@@ -24,7 +24,7 @@
 #include "tabrun.h"
 #include "tests/run/projectfiles.h"
 #include "tests/run/scratchtree.h"
-#include "tests/support/acceptfolderdialog.h"
+#include "tests/support/clickandanswer.h"
 #include "tests/support/waitforsearch.h"
 
 using dialogtest::find;
@@ -68,21 +68,6 @@ QString fullText(const QString& folder) {
       folder, [](const vexa::OSystem& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
       [&](int, const QString& path, const run::FileResult& r) { text += run::resultLine(path, r); });
   return text;
-}
-
-// Clicks the button and answers the folder dialog it opens with `folder`;
-// returns once the click has returned, with the search started.
-void clickAndAnswer(QPushButton* button, const QString& folder) {
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!chooser) return;
-    poll.stop();
-    acceptFolderDialog(chooser, folder);
-  });
-  poll.start();
-  QTest::mouseClick(button, Qt::LeftButton);
 }
 
 }  // namespace
