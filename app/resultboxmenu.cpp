@@ -25,14 +25,16 @@ constexpr const char* kSelectAll = "\xC2\xFB\xE4\xE5\xEB\xE8\xF2\xFC \xE2\xF1\xB
 class OpenOnActivate : public QObject {
  public:
   OpenOnActivate(QPlainTextEdit* box, std::shared_ptr<const ResultLineActions> actions)
-      : QObject(box), m_box(box), m_actions(std::move(actions)) {
+      : QObject(box), m_box(box), m_viewport(box->viewport()), m_actions(std::move(actions)) {
     box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_box->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // Compared by address only: the viewport still sends events while the
+    // box around it is being destroyed.
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton) return false;
       return activate(resultLinkAt(m_box, mouse->position().toPoint()));
@@ -54,6 +56,7 @@ class OpenOnActivate : public QObject {
   }
 
   QPlainTextEdit* m_box;  // the parent
+  QWidget* m_viewport;  // the box's
   std::shared_ptr<const ResultLineActions> m_actions;
 };
 
