@@ -11,7 +11,7 @@
 #include "dqosconverter.h"
 #include "dqosconverterui.h"
 #include "rangefields.h"
-#include "search/match.h"
+#include "run/rankingtest.h"
 #include "runtexts.h"
 #include "tabrun.h"
 
@@ -36,10 +36,11 @@ TabWidgets tabWidgets(const DQOSConverterUi& ui, int tab) {
 
 }  // namespace
 
-run::SystemTest DQOSConverter::tabTest(int tab) const {
+run::NotingTest DQOSConverter::tabTest(int tab) const {
   // The tab's criteria, read once: every file is tested against the same
-  // record, whatever the user changes meanwhile.
-  return [criteria = tabCriteria(tab)](const vexa::OSystem& s) { return search::explain(criteria, s); };
+  // record, whatever the user changes meanwhile. The test also ranks the
+  // files by their nearness, for the box of a search that finds none.
+  return run::rankingTest(tabCriteria(tab), false);
 }
 
 bool DQOSConverter::fieldsReady(int tab) {

@@ -68,7 +68,7 @@ class DQOSConverter : public QDialog {
   void searchDone();
   // The test of tab 0 to 3 with its criteria as the widgets hold them now,
   // copied so that later edits do not reach the running search.
-  run::SystemTest tabTest(int tab) const;
+  run::NotingTest tabTest(int tab) const;
 
   // The match tests of tabs 0 to 3 (dialogcriteria.cpp): whether the system
   // meets every criterion switched on in that tab, as its widgets read at

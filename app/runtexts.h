@@ -19,6 +19,11 @@ QString count(int n);
 QString stoppedLine();
 // The box of a run that found no project file at all.
 QString noProjectsLine();
+// The line that ends a run that matched no file: "Подходящих файлов не
+// найдено".
+QString nothingFoundLine();
+// The line over the designs that came nearest: "Ближайшие по параметрам:".
+QString nearestHeading();
 // The search button of the running tab.
 QString stopButton();
 

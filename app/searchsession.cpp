@@ -1,8 +1,13 @@
 #include "searchsession.h"
 
+#include <QDir>
+
 #include <utility>
 
-SearchSession::SearchSession(const QString& folder, run::SystemTest test, int jobs)
+#include "displaypath.h"
+#include "run/rankingtest.h"
+
+SearchSession::SearchSession(const QString& folder, run::NotingTest test, int jobs)
     : m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
 
 SearchSession::~SearchSession() {
@@ -26,6 +31,7 @@ SearchSession::Batch SearchSession::take() {
   batch.counts = m_counts;
   batch.total = m_total;
   batch.finished = m_finished;
+  if (m_finished) batch.nearest = std::exchange(m_nearestLines, {});
   return batch;
 }
 
@@ -46,6 +52,14 @@ void SearchSession::run() {
         ++m_counts.unreadable;
         break;
       case run::FileOutcome::NotMatched:
+        if (const run::Nearness* n = run::nearnessOf(result); n && m_nearest.keeps(n->distance, index)) {
+          ResultBoxLines line;
+          line.text = displayPath(QDir::cleanPath(path)) + QStringLiteral(": ") + run::nearnessText(*n) +
+                      QLatin1Char('\n');
+          line.link.link.path = path;
+          m_nearest.offer(n->distance, index, std::move(line));
+        }
+        break;
       case run::FileOutcome::NotCoaxial:
         break;
     }
@@ -64,5 +78,8 @@ void SearchSession::run() {
     m_pending += QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
   }
   std::lock_guard lock(m_mutex);
+  if (m_counts.matched == 0) {
+    for (auto& entry : m_nearest.take()) m_nearestLines.append(std::move(entry.item));
+  }
   m_finished = true;
 }

@@ -6,15 +6,21 @@
 // ready, so that a fast run costs the GUI thread one take per batch, not
 // one event per file. The run's thread calls nothing of Qt's event
 // machinery: the lock and the join are all the two threads share.
+//
+// The run also ranks the files by their nearness to the criteria
+// (run/rankingtest.h): a run that matched no file ends with the lines of
+// the designs that came nearest.
 
 #include <QString>
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
 #include "resultlink.h"
 #include "run/filesearch.h"
+#include "search/nearest.h"
 
 class SearchSession {
  public:
@@ -37,11 +43,19 @@ class SearchSession {
     Counts counts;
     int total = -1;  // project files below the folder, once the scan has finished
     bool finished = false;  // the run has ended: this is the last of its text
+    // With the last batch of a run that matched no file: the lines of the
+    // designs nearest to the criteria, nearest first, each linked to its
+    // file as a found line is.
+    QList<ResultBoxLines> nearest;
   };
 
+  // The nearest designs a run that matched nothing shows.
+  static constexpr std::size_t kNearestShown = 5;
+
   // test is copied: the run's workers call it while the dialog's widgets
-  // change, so it must hold its criteria by value.
-  SearchSession(const QString& folder, run::SystemTest test, int jobs);
+  // change, so it must hold its criteria by value. The nearest designs are
+  // those whose results carry a run::Nearness.
+  SearchSession(const QString& folder, run::NotingTest test, int jobs);
   // Stops the run if it still goes on and waits for its thread.
   ~SearchSession();
   SearchSession(const SearchSession&) = delete;
@@ -59,9 +73,12 @@ class SearchSession {
   void run();
 
   const QString m_folder;
-  const run::SystemTest m_test;
+  const run::NotingTest m_test;
   const int m_jobs;
   std::atomic<bool> m_stop{false};
+
+  // Lines "PATH: DISTANCE: ...", touched by the run's thread alone.
+  search::Nearest<ResultBoxLines> m_nearest{kNearestShown};
 
   std::mutex m_mutex;  // guards what follows
   QString m_pending;
@@ -69,6 +86,7 @@ class SearchSession {
   Counts m_counts;
   int m_total = -1;
   bool m_finished = false;
+  QList<ResultBoxLines> m_nearestLines;
 
   std::thread m_thread;  // last: joined before the rest goes
 };

@@ -28,7 +28,7 @@ constexpr qsizetype kCompactChars = 1024 * 1024;
 
 }  // namespace
 
-TabRun::TabRun(const Widgets& widgets, const QString& folder, run::SystemTest test, int jobs, QObject* parent)
+TabRun::TabRun(const Widgets& widgets, const QString& folder, run::NotingTest test, int jobs, QObject* parent)
     : QObject(parent),
       m_widgets(widgets),
       m_session(std::make_unique<SearchSession>(folder, std::move(test), jobs)) {
@@ -68,6 +68,7 @@ void TabRun::turn() {
   m_counts = batch.counts;
   m_total = batch.total;
   m_sessionFinished = batch.finished;
+  if (!batch.nearest.isEmpty()) m_nearest = std::move(batch.nearest);
 
   const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs;
   if (due && m_shownUpTo < m_backlog.size()) {
@@ -111,6 +112,12 @@ void TabRun::finish() {
     m_writer->append(runtexts::stoppedLine());
   } else if (m_counts.searched == 0) {
     m_writer->append(runtexts::noProjectsLine());
+  } else if (m_counts.matched == 0) {
+    // A search that finds nothing still points somewhere: the designs that
+    // came nearest, which open as found lines do.
+    m_writer->append(runtexts::nothingFoundLine());
+    if (!m_nearest.isEmpty()) m_writer->append(runtexts::nearestHeading());
+    for (const ResultBoxLines& line : m_nearest) m_writer->appendLinked(line.text, line.link.link);
   }
   // Stopped before the scan had counted the files: the files it got to.
   const int total = m_total >= 0 ? m_total : m_counts.searched;

@@ -31,7 +31,7 @@ class TabRun : public QObject {
     QLabel* caption = nullptr;
   };
 
-  TabRun(const Widgets& widgets, const QString& folder, run::SystemTest test, int jobs, QObject* parent = nullptr);
+  TabRun(const Widgets& widgets, const QString& folder, run::NotingTest test, int jobs, QObject* parent = nullptr);
   TabRun(const TabRun&) = delete;
   TabRun& operator=(const TabRun&) = delete;
   // Stops a run that still goes on and waits for its thread; the widgets
@@ -64,6 +64,7 @@ class TabRun : public QObject {
   QString m_backlog;           // taken, not yet all in the box
   qsizetype m_shownUpTo = 0;   // of m_backlog
   SearchSession::Counts m_counts;
+  QList<ResultBoxLines> m_nearest;  // for the end of a run that matched nothing
   int m_total = -1;
   bool m_running = false;
   bool m_sessionFinished = false;

@@ -1,27 +1,15 @@
 #include "cli/closestranking.h"
 
 #include "search/distance.h"
-#include "search/facts.h"
-#include "search/match.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <any>
 #include <cmath>
 
 namespace cli {
 namespace {
-
-// What the test keeps of a tested system that can be ranked; nothing is
-// kept of one that a condition excludes.
-struct Notes {
-  double distance;
-  search::Evaluation evaluation;
-  std::optional<run::FileDescription> description;
-};
 
 QJsonValue bound(const search::Bound& b) { return b ? QJsonValue(*b) : QJsonValue(); }
 
@@ -46,28 +34,15 @@ ClosestRanking::ClosestRanking(const SearchOptions& options, const ResultFormat&
       m_nearest(static_cast<std::size_t>(options.closest)) {}
 
 run::NotingTest ClosestRanking::test() const {
-  const bool describe = m_outputFormat == OutputFormat::Jsonl;
-  // The criteria are copied into the test: the workers share it.
-  return [c = m_criteria, describe](const vexa::OSystem& s, std::any& notes) {
-    search::Evaluation e = search::evaluate(c, search::computeFacts(s));
-    search::Verdict first = e.first();
-    if (const std::optional<double> d = search::distance(e)) {
-      Notes kept{*d, std::move(e), std::nullopt};
-      if (describe) kept.description = run::describeSystem(QString(), s);
-      notes = std::move(kept);
-    }
-    return first;
-  };
+  return run::rankingTest(m_criteria, m_outputFormat == OutputFormat::Jsonl);
 }
 
 RecordText ClosestRanking::add(int index, const QString& path, const run::FileResult& result) {
   if (result.outcome == run::FileOutcome::Failed) return m_format.record(path, result);
-  const Notes* notes = std::any_cast<Notes>(&result.notes);
-  if (!notes) return {};  // not coaxial, or excluded by a condition
+  const run::Nearness* n = run::nearnessOf(result);
+  if (!n) return {};  // not coaxial, or excluded by a condition
   // Copied only when kept: most files of a large search are not.
-  if (m_nearest.keeps(notes->distance, index)) {
-    m_nearest.offer(notes->distance, index, Kept{path, notes->evaluation, notes->description});
-  }
+  if (m_nearest.keeps(n->distance, index)) m_nearest.offer(n->distance, index, Kept{path, *n});
   return {};
 }
 
@@ -77,17 +52,16 @@ std::vector<QByteArray> ClosestRanking::records() {
     const Kept& k = entry.item;
     const QString shown = m_format.shownPath(k.path);
     if (m_outputFormat == OutputFormat::Jsonl) {
-      run::FileDescription d = k.description.value_or(run::FileDescription{});
+      run::FileDescription d = k.nearness.description.value_or(run::FileDescription{});
       d.path = shown;
       QJsonObject o = run::describeObject(d);
       o[QStringLiteral("distance")] = entry.distance;
       QJsonArray misses;
-      for (const search::Verdict& miss : k.evaluation.misses) misses.append(missObject(miss));
+      for (const search::Verdict& miss : k.nearness.evaluation.misses) misses.append(missObject(miss));
       o[QStringLiteral("misses")] = misses;
       out.push_back(run::jsonText(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     } else {
-      out.push_back(recordBytes(shown + QStringLiteral(": ") +
-                                QString::fromStdString(search::describeNearness(k.evaluation, entry.distance))));
+      out.push_back(recordBytes(shown + QStringLiteral(": ") + run::nearnessText(k.nearness)));
     }
   }
   return out;

@@ -14,15 +14,13 @@
 
 #include "cli/options.h"
 #include "cli/resultformat.h"
-#include "run/description.h"
 #include "run/filesearch.h"
-#include "search/evaluation.h"
+#include "run/rankingtest.h"
 #include "search/nearest.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace cli {
@@ -32,8 +30,8 @@ public:
   // format: the options' format, which must outlive the ranking.
   ClosestRanking(const SearchOptions& options, const ResultFormat& format);
 
-  // The options' test, run through every step; it keeps the evaluation
-  // (and, for jsonl, the file's characteristics) in the result's notes.
+  // The options' run::rankingTest, which for jsonl also keeps each file's
+  // characteristics.
   run::NotingTest test() const;
 
   // Ranks one file of the search; what is to be written at once (an
@@ -47,8 +45,7 @@ public:
 private:
   struct Kept {
     QString path;
-    search::Evaluation evaluation;
-    std::optional<run::FileDescription> description;
+    run::Nearness nearness;
   };
 
   search::Criteria m_criteria;

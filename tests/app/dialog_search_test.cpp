@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -14,11 +15,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +33,7 @@
 #include "tests/support/acceptfolderdialog.h"
 #include "tests/support/waitforsearch.h"
 #include "resultboxwriter.h"
+#include "resultlink.h"
 #include "tests/run/scratchtree.h"
 #include "tools/makeexamples/exampledesigns.h"
 
@@ -41,6 +45,10 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kDamaged = "Ошибка при чтении файла: файл поврежден";
+// The end of a complete search that matched no file, and the heading of the
+// designs that came nearest.
+const char* const kNothingFound = "Подходящих файлов не найдено\n";
+const char* const kNearestHeading = "Ближайшие по параметрам:";
 
 // Project files by what they are. Lens: object at infinity, finite image
 // (the photo tab's kind). Telescope: both at infinity. Micro: both finite.
@@ -198,6 +206,7 @@ class DialogSearchTest : public QObject {
   void folderDialogAndRememberedFolder();
   void criteriaComeFromTheWidgets();
   void resultBoxOnlyAppends();
+  void nearestDesignsWhenNothingMatches();
 };
 
 // Each scenario starts from boxes and bars that show an earlier search, so
@@ -266,6 +275,9 @@ void DialogSearchTest::scenarios() {
         }
         expected.value = static_cast<int>(i) + 1;
       }
+      // With every group off, a file that does not match fails the tab's
+      // kinds, which rank nothing: no nearest designs follow.
+      if (!projects.empty() && matched == 0) text += u8(kNothingFound);
       expected.text = projects.empty() ? u8("В выбранной папке и её подпапках нет файлов проекта (*.vxp)\n") : text;
       expected.caption = u8("Найденные файлы: %1 из %2, не прочитано %3")
                              .arg(matched)
@@ -555,8 +567,17 @@ void DialogSearchTest::criteriaComeFromTheWidgets() {
     widget<QTabWidget>("tabWidget")->setCurrentIndex(c.tab);
     c.set(m_dialog.get());
     search(c.tab, tree.root());
-    const QString want = c.matches ? tree.path("system.vxp") + u8("\n") : QString();
-    QVERIFY2(state(c.tab).text == want, (QByteArray(c.name) + ": box shows " + state(c.tab).text.toUtf8()).constData());
+    const QString shown = state(c.tab).text;
+    const QByteArray why = QByteArray(c.name) + ": box shows " + shown.toUtf8();
+    if (c.matches) {
+      QVERIFY2(shown == tree.path("system.vxp") + u8("\n"), why.constData());
+    } else {
+      // No match line: the box says so, and names the file only among the
+      // nearest designs, when a range is all it misses.
+      const QString nearest = u8(kNothingFound) + u8(kNearestHeading) + u8("\n") + tree.path("system.vxp") + u8(": ");
+      QVERIFY2(shown == u8(kNothingFound) || (shown.startsWith(nearest) && shown.count(u8("\n")) == 3),
+               why.constData());
+    }
     cleanup();
   }
 }
@@ -606,6 +627,66 @@ void DialogSearchTest::resultBoxOnlyAppends() {
               QByteArray::number(c.lengthBefore - 1))
                  .constData());
   }
+}
+
+// A photographic search that nothing matches lists the five designs that
+// come nearest, nearest first, each as the command line's --closest writes
+// it; designs a condition excludes are not among them.
+void DialogSearchTest::nearestDesignsWhenNothingMatches() {
+  static const std::vector<vxpexamples::ExampleFile> examples = vxpexamples::exampleFiles();
+  vxpfixture::VxpProject cooke;
+  for (const auto& e : examples)
+    if (e.path == "lenses/cooke-triplet-f50.vxp") cooke = e.project;
+  // The triplet's f' of about 50 mm with stops of other sizes: F-numbers
+  // from about 3.4 to 6, each outside 2.5 to 3.2 by more than the last.
+  ScratchTree tree;
+  QVERIFY(tree.valid());
+  const std::pair<const char*, double> stops[] = {{"k5.vxp", 5.0}, {"k3.4.vxp", 3.4}, {"s/k6.vxp", 6.0},
+                                                  {"s/k4.vxp", 4.0}, {"k3.6.vxp", 3.6}, {"k4.5.vxp", 4.5}};
+  for (const auto& [name, k] : stops) {
+    vxpfixture::VxpProject p = cooke;
+    p.apertureValue = 50.0 / (2.0 * k);
+    const std::vector<unsigned char> b = vxpfixture::writeVxp(p);
+    tree.addFile(name, std::string(b.begin(), b.end()));
+  }
+  tree.addFile("scope.vxp", bytesOf(Kind::Telescope));
+
+  widget<QGroupBox>("m_QFrame_Photo_F_Number")->setChecked(true);
+  widget<QLineEdit>("m_QEdit_Min_Photo_F_Number")->setText(u8("2.5"));
+  widget<QLineEdit>("m_QEdit_Max_Photo_F_Number")->setText(u8("3.2"));
+  search(2, tree.root());
+
+  const QStringList lines = state(2).text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 7);
+  QCOMPARE(lines.at(0) + u8("\n"), u8(kNothingFound));
+  QCOMPARE(lines.at(1), u8(kNearestHeading));
+  const char* const nearestFirst[] = {"k3.4.vxp", "k3.6.vxp", "s/k4.vxp", "k4.5.vxp", "k5.vxp"};
+  const double intended[] = {3.4, 3.6, 4.0, 4.5, 5.0};
+  for (int i = 0; i < 5; ++i) {
+    const QString& line = lines.at(2 + i);
+    const QByteArray why = "line " + QByteArray::number(i) + ": " + line.toUtf8();
+    const QString prefix = tree.path(nearestFirst[i]) + u8(": ");
+    QVERIFY2(line.startsWith(prefix), why.constData());
+    // "DISTANCE: f-number K outside 2.5:3.2", the distance (K - 3.2) / 0.7.
+    const QStringList parts = line.mid(prefix.size()).split(u8(": "));
+    QCOMPARE(parts.size(), 2);
+    const QStringList words = parts.at(1).split(QLatin1Char(' '));
+    QVERIFY2(words.size() == 4 && words.at(0) == u8("f-number") && words.at(3) == u8("2.5:3.2"), why.constData());
+    const double k = words.at(1).toDouble();
+    QVERIFY2(std::abs(k - intended[i]) < 0.01, why.constData());
+    QVERIFY2(std::abs(parts.at(0).toDouble() - (k - 3.2) / 0.7) < 5e-4 * (k - 3.2) / 0.7, why.constData());
+  }
+  // The designs' lines stand for their files, as found lines do; the two
+  // lines above them for none.
+  const QTextDocument* document = widget<QPlainTextEdit>(kBoxes[2])->document();
+  QVERIFY(resultLinkOf(document->findBlockByNumber(0)) == nullptr);
+  QVERIFY(resultLinkOf(document->findBlockByNumber(1)) == nullptr);
+  for (int i = 0; i < 5; ++i) {
+    const ResultLink* link = resultLinkOf(document->findBlockByNumber(2 + i));
+    QVERIFY2(link && QDir::cleanPath(link->path) == tree.path(nearestFirst[i]) && link->message.isEmpty(),
+             nearestFirst[i]);
+  }
+  QCOMPARE(widget<QLabel>(kCaptions[2])->text(), u8("Найденные файлы: 0 из 7, не прочитано 0"));
 }
 
 QTEST_MAIN(DialogSearchTest)
