@@ -64,46 +64,54 @@ void unmark(QLineEdit* field) {
 }  // namespace
 
 std::vector<RangeGroup> rangeGroups(const DQOSConverterUi& ui, int tab) {
-  using R = BoundRule;
+  using search::rangeBounds;
+  using A = search::AdvancedCriteria;
+  using T = search::TelescopeCriteria;
+  using P = search::PhotoCriteria;
+  using M = search::MicroCriteria;
   switch (tab) {
     case 0:
       return {
-          {ui.m_QFrame_Back_Focus, ui.m_QEdit_Min_Back_Focus, ui.m_QEdit_Max_Back_Focus, R::Optional},
-          {ui.m_QFrame_Size_Object, ui.m_QEdit_Min_Size_Object, ui.m_QEdit_Max_Size_Object, R::Optional},
+          {ui.m_QFrame_Back_Focus, ui.m_QEdit_Min_Back_Focus, ui.m_QEdit_Max_Back_Focus, rangeBounds(&A::backFocus)},
+          {ui.m_QFrame_Size_Object, ui.m_QEdit_Min_Size_Object, ui.m_QEdit_Max_Size_Object,
+           rangeBounds(&A::objectSize)},
           {ui.m_QFrame_Front_Segment_Object, ui.m_QEdit_Min_Front_Segment_Object, ui.m_QEdit_Max_Front_Segment_Object,
-           R::Both},
-          {ui.m_QFrame_Size_Image, ui.m_QEdit_Min_Size_Image, ui.m_QEdit_Max_Size_Image, R::Both},
+           rangeBounds(&A::frontSegment)},
+          {ui.m_QFrame_Size_Image, ui.m_QEdit_Min_Size_Image, ui.m_QEdit_Max_Size_Image, rangeBounds(&A::imageSize)},
           {ui.m_QFrame_Rear_Segment_Image, ui.m_QEdit_Min_Size__Rear_Segment_Image,
-           ui.m_QEdit_Max_Size__Rear_Segment_Image, R::Both},
-          {ui.m_QFrame_Aperture, ui.m_QEdit_Min_Aperture, ui.m_QEdit_Max_Aperture, R::Both},
-          {ui.m_QFrame_Lenght, ui.m_QEdit_Min_Lenght, ui.m_QEdit_Max_Lenght, R::Both},
-          {ui.m_QFrame_Lenses, ui.m_QEdit_Min_Lenses, ui.m_QEdit_Max_Lenses, R::Both},
-          {ui.m_QFrame_Wave, ui.m_QEdit_Min_Wave, ui.m_QEdit_Max_Wave, R::Both},
-          {ui.m_QFrame_Magnification, ui.m_QEdit_Min_Magnification, ui.m_QEdit_Max_Magnification, R::Optional},
+           ui.m_QEdit_Max_Size__Rear_Segment_Image, rangeBounds(&A::backSegment)},
+          {ui.m_QFrame_Aperture, ui.m_QEdit_Min_Aperture, ui.m_QEdit_Max_Aperture, rangeBounds(&A::aperture)},
+          {ui.m_QFrame_Lenght, ui.m_QEdit_Min_Lenght, ui.m_QEdit_Max_Lenght, rangeBounds(&A::length)},
+          {ui.m_QFrame_Lenses, ui.m_QEdit_Min_Lenses, ui.m_QEdit_Max_Lenses, rangeBounds(&A::lenses)},
+          {ui.m_QFrame_Wave, ui.m_QEdit_Min_Wave, ui.m_QEdit_Max_Wave, rangeBounds(&A::wavelengths)},
+          {ui.m_QFrame_Magnification, ui.m_QEdit_Min_Magnification, ui.m_QEdit_Max_Magnification,
+           rangeBounds(&A::magnification)},
       };
     case 1:
       return {
           {ui.m_QFrame_Telescop_Visible_Magnification, ui.m_QEdit_Min_Size_Visible_Magnification,
-           ui.m_QEdit_Max_Size_Visible_Magnification, R::Optional},
+           ui.m_QEdit_Max_Size_Visible_Magnification, rangeBounds(&T::magnification)},
           {ui.m_QFrame_Telescop_Diam_Input_Pupil, ui.m_QEdit_Min_Size_Telescop_Diam_Input_Pupil,
-           ui.m_QEdit_Max_Size_Telescop_Diam_Input_Pupil, R::Optional},
+           ui.m_QEdit_Max_Size_Telescop_Diam_Input_Pupil, rangeBounds(&T::pupil)},
           {ui.m_QFrame_Telescop_Sight, ui.m_QEdit_Min_Size_Telescop_Sight, ui.m_QEdit_Max_Size_Telescop_Sight,
-           R::Optional},
+           rangeBounds(&T::field)},
       };
     case 2:
       return {
           {ui.m_QFrame_Photo_Back_Focus, ui.m_QEdit_Min_Front_Photo_Back_Focus, ui.m_QEdit_Max_Photo_Back_Focus,
-           R::Optional},
-          {ui.m_QFrame_Photo_F_Number, ui.m_QEdit_Min_Photo_F_Number, ui.m_QEdit_Max_Photo_F_Number, R::BothNonZero},
-          {ui.m_QFrame_Photo_Sight, ui.m_QEdit_Min_Size_Photo_Sight, ui.m_QEdit_Max_Size_Photo_Sight, R::Optional},
+           rangeBounds(&P::backFocus)},
+          {ui.m_QFrame_Photo_F_Number, ui.m_QEdit_Min_Photo_F_Number, ui.m_QEdit_Max_Photo_F_Number,
+           rangeBounds(&P::fNumber)},
+          {ui.m_QFrame_Photo_Sight, ui.m_QEdit_Min_Size_Photo_Sight, ui.m_QEdit_Max_Size_Photo_Sight,
+           rangeBounds(&P::field)},
       };
     case 3:
       return {
           {ui.m_QFrame_Micr_Line_Magnification, ui.m_QEdit_Min_Micr_Line_Magnification,
-           ui.m_QEdit_Max_Micr_Line_Magnification, R::Optional},
-          {ui.m_QFrame_Micr_Sight, ui.m_QEdit_Min_Micr_Sight, ui.m_QEdit_Max_Micr_Sight, R::Optional},
+           ui.m_QEdit_Max_Micr_Line_Magnification, rangeBounds(&M::magnification)},
+          {ui.m_QFrame_Micr_Sight, ui.m_QEdit_Min_Micr_Sight, ui.m_QEdit_Max_Micr_Sight, rangeBounds(&M::field)},
           {ui.m_QFrame_Micr_Aperture_Before, ui.m_QEdit_Min_Micr_Aperture_Before, ui.m_QEdit_Max_Micr_Aperture_Before,
-           R::Optional},
+           rangeBounds(&M::aperture)},
       };
     default:
       return {};
@@ -145,10 +153,10 @@ QStringList checkRangeGroups(const std::vector<RangeGroup>& groups) {
       if (!side.value.empty && !side.value.number) {
         mark(side.edit, cp1251(kNotNumberTip).arg(side.edit->text().trimmed()));
         lines << cp1251(kNotNumberLine).arg(title, cp1251(side.name), side.edit->text().trimmed());
-      } else if (side.value.empty && g.rule != BoundRule::Optional) {
+      } else if (side.value.empty && g.rule != search::RangeBounds::Optional) {
         mark(side.edit, cp1251(kEmptyTip));
         lines << cp1251(kEmptyLine).arg(title, cp1251(side.name));
-      } else if (side.value.number && side.value.value == 0.0 && g.rule == BoundRule::BothNonZero) {
+      } else if (side.value.number && side.value.value == 0.0 && g.rule == search::RangeBounds::BothNonZero) {
         mark(side.edit, cp1251(kZeroTip));
         lines << cp1251(kZeroLine).arg(title, cp1251(side.name));
       }

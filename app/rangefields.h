@@ -10,22 +10,17 @@
 
 #include <vector>
 
+#include "search/rangebounds.h"
+
 class DQOSConverterUi;
 class QGroupBox;
 class QLineEdit;
-
-// What a group's criterion makes of its two bounds.
-enum class BoundRule {
-  Optional,     // an empty field sets no bound
-  Both,         // both always apply, an empty one as 0: both must be filled
-  BothNonZero,  // as Both, and neither may be 0 (the F-number divides by them)
-};
 
 struct RangeGroup {
   QGroupBox* group;
   QLineEdit* min;  // "от"
   QLineEdit* max;  // "до"
-  BoundRule rule;
+  search::RangeBounds rule;  // of the group's criterion
 };
 
 // The groups with a range on tab 0 to 3.

@@ -28,30 +28,29 @@ const TabOptionTable<AdvancedCriteria>& advancedTab() {
       "depend on the kinds of object and image (near: at a finite distance,\n"
       "far: at infinity) are said below.",
       {
-          alsoNamed(rangeOption("focal-length", kFocalLengthHelp, &AdvancedCriteria::backFocus, Bounds::Optional),
+          alsoNamed(rangeOption("focal-length", kFocalLengthHelp, &AdvancedCriteria::backFocus),
                     "back-focus"),
           kindOption("object", "the object's kind", &AdvancedCriteria::object, kNearFar),
           rangeOption("object-size",
                       "object size Y, signed: mm when near, the half field angle in\n"
                       "degrees when far",
-                      &AdvancedCriteria::objectSize, Bounds::Optional),
+                      &AdvancedCriteria::objectSize),
           rangeOption("front-segment",
                       "front segment S, the object's position from the first surface\n"
                       "as the file holds it (mm when near), signed",
-                      &AdvancedCriteria::frontSegment, Bounds::Both),
+                      &AdvancedCriteria::frontSegment),
           kindOption("image", "the image's kind", &AdvancedCriteria::image, kNearFar),
           rangeOption("image-size",
                       "image size Y': mm when near, the half field angle in degrees\n"
                       "when far",
-                      &AdvancedCriteria::imageSize, Bounds::Both),
+                      &AdvancedCriteria::imageSize),
           kindRangeOption("back-segment",
                           "back segment S', mm: surface for an image plane placed from the\n"
                           "last surface, gauss for one placed from the paraxial image;\n"
                           "a system whose image plane is placed the other way fails",
                           &AdvancedCriteria::backSegment,
                           KindWords<BackSegmentFrom>{{"surface", BackSegmentFrom::Surface},
-                                                     {"gauss", BackSegmentFrom::Gauss}},
-                          Bounds::Both),
+                                                     {"gauss", BackSegmentFrom::Gauss}}),
           kindRangeOption("aperture",
                           "diameter: the stop's diameter, mm; back: the image-side aperture,\n"
                           "sin when the image is near, mm when far; front: the object-side\n"
@@ -60,8 +59,7 @@ const TabOptionTable<AdvancedCriteria>& advancedTab() {
                           &AdvancedCriteria::aperture,
                           KindWords<ApertureMode>{{"diameter", ApertureMode::Diameter},
                                                   {"back", ApertureMode::Back},
-                                                  {"front", ApertureMode::Front}},
-                          Bounds::Both),
+                                                  {"front", ApertureMode::Front}}),
           kindOption("stop-position",
                      "where the aperture stop lies: on the first surface, between (an\n"
                      "entrance pupil counts as inside), on the last; needs --aperture",
@@ -87,22 +85,21 @@ const TabOptionTable<AdvancedCriteria>& advancedTab() {
                           "from the first surface to a near image",
                           &AdvancedCriteria::length,
                           KindWords<LengthSpan>{{"surfaces", LengthSpan::ToLastSurface},
-                                                {"image", LengthSpan::ToImage}},
-                          Bounds::Both),
+                                                {"image", LengthSpan::ToImage}}),
           rangeOption("lenses",
                       "number of lenses, the elements of a cemented group counted one\n"
                       "by one",
-                      &AdvancedCriteria::lenses, Bounds::Both),
+                      &AdvancedCriteria::lenses),
           kindOption("mirrors", "yes: every surface reflects; no: no surface reflects", &AdvancedCriteria::mirrors,
                      kYesNo),
           rangeOption("wavelengths",
                       "the system's wavelengths must reach into this range, micrometres",
-                      &AdvancedCriteria::wavelengths, Bounds::Both),
+                      &AdvancedCriteria::wavelengths),
           rangeOption("magnification",
                       "absolute value of the magnification: transverse (object and\n"
                       "image near), front focal length f in mm (object far, image near),\n"
                       "1/f' in 1/mm (object near, image far), angular (both far)",
-                      &AdvancedCriteria::magnification, Bounds::Optional),
+                      &AdvancedCriteria::magnification),
       },
       check,
   };

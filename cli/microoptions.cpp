@@ -12,12 +12,12 @@ const TabOptionTable<MicroCriteria>& microTab() {
       "image at finite distances) that pass every criterion given.",
       {
           rangeOption("magnification", "transverse magnification, signed (an inverted image is negative)",
-                      &MicroCriteria::magnification, Bounds::Optional),
-          rangeOption("field", "full object field 2y, mm", &MicroCriteria::field, Bounds::Optional),
+                      &MicroCriteria::magnification),
+          rangeOption("field", "full object field 2y, mm", &MicroCriteria::field),
           rangeOption("aperture",
                       "front numerical aperture n sin(sigma); systems whose aperture is\n"
                       "not given as a front aperture fail",
-                      &MicroCriteria::aperture, Bounds::Optional),
+                      &MicroCriteria::aperture),
       },
       nullptr,
   };

@@ -11,11 +11,10 @@ const TabOptionTable<PhotoCriteria>& photoTab() {
       "Lists the photographic lenses (object at infinity, image at a finite\n"
       "distance) that pass every criterion given.",
       {
-          alsoNamed(rangeOption("focal-length", kFocalLengthHelp, &PhotoCriteria::backFocus, Bounds::Optional),
+          alsoNamed(rangeOption("focal-length", kFocalLengthHelp, &PhotoCriteria::backFocus),
                     "back-focus"),
-          rangeOption("f-number", "F-number k of 1:k, f' over the entrance pupil diameter", &PhotoCriteria::fNumber,
-                      Bounds::BothNonZero),
-          rangeOption("field", "full field of view 2w, degrees", &PhotoCriteria::field, Bounds::Optional),
+          rangeOption("f-number", "F-number k of 1:k, f' over the entrance pupil diameter", &PhotoCriteria::fNumber),
+          rangeOption("field", "full field of view 2w, degrees", &PhotoCriteria::field),
       },
       nullptr,
   };

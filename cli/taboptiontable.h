@@ -6,7 +6,7 @@
 //
 // An entry is made by the helper for its kind of value (a range, a kind, a
 // kind and a range), which switches the criterion on with all it holds; a
-// range says which bounds its criterion needs.
+// range takes the bounds its criterion needs from search::rangeBounds.
 
 #include "cli/values.h"
 #include "search/criteria.h"
@@ -75,7 +75,8 @@ inline constexpr const char* kFocalLengthHelp =
 // --NAME MIN:MAX
 template <class Criteria>
 CriterionOption<Criteria> rangeOption(const char* name, const char* help,
-                                      std::optional<search::Range> Criteria::*criterion, Bounds bounds) {
+                                      std::optional<search::Range> Criteria::*criterion) {
+  const Bounds bounds = search::rangeBounds(criterion);
   return {name, QStringLiteral("RANGE"), help, bounds,
           [criterion, bounds](Criteria& c, const QString& option, const QString& value) {
             c.*criterion = parseRange(option, value, bounds);
@@ -96,7 +97,8 @@ CriterionOption<Criteria> kindOption(const char* name, const char* help, std::op
 template <class Criteria, class Kind>
 CriterionOption<Criteria> kindRangeOption(const char* name, const char* help,
                                           std::optional<search::KindRange<Kind>> Criteria::*criterion,
-                                          const KindWords<Kind>& words, Bounds bounds) {
+                                          const KindWords<Kind>& words) {
+  const Bounds bounds = search::rangeBounds(criterion);
   return {name, words.words().join(QLatin1Char('|')) + QStringLiteral(":RANGE"), help, bounds,
           [criterion, words, bounds](Criteria& c, const QString& option, const QString& value) {
             const ChoiceAndRange cr = parseChoiceRange(option, value, words.words(), bounds);

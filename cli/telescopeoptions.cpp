@@ -13,11 +13,11 @@ const TabOptionTable<TelescopeCriteria>& telescopeTab() {
       "every criterion given.",
       {
           rangeOption("magnification", "angular magnification, signed (times)",
-                      &TelescopeCriteria::magnification, Bounds::Optional),
+                      &TelescopeCriteria::magnification),
           rangeOption("pupil",
                       "entrance pupil diameter D, mm; tested only when the aperture is\n"
                       "given as a front aperture, any other system passes",
-                      &TelescopeCriteria::pupil, Bounds::Optional),
+                      &TelescopeCriteria::pupil),
           kindOption("type",
                      "mirror: every surface but the stop's reflects; catadioptric:\n"
                      "mirrors and refracting surfaces; lens: not mirrors only",
@@ -25,7 +25,7 @@ const TabOptionTable<TelescopeCriteria>& telescopeTab() {
                      KindWords<TelescopeType>{{"mirror", TelescopeType::Mirror},
                                               {"catadioptric", TelescopeType::MirrorLens},
                                               {"lens", TelescopeType::Lens}}),
-          rangeOption("field", "full field of view 2w, degrees", &TelescopeCriteria::field, Bounds::Optional),
+          rangeOption("field", "full field of view 2w, degrees", &TelescopeCriteria::field),
       },
       nullptr,
   };

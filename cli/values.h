@@ -3,6 +3,7 @@
 // Each parser names the option in the message of the UsageError it throws.
 
 #include "search/criteria.h"
+#include "search/rangebounds.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,18 +15,8 @@ namespace cli {
 double parseNumber(const QString& option, const QString& text);
 
 // What a criterion makes of the sides of its range, and so which ranges its
-// option takes. Every criterion rejects a MIN above its MAX, which nothing
-// passes.
-enum class Bounds {
-  // An empty side sets no bound.
-  Optional,
-  // Both sides always apply, an empty one as a bound of 0: both must be
-  // given.
-  Both,
-  // As Both, and neither may be 0: the F-number's bounds are divisors, and
-  // a 0 rejects every system.
-  BothNonZero,
-};
+// option takes; search::rangeBounds says it for each criterion.
+using Bounds = search::RangeBounds;
 
 // MIN:MAX with exactly one ':'. Either side may be empty and then gives an
 // empty bound, as an empty field of the dialog does, where `bounds` allows
