@@ -2,13 +2,18 @@
 
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace clitest {
@@ -16,22 +21,72 @@ namespace {
 
 constexpr int kTimeoutMs = 120000;
 
-// Reads fd to its end (EIO on a pseudo-terminal master once the other side
-// has closed counts as the end).
-QByteArray readAll(int fd) {
-  QByteArray data;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      data.append(buffer, n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
+using Clock = std::chrono::steady_clock;
+
+// What is left of the time a run may take, in ms, 0 once it is over.
+int msLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A program that did not end in time has been killed; the test that ran it
+// fails, instead of a hang stalling the whole suite.
+void reportTimeout(const std::string& command) {
+  ADD_FAILURE() << "vxpsearch did not finish within " << kTimeoutMs / 1000 << " s and was killed: " << command;
+}
+
+void failTimedOut(pid_t pid, const std::vector<std::string>& args) {
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  std::string command;
+  for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
+  reportTimeout(command);
+}
+
+// Reads both descriptors to their end at once, so that neither can fill up
+// and stall the program (EIO on a pseudo-terminal master once the other side
+// has closed counts as the end), then takes the program's exit status. The
+// exit code is -1 when it did not exit by itself, or not before the
+// deadline (then it was killed and the test fails).
+int collect(pid_t pid, int out, int err, ProgramRun& run, const std::vector<std::string>& args) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  QByteArray* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    const int ready = poll(fds, 2, msLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) {
+      failTimedOut(pid, args);
+      return -1;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, n);
+      } else if (!(n < 0 && errno == EINTR)) {
+        fds[i].fd = -1;  // poll ignores it from now on
+        --open;
+      }
     }
   }
-  return data;
+  // The outputs are closed; the program may still be running.
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (msLeft(deadline) == 0) {
+      failTimedOut(pid, args);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<char*> argvOf(std::vector<std::string>& args) {
@@ -39,13 +94,6 @@ std::vector<char*> argvOf(std::vector<std::string>& args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return argv;
-}
-
-int waitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -73,27 +121,9 @@ ProgramRun runProgramBytes(const std::vector<std::string>& arguments) {
   }
   close(outPipe[1]);
   close(errPipe[1]);
-  // Both pipes at once, so that neither can fill up and stall the program.
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  QByteArray* sinks[2] = {&run.out, &run.err};
-  int open = pid > 0 ? 2 : 0;
-  while (open > 0) {
-    if (poll(fds, 2, kTimeoutMs) <= 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, n);
-      } else if (!(n < 0 && errno == EINTR)) {
-        fds[i].fd = -1;  // poll ignores it from now on
-        --open;
-      }
-    }
-  }
+  if (pid > 0) run.exitCode = collect(pid, outPipe[0], errPipe[0], run, args);
   close(outPipe[0]);
   close(errPipe[0]);
-  if (pid > 0) run.exitCode = waitFor(pid);
   return run;
 }
 
@@ -106,6 +136,7 @@ ProgramRun runProgram(const QStringList& arguments) {
   if (!process.waitForFinished(kTimeoutMs)) {
     process.kill();
     process.waitForFinished();
+    reportTimeout(arguments.join(QLatin1Char(' ')).toStdString());
     return run;
   }
   run.out = process.readAllStandardOutput();
@@ -147,12 +178,8 @@ ProgramRun runProgramWithTerminal(const QStringList& arguments) {
     close(master);
     return run;
   }
-  // The output is small: read standard output to its end first, then what
-  // the terminal holds.
-  run.out = readAll(outPipe[0]);
+  run.exitCode = collect(pid, outPipe[0], master, run, args);
   close(outPipe[0]);
-  run.exitCode = waitFor(pid);
-  run.err = readAll(master);
   close(master);
   return run;
 }

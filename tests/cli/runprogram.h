@@ -1,6 +1,7 @@
 #pragma once
 // Runs the vxpsearch program built with the tests and collects what it
-// wrote.
+// wrote. Each run has 120 s: a program still running then is killed, and the
+// test that ran it fails with a message naming the command.
 
 #include <QByteArray>
 #include <QString>
