@@ -56,7 +56,7 @@ constexpr const char* kSine = "sin";
 
 }  // namespace
 
-DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSConverterUi) {
+DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(std::make_unique<DQOSConverterUi>()) {
   m_Ui->setupUi(this);
 
   // Made after setupUi, so the layout's own signals reach no slot.
@@ -88,7 +88,6 @@ DQOSConverter::DQOSConverter(QWidget* parent) : QDialog(parent), m_Ui(new DQOSCo
 
 DQOSConverter::~DQOSConverter() {
   m_run.reset();  // stops and joins a run that still writes to the widgets
-  delete m_Ui;
 }
 
 void DQOSConverter::onChooseFolder() {

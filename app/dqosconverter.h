@@ -85,8 +85,9 @@ class DQOSConverter : public QDialog {
   // The criteria of tab 0 to 3 as its widgets hold them now.
   search::Criteria tabCriteria(int tab) const;
 
-  DQOSConverterUi* m_Ui;  // owned; the widgets belong to the dialog
-  QString m_LastFolder;   // start directory of the folder dialog
+  // The widgets' pointers; the widgets themselves belong to the dialog.
+  const std::unique_ptr<DQOSConverterUi> m_Ui;
+  QString m_LastFolder;  // start directory of the folder dialog
   std::unique_ptr<TabRun> m_run;  // the last search; ended before the widgets go
   int m_runTab = -1;
   QString m_runFolder;
