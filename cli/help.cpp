@@ -124,6 +124,10 @@ QString common(const QString& example, const QList<Bounds>& marks) {
                    QStringLiteral("end each line on standard output with a NUL byte instead of a "
                                   "line break, as find -print0, so that any file name can be read "
                                   "back (xargs -0)")) +
+         optionRow(QStringLiteral("--no-index"),
+                   QStringLiteral("read every file; without it the index in the user's cache folder "
+                                  "answers for the files unchanged since they were read")) +
+         optionRow(QStringLiteral("--index FILE"), QStringLiteral("the index in FILE instead")) +
          optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
          QStringLiteral(
              "\n"
@@ -148,7 +152,8 @@ QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example) 
   const QString command = QLatin1String(tab.command);
   QString out = QStringLiteral("usage: vxpsearch ") + command +
                 QStringLiteral(" [--jobs N] [--explain] [--stats] [-0] [--format FORMAT]\n"
-                              "       [--sort KEY [--reverse]] [--closest N] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
+                              "       [--sort KEY [--reverse]] [--closest N]\n"
+                              "       [--no-index | --index FILE] [CRITERIA] FOLDER\n\n") + QString::fromUtf8(tab.about) +
                 QStringLiteral("\n\ncriteria:\n");
   QList<Bounds> marks;
   for (const CriterionOption<Criteria>& o : tab.options) {
@@ -182,6 +187,7 @@ QString programHelp() {
   out += row(telescopeTab().command, telescopeTab().summary);
   out += row(photoTab().command, photoTab().summary);
   out += row(microTab().command, microTab().summary);
+  out += row("index", "builds or brings up to date the index of folders");
   out += row("describe", "the first-order characteristics of project files");
   out += row("draw", "a side view of one project file as an SVG picture");
   return out + QStringLiteral(
@@ -205,6 +211,33 @@ QString searchHelp(Tab tab) {
       return searchHelpFor(microTab(), "--magnification=-40:-10 --aperture 0.25: archive/");
   }
   return {};
+}
+
+QString indexHelp() {
+  return QStringLiteral(
+             "usage: vxpsearch index [--jobs N] [--index FILE] FOLDER...\n"
+             "\n"
+             "Reads every project file below each FOLDER that changed since the index last\n"
+             "saw it, keeps its characteristics in the index, drops the files that are gone\n"
+             "and prints for each FOLDER how many files were read, how many were unchanged\n"
+             "(reused) and how many were dropped. The searches use the same index, so that\n"
+             "they read only what changed. A file is taken as unchanged only when its\n"
+             "device, inode, size and modification and change times are those the index\n"
+             "saw, and it was not changed within two seconds of being read.\n"
+             "\n"
+             "The index is $XDG_CACHE_HOME/vxpsearch/index.sqlite (or\n"
+             "~/.cache/vxpsearch/index.sqlite), never inside a searched folder.\n"
+             "\n"
+             "options:\n") +
+         optionRow(QStringLiteral("--jobs N"),
+                   QStringLiteral("files read at once (default: %1, the hardware threads)")
+                       .arg(QThread::idealThreadCount())) +
+         optionRow(QStringLiteral("--index FILE"), QStringLiteral("the index in FILE instead")) +
+         optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
+         QStringLiteral(
+             "\n"
+             "exit status: 0 when the index was brought up to date, 1 when it could not be\n"
+             "written, 2 on a usage error.\n");
 }
 
 QString describeHelp() {

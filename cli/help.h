@@ -9,6 +9,7 @@ namespace cli {
 
 QString programHelp();
 QString searchHelp(Tab tab);
+QString indexHelp();
 QString describeHelp();
 QString versionText();
 

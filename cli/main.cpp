@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
         return 0;
       case cli::CommandLine::Action::Search:
         return cli::runSearch(command.search);
+      case cli::CommandLine::Action::Index:
+        return cli::runIndex(command.index);
       case cli::CommandLine::Action::Describe:
         return cli::runDescribe(command.describe);
       case cli::CommandLine::Action::Draw:

@@ -6,6 +6,7 @@
 #include "cli/usageerror.h"
 #include "cli/values.h"
 #include "run/description.h"
+#include "run/localpath.h"
 
 #include <utility>
 
@@ -127,6 +128,26 @@ const CriterionOption<Criteria>* findOption(const TabOptionTable<Criteria>& tab,
   return nullptr;
 }
 
+// --no-index and --index FILE, the options that choose the index. True when
+// o was one of them.
+bool parseIndexOption(const LongOption& o, ArgumentWalk& walk, bool allowOff, run::IndexChoice& choice) {
+  const bool off = o.name == QLatin1String("no-index");
+  if (!(off && allowOff) && o.name != QLatin1String("index")) return false;
+  if (choice.use != run::IndexChoice::Use::Default) {
+    throw UsageError(QStringLiteral("--index and --no-index: give at most one, once"));
+  }
+  if (off) {
+    walk.noValue(o);
+    choice.use = run::IndexChoice::Use::Off;
+    return true;
+  }
+  const QString file = walk.valueOf(o);
+  if (file.isEmpty()) throw UsageError(QStringLiteral("--index: empty FILE"));
+  choice.use = run::IndexChoice::Use::File;
+  choice.file = run::toLocalPath(file);
+  return true;
+}
+
 // Parses [--jobs N] [--explain] [-0] [CRITERIA] FOLDER into `out`.
 template <class Criteria>
 void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args, CommandLine& out) {
@@ -183,6 +204,7 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
       out.search.closest = parseCount(QStringLiteral("--closest"), walk.valueOf(o), kMaxClosest);
       continue;
     }
+    if (parseIndexOption(o, walk, true, out.search.index)) continue;
     const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
     if (!criterion) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
     criterion->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
@@ -195,6 +217,43 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
   checkClosest(out.search);
   out.search.criteria = criteria;
   out.search.folder = operands.first();
+}
+
+void parseIndex(const QStringList& args, CommandLine& out) {
+  const QString command = QStringLiteral("index");
+  out.action = CommandLine::Action::Index;
+  ArgumentWalk walk(command, args);
+  while (!walk.atEnd()) {
+    const QString& arg = walk.next();
+    if (walk.optionsEnded() || !isOption(arg)) {
+      out.index.folders.append(arg);
+      continue;
+    }
+    if (arg == QLatin1String("--")) {
+      walk.endOptions();
+      continue;
+    }
+    if (arg == QLatin1String("-h")) {
+      out.action = CommandLine::Action::Help;
+      out.helpText = indexHelp();
+      return;
+    }
+    if (!arg.startsWith(QLatin1String("--"))) walk.unknown(arg);
+    const LongOption o = splitLongOption(arg);
+    if (o.name == QLatin1String("help")) {
+      walk.noValue(o);
+      out.action = CommandLine::Action::Help;
+      out.helpText = indexHelp();
+      return;
+    }
+    if (o.name == QLatin1String("jobs")) {
+      out.index.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
+      continue;
+    }
+    if (parseIndexOption(o, walk, false, out.index.index)) continue;
+    walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
+  }
+  if (out.index.folders.isEmpty()) throw UsageError(command + QStringLiteral(": missing FOLDER"));
 }
 
 void parseDescribe(const QStringList& args, CommandLine& out) {
@@ -264,6 +323,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parseSearch(photoTab(), Tab::Photo, rest, out);
   } else if (command == QLatin1String(microTab().command)) {
     parseSearch(microTab(), Tab::Micro, rest, out);
+  } else if (command == QLatin1String("index")) {
+    parseIndex(rest, out);
   } else if (command == QLatin1String("describe")) {
     parseDescribe(rest, out);
   } else if (command == QLatin1String("draw")) {

@@ -3,12 +3,14 @@
 //
 //   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [-0]
 //             [--format FORMAT] [--sort KEY [--reverse]] [--closest N]
-//             [CRITERIA] FOLDER
+//             [--no-index | --index FILE] [CRITERIA] FOLDER
+//   vxpsearch index [--jobs N] [--index FILE] FOLDER...
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
 //   vxpsearch --help | --version | COMMAND --help
 
 #include "cli/drawcommand.h"
+#include "run/indexchoice.h"
 #include "search/tabcriteria.h"
 
 #include <QString>
@@ -48,6 +50,14 @@ struct SearchOptions {
   // --closest N: the N tested files nearest to the criteria (search::distance),
   // nearest first, instead of the matches; 0 for the plain search.
   int closest = 0;
+  run::IndexChoice index;  // the user's cache unless --no-index or --index FILE
+};
+
+// vxpsearch index: builds or brings up to date the index of each folder.
+struct IndexOptions {
+  QStringList folders;
+  int jobs = 0;
+  run::IndexChoice index;
 };
 
 // The most files --closest keeps, all held until the search ends.
@@ -59,9 +69,10 @@ struct DescribeOptions {
 };
 
 struct CommandLine {
-  enum class Action { Search, Describe, Draw, Help, Version };
+  enum class Action { Search, Index, Describe, Draw, Help, Version };
   Action action = Action::Help;
   SearchOptions search;
+  IndexOptions index;
   DescribeOptions describe;
   DrawOptions draw;
   QString helpText;  // for Help: the text to print

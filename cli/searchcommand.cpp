@@ -25,7 +25,7 @@ namespace cli {
 run::SystemTest systemTest(const SearchOptions& options) {
   // The criteria are copied into the test: the workers of a parallel run
   // share it and must see a record nobody changes.
-  return [c = options.criteria](const vexa::OSystem& s) { return search::explain(c, s); };
+  return [c = options.criteria](const search::Facts& s) { return search::explain(c, s); };
 }
 
 namespace {
@@ -33,9 +33,9 @@ namespace {
 // The test of the options' tab, which also keeps the characteristics of
 // each tested system when the format or the order needs them.
 run::NotingTest notingTest(const SearchOptions& options, bool describe) {
-  return [test = systemTest(options), describe](const vexa::OSystem& s, std::any& notes) {
+  return [test = systemTest(options), describe](const search::Facts& s, std::any& notes) {
     const search::Verdict verdict = test(s);
-    if (describe) notes = run::describeSystem(QString(), s);
+    if (describe) notes = run::describeFacts(QString(), s);
     return verdict;
   };
 }
@@ -46,17 +46,21 @@ std::string_view view(const QByteArray& bytes) {
 
 }  // namespace
 
-int runSearch(const SearchOptions& options) {
+void requireFolder(const QString& folder) {
   // By the file system's own bytes: QFileInfo would not find a name that
   // is not UTF-8.
   std::error_code error;
-  const auto status = std::filesystem::status(run::toLocalPath(options.folder), error);
+  const auto status = std::filesystem::status(run::toLocalPath(folder), error);
   if (!std::filesystem::exists(status)) {
-    throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("': no such folder"));
+    throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("': no such folder"));
   }
   if (!std::filesystem::is_directory(status)) {
-    throw UsageError(QLatin1Char('\'') + options.folder + QStringLiteral("' is not a folder"));
+    throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("' is not a folder"));
   }
+}
+
+int runSearch(const SearchOptions& options) {
+  requireFolder(options.folder);
 
   const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
 
@@ -86,7 +90,7 @@ int runSearch(const SearchOptions& options) {
           stats.count(result);
           progress.update(index + 1);
         },
-        [&](int count) { progress.setTotal(count); });
+        [&](int count) { progress.setTotal(count); }, nullptr, options.index);
     if (closest) {
       for (const QByteArray& record : closest->records()) order.add(std::nullopt, record);
     }

@@ -1,20 +1,21 @@
 # Fails when a file includes a header of a layer it must not see. The
-# layers, lowest first: geom, vexa, io, search, draw (plain C++), then run
+# layers, lowest first: geom, vexa, io, search, draw, index (plain C++), then run
 # (Qt Core), then the two front ends, app and cli, which see everything
 # below them and never each other. A header of the tree is included by its
 # path from the top ("search/match.h"); the dialog's own headers are
 # included by name alone.
 # Usage: cmake -DROOT=<source dir> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
-set(layers geom vexa io search draw run app cli)
+set(layers geom vexa io search draw index run app cli)
 set(sees_geom geom)
 set(sees_vexa geom vexa)
 set(sees_io geom vexa io)
 set(sees_search geom vexa io search)
 set(sees_draw geom vexa io search draw)
-set(sees_run geom vexa io search draw run)
-set(sees_app geom vexa io search draw run app)
-set(sees_cli geom vexa io search draw run cli)
+set(sees_index geom vexa io search index)
+set(sees_run geom vexa io search draw index run)
+set(sees_app geom vexa io search draw index run app)
+set(sees_cli geom vexa io search draw index run cli)
 
 file(GLOB app_headers RELATIVE "${ROOT}/app" "${ROOT}/app/*.h")
 

@@ -2,7 +2,7 @@
 # optics model, the reader and the search stay usable without Qt.
 # Usage: cmake -DROOT=<source dir> -P CheckNoQt.cmake
 set(offenders "")
-foreach(layer geom vexa io search draw)
+foreach(layer geom vexa io search draw index)
   file(GLOB_RECURSE sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")

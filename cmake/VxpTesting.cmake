@@ -14,7 +14,10 @@ function(vxp_add_test)
     set(T_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${VXP_SANITIZER_ENV};${T_ENVIRONMENT}")
+  # Searches keep an index in the user's cache folder: each test gets a
+  # cache folder of its own, never the real one.
+  set(cache "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache/${T_NAME}")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${VXP_SANITIZER_ENV};${cache};${T_ENVIRONMENT}")
 endfunction()
 
 # vxp_add_gtest(name source... LIBS lib...): one GoogleTest executable, one CTest entry.

@@ -69,9 +69,13 @@ FileDescription describeFile(const QString& path) {
 }
 
 FileDescription describeSystem(const QString& path, const vexa::OSystem& system) {
+  return describeFacts(path, search::computeFacts(system));
+}
+
+FileDescription describeFacts(const QString& path, const search::Facts& facts) {
   FileDescription d;
   d.path = path;
-  gather(search::computeFacts(system), d);
+  gather(facts, d);
   d.loaded = true;
   return d;
 }

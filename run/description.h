@@ -4,6 +4,7 @@
 // criteria look at, gathered once and written either as aligned text or as
 // JSON. Here, below both front ends, so that both show the same text.
 
+#include "search/facts.h"
 #include "search/paraxial.h"
 #include "search/systemfacts.h"
 
@@ -67,6 +68,9 @@ FileDescription describeFile(const QString& path);
 
 // The description of a system loaded from path.
 FileDescription describeSystem(const QString& path, const vexa::OSystem& system);
+// The same from the facts of a loaded system, as the search and the index
+// keep them.
+FileDescription describeFacts(const QString& path, const search::Facts& facts);
 
 // Aligned "label  value" lines, one block per file, blocks separated by an
 // empty line.

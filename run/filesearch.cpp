@@ -14,6 +14,7 @@
 #include "io/projectreader.h"
 #include "run/cp1251.h"
 #include "run/filescan.h"
+#include "run/indexsession.h"
 #include "run/loadsystem.h"
 #include "search/systemfacts.h"
 #include "vexa/osystem.h"
@@ -77,10 +78,11 @@ public:
   }
 
   // The files below folder, listed by the workers as they go.
-  ParallelRun(const QString& folder, const NotingTest& test, int workers)
+  ParallelRun(const QString& folder, const NotingTest& test, int workers, IndexSession* session)
       : m_files(nullptr),
         m_scan(folder),
         m_test(test),
+        m_session(session),
         m_window(workers * kWindowPerWorker),
         m_foldersAhead(workers * kFoldersAheadPerWorker),
         m_slots(static_cast<std::size_t>(m_window)) {
@@ -303,7 +305,7 @@ private:
       for (QString& path : paths) {
         Slot slot;
         try {
-          slot.result = testFile(reader, path, m_test);
+          slot.result = m_session ? m_session->searchFile(reader, path, m_test) : testFile(reader, path, m_test);
         } catch (...) {
           slot.error = std::current_exception();
         }
@@ -317,6 +319,7 @@ private:
   const QStringList* const m_files;  // null: the workers fill m_queue from m_scan
   FolderScan m_scan;                 // guarded by m_mutex, but for the folders being listed
   const NotingTest& m_test;
+  IndexSession* const m_session = nullptr;  // observed; none for a list
   const int m_window;
   const int m_foldersAhead;
 
@@ -341,25 +344,38 @@ private:
 
 // A test that keeps no notes; it refers to `test`.
 NotingTest noting(const SystemTest& test) {
-  return [&test](const vexa::OSystem& system, std::any&) { return test(system); };
+  return [&test](const search::Facts& facts, std::any&) { return test(facts); };
 }
 
 FileResult testFile(io::ProjectReader& reader, const QString& path, const NotingTest& test) {
-  FileResult result;
+  return resultOf(path, loadFile(reader, path), test);
+}
+
+}  // namespace
+
+LoadedFile loadFile(io::ProjectReader& reader, const QString& path) {
+  LoadedFile loaded;
   vexa::OSystem system;
-  if (const std::optional<QString> message = loadSystem(reader, system, path)) {
+  loaded.message = loadSystem(reader, system, path);
+  if (!loaded.message) loaded.facts = search::computeFacts(system);
+  return loaded;
+}
+
+FileResult resultOf(const QString& path, const LoadedFile& loaded, const NotingTest& test) {
+  FileResult result;
+  if (loaded.message) {
     result.outcome = FileOutcome::Failed;
     result.verdict.matched = false;
-    result.line = *message;
+    result.line = *loaded.message;
     return result;
   }
   try {
-    if (!search::isCoaxial(system)) {
+    if (!loaded.facts.coaxial) {
       result.outcome = FileOutcome::NotCoaxial;
       result.verdict.matched = false;
       return result;
     }
-    result.verdict = test(system, result.notes);
+    result.verdict = test(loaded.facts, result.notes);
     result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
     result.line = QDir::cleanPath(path);
   } catch (const std::exception& e) {
@@ -371,8 +387,6 @@ FileResult testFile(io::ProjectReader& reader, const QString& path, const Noting
   }
   return result;
 }
-
-}  // namespace
 
 FileResult searchFile(io::ProjectReader& reader, const QString& path, const SystemTest& test) {
   return testFile(reader, path, noting(test));
@@ -394,31 +408,36 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
 
 void searchFolder(const QString& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
-                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
-  searchFolder(folder, noting(test), jobs, onResult, onListed, stop);
+                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
+                  const IndexChoice& index) {
+  searchFolder(folder, noting(test), jobs, onResult, onListed, stop, index);
 }
 
 void searchFolder(const QString& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
-                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
+                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
+                  const IndexChoice& index) {
+  IndexSession session(folder, index);
   if (jobs <= 1) {
     struct Stopped {};  // ends the scan from inside its callback
     io::ProjectReader reader;
-    int index = 0;
+    int count = 0;
     try {
       scanFiles(folder, [&](const QString& path) {
         if (stopRequested(stop)) throw Stopped{};
-        onResult(index, path, testFile(reader, path, test));
-        ++index;
+        onResult(count, path, session.searchFile(reader, path, test));
+        ++count;
       });
     } catch (const Stopped&) {
       return;
     }
-    if (onListed) onListed(index);
-    return;
+    if (onListed) onListed(count);
+  } else {
+    ParallelRun run(folder, test, jobs, &session);
+    run.deliver(onResult, onListed, stop);
   }
-  ParallelRun run(folder, test, jobs);
-  run.deliver(onResult, onListed, stop);
+  // Only a search that went through the whole tree may drop rows.
+  if (!stopRequested(stop)) session.finish();
 }
 
 QString resultLine(const QString& path, const FileResult& result) {

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <any>
 #include <functional>
+#include <optional>
 
+#include "run/indexchoice.h"
+#include "search/facts.h"
 #include "search/match.h"
 
 namespace vexa {
@@ -39,15 +42,27 @@ struct FileResult {
   std::any notes;
 };
 
-// A tab's match test. The parallel run calls it from several threads at
-// once, so it must not change shared state.
-using SystemTest = std::function<search::Verdict(const vexa::OSystem&)>;
+// A tab's match test, on the facts of a loaded system. The parallel run
+// calls it from several threads at once, so it must not change shared state.
+using SystemTest = std::function<search::Verdict(const search::Facts&)>;
 
 // A match test that also keeps in `notes` what its caller wants of the
 // system (the characteristics a report writes, say), made on the worker
 // that holds the system; the file's result carries it. The same rules as
 // for SystemTest.
-using NotingTest = std::function<search::Verdict(const vexa::OSystem&, std::any& notes)>;
+using NotingTest = std::function<search::Verdict(const search::Facts&, std::any& notes)>;
+
+// What loading a file gave: the reader's message (decoded from
+// Windows-1251), or the facts of the loaded system.
+struct LoadedFile {
+  std::optional<QString> message;
+  search::Facts facts;
+};
+LoadedFile loadFile(io::ProjectReader& reader, const QString& path);
+
+// The result of a file from what loading it gave: a decentred system is
+// not tested; a standard exception of the test becomes a Failed result.
+FileResult resultOf(const QString& path, const LoadedFile& loaded, const NotingTest& test);
 
 // Loads path into a new system and, unless it is decentred, tests it.
 // Standard exceptions of the reader and of the test become a Failed result.
@@ -74,14 +89,17 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
 // after (within one file or one folder listing per worker, and a few
 // milliseconds of waiting), having delivered a prefix of the results, and
 // onListed may not have been called.
+//
+// The index the choice names answers for the files it holds unchanged
+// (indexsession.h); the results are the same with it as without it.
 void searchFolder(const QString& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
-                  const std::atomic<bool>* stop = nullptr);
+                  const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
 void searchFolder(const QString& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
-                  const std::atomic<bool>* stop = nullptr);
+                  const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
 
 // The result text of a file at path, as the dialog shows it: its cleaned
 // path for Matched, its cleaned path, ": " and the message for Failed, each

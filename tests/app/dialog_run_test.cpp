@@ -65,7 +65,7 @@ void fillTree(ScratchTree& tree) {
 QString fullText(const QString& folder) {
   QString text;
   run::searchFolder(
-      folder, [](const vexa::OSystem& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
+      folder, [](const search::Facts& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
       [&](int, const QString& path, const run::FileResult& r) { text += run::resultLine(path, r); });
   return text;
 }

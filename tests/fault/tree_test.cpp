@@ -133,7 +133,7 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
         for (int i = 0; i < count; ++i)
             writeFile(QFile::encodeName(files[i]).toStdString(), soundFile(std::to_string(i)));
         const search::AdvancedCriteria none;
-        const run::SystemTest deleteNext = [&](const vexa::OSystem& s) {
+        const run::SystemTest deleteNext = [&](const search::Facts& s) {
             const int next = std::stoi(s.title) + 1;
             if (next < count)
                 ::unlink(QFile::encodeName(files[next]).constData());

@@ -215,7 +215,7 @@ TEST(Examples, SearchingTheFolder) {
     SCOPED_TRACE(c.name);
     std::set<std::string> matched;
     std::multiset<std::string> failed;
-    const run::SystemTest test = [&c](const vexa::OSystem& s) { return search::explain(c.criteria, s); };
+    const run::SystemTest test = [&c](const search::Facts& s) { return search::explain(c.criteria, s); };
     run::searchFiles(files, test, 1, [&](int, const run::FileResult& r) {
       if (r.outcome == run::FileOutcome::Matched) matched.insert(base.relativeFilePath(r.line).toStdString());
       if (r.outcome == run::FileOutcome::Failed) failed.insert(r.line.toStdString());

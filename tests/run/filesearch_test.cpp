@@ -50,7 +50,7 @@ const char* outcomeName(FileOutcome o) {
 }
 
 // Matches the systems whose title starts with "yes".
-search::Verdict titleTest(const vexa::OSystem& system) {
+search::Verdict titleTest(const search::Facts& system) {
   search::Verdict v;
   v.matched = system.title.rfind("yes", 0) == 0;
   if (!v.matched) v.criterion = "title";
@@ -124,7 +124,7 @@ TEST(SearchFile, Outcomes) {
          addProject(t, "lens.vxp", singlet("yes", 100));
          return t.path("lens.vxp");
        },
-       [](const vexa::OSystem&) -> search::Verdict { throw std::runtime_error(vxpfixture::cp1251("сбой теста")); },
+       [](const search::Facts&) -> search::Verdict { throw std::runtime_error(vxpfixture::cp1251("сбой теста")); },
        FileOutcome::Failed, [](const ScratchTree&) { return utf8("сбой теста"); }, true},
       {"Cyrillic folder and file names open",
        [](ScratchTree& t) {
@@ -150,7 +150,7 @@ TEST(SearchFile, Outcomes) {
     ASSERT_TRUE(tree.valid());
     const QString path = c.prepare(tree);
     int calls = 0;
-    const SystemTest counted = [&](const vexa::OSystem& s) {
+    const SystemTest counted = [&](const search::Facts& s) {
       ++calls;
       return c.test(s);
     };
@@ -206,7 +206,7 @@ TEST(SearchFile, WithThePhotoTest) {
   const double f100 = run::testing::singletFocalLength(100);
   search::PhotoCriteria criteria;
   criteria.backFocus = search::Range{f100 - 0.5, f100 + 0.5};
-  const SystemTest photo = [criteria](const vexa::OSystem& s) { return search::explainPhoto(criteria, s); };
+  const SystemTest photo = [criteria](const search::Facts& s) { return search::explainPhoto(criteria, s); };
 
   io::ProjectReader reader;
   const FileResult near = run::searchFile(reader, tree.path("f100.vxp"), photo);
@@ -317,7 +317,7 @@ TEST(SearchFiles, WorkersWaitForDelivery) {
   MixedFolder folder(count);
   ASSERT_TRUE(folder.tree.valid());
   std::atomic<int> tested{0};
-  const SystemTest counting = [&](const vexa::OSystem& s) {
+  const SystemTest counting = [&](const search::Facts& s) {
     ++tested;
     return titleTest(s);
   };
@@ -357,7 +357,7 @@ TEST(SearchFiles, ExceptionsReachTheCaller) {
 
     // Not a standard exception: searchFile lets it through, and so does the
     // parallel run, from its worker to the caller.
-    const SystemTest odd = [](const vexa::OSystem&) -> search::Verdict { throw 42; };
+    const SystemTest odd = [](const search::Facts&) -> search::Verdict { throw 42; };
     EXPECT_THROW(run::searchFiles(folder.files, odd, jobs, [](int, const FileResult&) {}), int)
         << "jobs " << jobs;
   }

@@ -38,7 +38,7 @@ using run::testing::kDamagedBytes;
 using run::testing::singlet;
 
 // Matches the systems whose title starts with "yes".
-search::Verdict titleTest(const vexa::OSystem& system) {
+search::Verdict titleTest(const search::Facts& system) {
   search::Verdict v;
   v.matched = system.title.rfind("yes", 0) == 0;
   if (!v.matched) v.criterion = "title";
@@ -164,7 +164,7 @@ TEST(SearchFolder, NotesComeWithTheirFile) {
   ScratchTree tree;
   ASSERT_TRUE(tree.valid());
   for (int i = 0; i < 200; ++i) addMixed(tree, "f" + std::to_string(i / 10) + "/" + std::to_string(i) + ".vxp", i);
-  const run::NotingTest keepTitle = [](const vexa::OSystem& s, std::any& notes) {
+  const run::NotingTest keepTitle = [](const search::Facts& s, std::any& notes) {
     notes = s.title;
     return titleTest(s);
   };
@@ -221,7 +221,7 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
     // Not a standard exception: searchFile lets it through, and so does the
     // run, from its worker to the caller.
     std::atomic<int> tested{0};
-    const SystemTest odd = [&](const vexa::OSystem&) -> search::Verdict {
+    const SystemTest odd = [&](const search::Facts&) -> search::Verdict {
       if (++tested == 5) throw 42;
       return {};
     };
@@ -272,7 +272,7 @@ TEST(SearchFolder, StopWhileWaitingForResults) {
     SCOPED_TRACE(jobs);
     std::atomic<bool> stop{false};
     std::atomic<int> tested{0};
-    const SystemTest held = [&](const vexa::OSystem& s) {
+    const SystemTest held = [&](const search::Facts& s) {
       if (++tested > 2) {
         while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }

@@ -1,0 +1,116 @@
+#pragma once
+
+// The index of facts: one row per project file, keyed by its real path
+// (indexlocation.h), holding the file's stamp (filestamp.h), when the row was
+// written, and either the facts of the loaded system or the reader's message.
+// A row is only a claim: the search uses it only for a file whose stamp
+// equals the row's and is settled, and reads every other file again.
+//
+// Concurrency: any number of processes may use one database at once (WAL,
+// a busy timeout, small write transactions). In one process, each thread
+// that looks rows up has its own Lookup; rows are handed to store, from any
+// thread, and one writer thread of the index writes them in batches. Every
+// other call is for one thread at a time.
+//
+// Faults: open reports why the database cannot be used. A database of
+// another schema version is emptied and used; a damaged one is moved aside
+// and made anew. A write that fails (a full disk) ends the writing; what was
+// committed stays correct, and flush reports the failure once.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "index/filestamp.h"
+#include "search/facts.h"
+
+namespace fileindex {
+
+class Connection;
+
+struct Row {
+    FileStamp stamp;
+    std::int64_t writtenNs = 0;  // the clock before the file was looked at
+    // The reader's message, as thrown (Windows-1251), for a file that did
+    // not load; empty when it loaded and facts hold its system.
+    std::optional<std::string> message;
+    search::Facts facts;
+};
+
+// The order a listing gives: < 0, 0, > 0 as a comes before, with or after b.
+using KeyOrder = std::function<int(std::string_view a, std::string_view b)>;
+
+class FactIndex {
+public:
+    // The schema this program writes (PRAGMA user_version).
+    static constexpr int schemaVersion = 1;
+
+    // Opens file, creating it and its folder when missing. Empty, with the
+    // reason in problem, when it cannot be used at all; notice tells of a
+    // database rebuilt or opened read-only.
+    static std::unique_ptr<FactIndex> open(const std::string& file, std::string& problem, std::string& notice);
+    ~FactIndex();
+    FactIndex(const FactIndex&) = delete;
+    FactIndex& operator=(const FactIndex&) = delete;
+
+    const std::string& file() const { return m_file; }
+    // Neither file nor folder may be written: rows are read, never stored.
+    bool readOnly() const { return m_readOnly; }
+
+    // Point lookups on a connection of its own, for one thread.
+    class Lookup {
+    public:
+        ~Lookup();
+        // The row of key, if there is one that decodes.
+        std::optional<Row> find(const std::string& key);
+
+    private:
+        friend class FactIndex;
+        struct Parts;
+        explicit Lookup(std::unique_ptr<Parts> parts);
+        std::unique_ptr<Parts> m_parts;
+    };
+    // Empty when no connection could be made; the search then reads every file.
+    std::unique_ptr<Lookup> lookup();
+
+    // Queues a row to be written by the index's writer thread; blocks while
+    // the queue is full. Does nothing on a read-only index or after a write
+    // failed.
+    void store(std::string key, Row row);
+    // Waits until every row stored so far is committed. The message of the
+    // first write that failed, once; empty otherwise.
+    std::optional<std::string> flush();
+
+    // Rows whose key lies below folderKey (a key from folderKey()).
+    std::int64_t countBelow(const std::string& folderKey);
+    // Deletes the rows below folderKey whose keys listAll does not hand to
+    // the callback it is given; returns how many. The keys handed over are
+    // kept on disk, not in memory.
+    std::int64_t dropBelow(const std::string& folderKey,
+                           const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
+    // Every row below folderKey in the given order of keys, with its key.
+    void forEachBelow(const std::string& folderKey, const KeyOrder& order,
+                      const std::function<void(const std::string& key, const Row& row)>& onRow);
+
+    // Records that the whole tree below folderKey was brought up to date as
+    // it stood at startedNs; refreshedAt gives the latest such moment for
+    // this folder or a folder above it.
+    void markRefreshed(const std::string& folderKey, std::int64_t startedNs);
+    std::optional<std::int64_t> refreshedAt(const std::string& folderKey);
+
+private:
+    struct Writer;
+    FactIndex(std::string file, std::string uri, int flags, bool readOnly);
+
+    std::string m_file;
+    std::string m_uri;  // how every connection opens it
+    int m_flags;
+    bool m_readOnly;
+    std::unique_ptr<Connection> m_db;  // the calling thread's connection
+    std::unique_ptr<Writer> m_writer;
+};
+
+} // namespace fileindex

@@ -1,0 +1,33 @@
+#include "index/filestamp.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+
+namespace fileindex {
+
+std::optional<FileStamp> stampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    constexpr std::int64_t perSecond = 1'000'000'000;
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::int64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * perSecond + st.st_mtim.tv_nsec,
+                     static_cast<std::int64_t>(st.st_ctim.tv_sec) * perSecond + st.st_ctim.tv_nsec};
+}
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool settled(const FileStamp& stamp, std::int64_t writtenNs)
+{
+    return stamp.mtimeNs < writtenNs - racyMarginNs && stamp.ctimeNs < writtenNs - racyMarginNs;
+}
+
+} // namespace fileindex

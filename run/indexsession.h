@@ -1,0 +1,56 @@
+#pragma once
+// One search's use of the index: each listed file whose stamp equals its
+// row's, settled, is answered from the row without being opened; every
+// other file is read and its row replaced. At the end of a search that
+// listed the whole tree, the rows of files no longer in it are dropped.
+//
+// Anything the index cannot do (no cache folder, a read-only or damaged
+// database, a full disk) leaves the search reading the files, with one
+// warning on standard error.
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "index/factindex.h"
+#include "run/filesearch.h"
+#include "run/indexchoice.h"
+
+namespace run {
+
+class IndexSession {
+public:
+  IndexSession(const QString& folder, const IndexChoice& choice);
+  ~IndexSession();
+  IndexSession(const IndexSession&) = delete;
+  IndexSession& operator=(const IndexSession&) = delete;
+
+  // searchFile with the index; from any number of threads at once.
+  FileResult searchFile(io::ProjectReader& reader, const QString& path, const NotingTest& test);
+
+  // After a search that listed the whole tree and searched every file.
+  void finish();
+
+private:
+  std::unique_ptr<fileindex::FactIndex::Lookup> takeLookup();
+  void giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup);
+  void warn(const std::string& what);
+
+  QString m_folder;
+  IndexChoice m_choice;
+  std::unique_ptr<fileindex::FactIndex> m_index;
+  std::string m_key;          // the folder's key
+  std::string m_localFolder;  // the folder's bytes as given
+  std::int64_t m_startedNs = 0;
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> m_lookups;  // idle ones, guarded by m_mutex
+  std::atomic<std::int64_t> m_read{0}, m_reused{0}, m_stored{0};
+  std::atomic<bool> m_warned{false};
+};
+
+}  // namespace run
