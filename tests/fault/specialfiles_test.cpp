@@ -230,7 +230,7 @@ TEST(SpecialFiles, FileReplacedByAFifoAfterItWasListed)
         const search::AdvancedCriteria none;
         // Each test turns the next file but one into a FIFO: with one job it
         // is always still to be read.
-        const run::SystemTest replaceNext = [&](const vexa::OSystem& s) {
+        const run::SystemTest replaceNext = [&](const search::Facts& s) {
             const int next = std::stoi(s.title) + 1;
             if (next < count && next % 2 == 1) {
                 // In one step, so that no worker finds the name missing.
