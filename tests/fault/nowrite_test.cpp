@@ -195,6 +195,8 @@ const Search searches[] = {
     {"advanced, eight jobs", {"advanced", "--jobs", "8"}},
     {"telescope with criteria", {"telescope", "--magnification", "-20:20", "--type", "lens"}},
     {"photo", {"photo", "--f-number", "1:16"}},
+    // The index is written in the cache folder only, never in the tree.
+    {"advanced, reading every file", {"advanced", "--no-index"}},
 };
 
 TEST(NoWrites, TheTreeIsTheSameAfterEverySearch)
@@ -273,7 +275,11 @@ TEST(NoWrites, NoSystemCallWritesBelowTheFolder)
         for (const std::string& line : writesBelow(calls, t.root()))
             ADD_FAILURE() << line;
 
-        // The trace saw the search at work: every project file was opened.
+        // The trace saw the search at work: every project file was opened
+        // (by a search that reads them all; the others may answer unchanged
+        // files from the index).
+        if (!s.arguments.contains(QStringLiteral("--no-index")))
+            continue;
         std::set<std::string> opened;
         for (const TracedCall& call : calls)
             if ((call.name == "openat" || call.name == "open") && !call.paths.empty())
