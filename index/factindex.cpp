@@ -31,7 +31,7 @@ const char* const createSchema = R"(
 CREATE TABLE files(
   path BLOB PRIMARY KEY,
   device INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL,
-  mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL,
+  mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL, reader INTEGER NOT NULL,
   message BLOB, facts BLOB) WITHOUT ROWID;
 CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL) WITHOUT ROWID;
 )";
@@ -78,9 +78,12 @@ void prepareConnection(Connection& c)
     c.exec(("PRAGMA busy_timeout=" + std::to_string(busyTimeoutMs)).c_str());
 }
 
-Connection& prepared(Connection& c)
+// A lookup connection per worker: a small page cache each, so that memory
+// stays bounded by the workers, whatever the size of the index.
+Connection& lookupConnection(Connection& c)
 {
     prepareConnection(c);
+    c.exec("PRAGMA cache_size=-512");
     return c;
 }
 
@@ -156,8 +159,8 @@ struct FactIndex::Writer {
             prepareConnection(*db);
             db->exec("PRAGMA synchronous=NORMAL");
             insert = std::make_unique<Statement>(
-                *db, "INSERT OR REPLACE INTO files(path, device, inode, size, mtime, ctime, written, message, facts) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                *db, "INSERT OR REPLACE INTO files(path, device, inode, size, mtime, ctime, written, message, facts, reader) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         } catch (const SqliteError& e) {
             fail(e.what());
         }
@@ -196,6 +199,7 @@ struct FactIndex::Writer {
                 insert.bind(5, row.stamp.mtimeNs);
                 insert.bind(6, row.stamp.ctimeNs);
                 insert.bind(7, row.writtenNs);
+                insert.bind(10, row.readerUid);
                 if (row.message) {
                     insert.bindBlob(8, *row.message);
                     insert.bindNull(9);
@@ -237,12 +241,24 @@ struct FactIndex::Writer {
 
 struct FactIndex::Lookup::Parts {
     Parts(const std::string& uri, int flags)
-        : db(uri, flags), find(prepared(db), "SELECT device, inode, size, mtime, ctime, written, "
-                                                           "message, facts FROM files WHERE path = ?1")
+        : db(uri, flags), find(lookupConnection(db), "SELECT device, inode, size, mtime, ctime, written, "
+                                               "message, facts, reader FROM files WHERE path = ?1")
     {
+    }
+    ~Parts()
+    {
+        if (reads > 0)
+            try {
+                db.exec("COMMIT");
+            } catch (const SqliteError&) {
+            }
     }
     Connection db;
     Statement find;
+    // Lookups run in read transactions of many lookups each: a transaction
+    // of its own per lookup would take and give back the log's read lock
+    // every time.
+    int reads = 0;
 };
 
 FactIndex::Lookup::Lookup(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
@@ -259,6 +275,7 @@ std::optional<Row> rowAt(const Statement& s, int first)
     row.stamp = {asUnsigned(s.integer(first)), asUnsigned(s.integer(first + 1)), s.integer(first + 2),
                  s.integer(first + 3), s.integer(first + 4)};
     row.writtenNs = s.integer(first + 5);
+    row.readerUid = static_cast<std::uint32_t>(s.integer(first + 8));
     if (!s.isNull(first + 6)) {
         row.message = s.blob(first + 6);
         return row;
@@ -275,7 +292,14 @@ std::optional<Row> rowAt(const Statement& s, int first)
 std::optional<Row> FactIndex::Lookup::find(const std::string& key)
 {
     Statement& s = m_parts->find;
+    constexpr int readsPerTransaction = 1024;
     try {
+        if (m_parts->reads == readsPerTransaction) {
+            m_parts->reads = 0;
+            m_parts->db.exec("COMMIT");
+        }
+        if (m_parts->reads++ == 0)
+            m_parts->db.exec("BEGIN");
         s.reset();
         s.bindBlob(1, key);
         std::optional<Row> row;
@@ -295,6 +319,8 @@ FactIndex::FactIndex(std::string file, std::string uri, int flags, bool readOnly
     m_db = std::make_unique<Connection>(m_uri, m_flags);
     prepareConnection(*m_db);
     m_db->exec("PRAGMA temp_store=FILE");
+    if (!m_readOnly)
+        m_db->exec("PRAGMA synchronous=NORMAL");
     if (!m_readOnly)
         m_writer = std::make_unique<Writer>(m_uri, m_flags);
 }
@@ -537,7 +563,7 @@ void FactIndex::forEachBelow(const std::string& folderKey, const KeyOrder& order
         rc != SQLITE_OK)
         m_db->fail(rc);
     const auto [from, to] = below(folderKey);
-    Statement s(*m_db, "SELECT path, device, inode, size, mtime, ctime, written, message, facts FROM files "
+    Statement s(*m_db, "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
                        "WHERE path >= ?1 AND path < ?2 ORDER BY CAST(path AS TEXT) COLLATE listing");
     s.bindBlob(1, from);
     s.bindBlob(2, to);

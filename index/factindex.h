@@ -34,6 +34,7 @@ class Connection;
 struct Row {
     FileStamp stamp;
     std::int64_t writtenNs = 0;  // the clock before the file was looked at
+    std::uint32_t readerUid = 0;  // the effective user that read the file
     // The reader's message, as thrown (Windows-1251), for a file that did
     // not load; empty when it loaded and facts hold its system.
     std::optional<std::string> message;
@@ -46,7 +47,7 @@ using KeyOrder = std::function<int(std::string_view a, std::string_view b)>;
 class FactIndex {
 public:
     // The schema this program writes (PRAGMA user_version).
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // Opens file, creating it and its folder when missing. Empty, with the
     // reason in problem, when it cannot be used at all; notice tells of a

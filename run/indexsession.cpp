@@ -26,9 +26,12 @@ std::optional<std::string> chosenFile(const IndexChoice& choice) {
 
 // Whether this user could open the file for reading now. A row holds what
 // the file gives whoever reads it; one who may not read it gets the
-// reader's message instead, as without the index.
-bool readable(const std::string& local) {
-  return ::faccessat(AT_FDCWD, local.c_str(), R_OK, AT_EACCESS) == 0;
+// reader's message instead, as without the index. A row this user wrote
+// proves it: any change of the file's permissions since moves its change
+// time. A row of another user's (a shared index) is checked.
+bool readable(const std::string& local, const fileindex::Row& row) {
+  static const uid_t user = ::geteuid();
+  return row.readerUid == user || ::faccessat(AT_FDCWD, local.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 // Whether a failure to load says something about the file's bytes, rather
@@ -102,7 +105,7 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const QString& pa
     std::unique_ptr<fileindex::FactIndex::Lookup> lookup = takeLookup();
     std::optional<fileindex::Row> row = lookup ? lookup->find(key) : std::nullopt;
     giveBack(std::move(lookup));
-    if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) && readable(local)) {
+    if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) && readable(local, *row)) {
       ++m_reused;
       LoadedFile loaded;
       if (row->message)
@@ -115,7 +118,7 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const QString& pa
   ++m_read;
   const LoadedFile loaded = loadFile(reader, path);
   if (stamp && !m_index->readOnly() && (!loaded.message || opensNow(local))) {
-    fileindex::Row row{*stamp, now, std::nullopt, {}};
+    fileindex::Row row{*stamp, now, ::geteuid(), std::nullopt, {}};
     if (loaded.message)
       row.message = loaded.message->toStdString();
     else
