@@ -8,7 +8,16 @@ namespace fileindex {
 namespace {
 
 // Changes with any change of the record's fields or their order.
-constexpr std::uint8_t blobVersion = 1;
+constexpr std::uint8_t blobVersion = 2;
+
+// A field added to the record and not to the list below would be lost on
+// the way through the index, and a search from it would differ from one
+// without it: the size of the record trips first (on the 64-bit standard
+// library the project builds with).
+#if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
+static_assert(sizeof(search::Facts) == 240,
+              "search::Facts changed: list every field in fields() below, raise blobVersion and this size");
+#endif
 
 class Writer {
 public:
@@ -99,6 +108,8 @@ void fields(IO& io, F& f)
     io(f.paraxial.imagePosition);
     io(f.paraxial.magnification);
     io(f.paraxial.frontFocalDistance);
+    io(f.afocal);
+    io(f.fieldOnObjectSide);
     io(f.stopKind);
     io(f.aperture);
     io(f.entrancePupil);

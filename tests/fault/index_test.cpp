@@ -54,6 +54,9 @@ const std::vector<QStringList> searches{
     {"photo", "--explain", "--f-number", "1:2"},
     {"telescope", "--explain"},
     {"micro", "--magnification", "-100:100"},
+    // Every characteristic a report writes, from the rows as from the files.
+    {"advanced", "--format", "jsonl"},
+    {"photo", "--format", "tsv", "--sort", "fNumber"},
 };
 
 class IndexTest : public ::testing::Test {
