@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace faulttest {
 
@@ -19,7 +22,7 @@ constexpr int cannotDropUser = 125;
 constexpr uid_t nobody = 65534;
 
 [[noreturn]] void becomeChild(const std::string& program, const std::vector<std::string>& arguments,
-                              bool unprivileged, int out, int err)
+                              bool unprivileged, const std::string& cache, int out, int err)
 {
     const int empty = ::open("/dev/null", O_RDONLY);
     if (empty < 0 || ::dup2(empty, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
@@ -27,6 +30,8 @@ constexpr uid_t nobody = 65534;
     if (unprivileged && ::geteuid() == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(cannotDropUser);
+        // The test's cache folder is root's; the index goes to one of the user's own.
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -52,14 +57,23 @@ MeasuredRun runMeasured(const std::string& program, const std::vector<std::strin
         ::close(out[1]);
         return run;
     }
+    // A cache folder of the unprivileged user's own, for the search's index.
+    std::string cache;
+    if (unprivileged && ::geteuid() == 0) {
+        char name[] = "/tmp/vxp-fault-cache-XXXXXX";
+        if (::mkdtemp(name) && ::chown(name, nobody, nobody) == 0)
+            cache = name;
+    }
     const pid_t child = ::fork();
     if (child == 0)
-        becomeChild(program, arguments, unprivileged, out[1], err[1]);
+        becomeChild(program, arguments, unprivileged, cache, out[1], err[1]);
     ::close(out[1]);
     ::close(err[1]);
     if (child < 0) {
         ::close(out[0]);
         ::close(err[0]);
+        if (!cache.empty())
+            ::rmdir(cache.c_str());
         return run;
     }
     run.started = true;
@@ -101,6 +115,10 @@ MeasuredRun runMeasured(const std::string& program, const std::vector<std::strin
     while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.peakKilobytes = usage.ru_maxrss;
+    if (!cache.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(cache, ignored);
+    }
     run.finished = !timedOut;
     if (!run.finished)
         return run;
