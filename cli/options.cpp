@@ -8,6 +8,7 @@
 #include "run/description.h"
 #include "run/localpath.h"
 
+#include <functional>
 #include <utility>
 
 namespace cli {
@@ -219,14 +220,17 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
   out.search.folder = operands.first();
 }
 
-void parseIndex(const QStringList& args, CommandLine& out) {
-  const QString command = QStringLiteral("index");
-  out.action = CommandLine::Action::Index;
+// The arguments of a command that takes operands and long options: the
+// operands go to `operands`; "-h" or "--help" gives the command's help and
+// ends the walk (false); every other long option goes to onOption, which
+// returns false for one it does not know.
+bool walkCommand(const QString& command, const QStringList& args, const QString& help, CommandLine& out,
+                 QStringList& operands, const std::function<bool(const LongOption&, ArgumentWalk&)>& onOption) {
   ArgumentWalk walk(command, args);
   while (!walk.atEnd()) {
     const QString& arg = walk.next();
     if (walk.optionsEnded() || !isOption(arg)) {
-      out.index.folders.append(arg);
+      operands.append(arg);
       continue;
     }
     if (arg == QLatin1String("--")) {
@@ -235,62 +239,47 @@ void parseIndex(const QStringList& args, CommandLine& out) {
     }
     if (arg == QLatin1String("-h")) {
       out.action = CommandLine::Action::Help;
-      out.helpText = indexHelp();
-      return;
+      out.helpText = help;
+      return false;
     }
     if (!arg.startsWith(QLatin1String("--"))) walk.unknown(arg);
     const LongOption o = splitLongOption(arg);
     if (o.name == QLatin1String("help")) {
       walk.noValue(o);
       out.action = CommandLine::Action::Help;
-      out.helpText = indexHelp();
-      return;
+      out.helpText = help;
+      return false;
     }
-    if (o.name == QLatin1String("jobs")) {
-      out.index.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
-      continue;
-    }
-    if (parseIndexOption(o, walk, false, out.index.index)) continue;
-    walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
+    if (!onOption(o, walk)) walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
   }
-  if (out.index.folders.isEmpty()) throw UsageError(command + QStringLiteral(": missing FOLDER"));
+  return true;
+}
+
+void parseIndex(const QStringList& args, CommandLine& out) {
+  const QString command = QStringLiteral("index");
+  out.action = CommandLine::Action::Index;
+  const bool run = walkCommand(command, args, indexHelp(), out, out.index.folders,
+                               [&](const LongOption& o, ArgumentWalk& walk) {
+                                 if (o.name == QLatin1String("jobs")) {
+                                   out.index.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
+                                   return true;
+                                 }
+                                 return parseIndexOption(o, walk, false, out.index.index);
+                               });
+  if (run && out.index.folders.isEmpty()) throw UsageError(command + QStringLiteral(": missing FOLDER"));
 }
 
 void parseDescribe(const QStringList& args, CommandLine& out) {
   const QString command = QStringLiteral("describe");
   out.action = CommandLine::Action::Describe;
-  ArgumentWalk walk(command, args);
-  while (!walk.atEnd()) {
-    const QString& arg = walk.next();
-    if (walk.optionsEnded() || !isOption(arg)) {
-      out.describe.files.append(arg);
-      continue;
-    }
-    if (arg == QLatin1String("--")) {
-      walk.endOptions();
-      continue;
-    }
-    if (arg == QLatin1String("-h")) {
-      out.action = CommandLine::Action::Help;
-      out.helpText = describeHelp();
-      return;
-    }
-    if (!arg.startsWith(QLatin1String("--"))) walk.unknown(arg);
-    const LongOption o = splitLongOption(arg);
-    if (o.name == QLatin1String("help")) {
-      walk.noValue(o);
-      out.action = CommandLine::Action::Help;
-      out.helpText = describeHelp();
-      return;
-    }
-    if (o.name == QLatin1String("json")) {
-      walk.noValue(o);
-      out.describe.json = true;
-      continue;
-    }
-    walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
-  }
-  if (out.describe.files.isEmpty()) throw UsageError(command + QStringLiteral(": missing FILE"));
+  const bool run = walkCommand(command, args, describeHelp(), out, out.describe.files,
+                               [&](const LongOption& o, ArgumentWalk& walk) {
+                                 if (o.name != QLatin1String("json")) return false;
+                                 walk.noValue(o);
+                                 out.describe.json = true;
+                                 return true;
+                               });
+  if (run && out.describe.files.isEmpty()) throw UsageError(command + QStringLiteral(": missing FILE"));
 }
 
 }  // namespace

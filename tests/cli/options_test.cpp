@@ -206,4 +206,47 @@ TEST(CliOptions, FocalLengthOnlyWhereTheTabHasIt) {
   }
 }
 
+TEST(CliOptions, TheIndexOptions) {
+  using Use = run::IndexChoice::Use;
+  struct Case {
+    const char* name;
+    QStringList args;
+    Use use;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"a search, by default", {"photo", "folder"}, Use::Default, ""},
+      {"a search without the index", {"photo", "--no-index", "folder"}, Use::Off, ""},
+      {"a search with another index", {"photo", "--index", "/x/i.sqlite", "folder"}, Use::File, "/x/i.sqlite"},
+      {"the index command with another index", {"index", "--index=/y/i.sqlite", "a", "b"}, Use::File, "/y/i.sqlite"},
+  };
+  for (const Case& c : cases) {
+    const cli::CommandLine line = cli::parseCommandLine(c.args);
+    const run::IndexChoice& choice = line.action == cli::CommandLine::Action::Index ? line.index.index
+                                                                                     : line.search.index;
+    EXPECT_EQ(choice.use, c.use) << c.name;
+    EXPECT_EQ(choice.file, std::string(c.file)) << c.name;
+  }
+  EXPECT_EQ(cli::parseCommandLine({"index", "a", "b"}).index.folders, (QStringList{"a", "b"}));
+
+  struct Rejected {
+    QStringList args;
+    const char* message;
+  };
+  const Rejected rejected[] = {
+      {{"photo", "--no-index", "--index", "i", "folder"}, "--index and --no-index: give at most one, once"},
+      {{"photo", "--index", "", "folder"}, "--index: empty FILE"},
+      {{"index", "--no-index", "folder"}, "index: unknown option '--no-index'"},
+      {{"index"}, "index: missing FOLDER"},
+  };
+  for (const Rejected& r : rejected) {
+    try {
+      cli::parseCommandLine(r.args);
+      ADD_FAILURE() << r.args.join(' ').toStdString() << " accepted";
+    } catch (const cli::UsageError& e) {
+      EXPECT_EQ(e.message().toStdString(), r.message) << r.args.join(' ').toStdString();
+    }
+  }
+}
+
 }  // namespace
