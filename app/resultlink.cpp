@@ -4,8 +4,11 @@
 #include <QTextBlock>
 #include <QTextBlockUserData>
 
+#include <utility>
+
 #include "displaypath.h"
 #include "run/filesearch.h"
+#include "run/runending.h"
 
 namespace {
 
@@ -18,19 +21,32 @@ class ResultLinkData : public QTextBlockUserData {
 
 }  // namespace
 
-ResultBoxLines resultBoxLines(const QString& path, const run::FileResult& result) {
+namespace {
+
+// text as the box shows it, linked to path: the line begins with the
+// cleaned path where it names the file; only that part is shown otherwise,
+// never the message after it.
+ResultBoxLines linkedLines(const QString& path, QString text, const QString& message) {
   ResultBoxLines out;
-  out.text = run::resultLine(path, result);
-  if (out.text.isEmpty()) return out;
-  // The line begins with the cleaned path where it names the file; only
-  // that part is shown otherwise, never the message after it.
+  out.text = std::move(text);
   const QString cleaned = QDir::cleanPath(path);
   if (out.text.startsWith(cleaned)) out.text.replace(0, cleaned.size(), displayPath(cleaned));
   out.link.link.path = path;
-  if (result.outcome == run::FileOutcome::Failed) out.link.link.message = result.line;
+  out.link.link.message = message;
   out.link.lines = static_cast<int>(out.text.count(QLatin1Char('\n')));
   return out;
 }
+
+}  // namespace
+
+ResultBoxLines resultBoxLines(const QString& path, const run::FileResult& result) {
+  QString text = run::resultLine(path, result);
+  if (text.isEmpty()) return {};
+  return linkedLines(path, std::move(text),
+                     result.outcome == run::FileOutcome::Failed ? result.line : QString());
+}
+
+ResultBoxLines resultBoxLines(const run::NearDesign& design) { return linkedLines(design.path, design.line, {}); }
 
 void setResultLink(QTextBlock block, const ResultLink& link) {
   if (block.isValid()) block.setUserData(new ResultLinkData(link));

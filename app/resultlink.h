@@ -10,6 +10,7 @@ class QTextBlock;
 
 namespace run {
 struct FileResult;
+struct NearDesign;
 }
 
 struct ResultLink {
@@ -35,6 +36,9 @@ struct ResultBoxLines {
   LinkedLines link;
 };
 ResultBoxLines resultBoxLines(const QString& path, const run::FileResult& result);
+// The line of a design that came near, which stands for its file as a
+// found line does.
+ResultBoxLines resultBoxLines(const run::NearDesign& design);
 
 // Each block holds one link at most; setting it again replaces it.
 void setResultLink(QTextBlock block, const ResultLink& link);

@@ -1,7 +1,8 @@
 #pragma once
 // The texts the dialog shows about a search run: the caption over the
-// result box, the lines that end a stopped or empty run, and the search
-// button's text while a run goes on.
+// result box, the line that ends a stopped run, and the search button's
+// text while a run goes on. How a run that ends by itself closes is shared
+// with the command line (run/runending.h).
 
 #include <QString>
 
@@ -17,13 +18,6 @@ QString plainCaption();
 QString count(int n);
 // The last line of a stopped run.
 QString stoppedLine();
-// The box of a run that found no project file at all.
-QString noProjectsLine();
-// The line that ends a run that matched no file: "Подходящих файлов не
-// найдено".
-QString nothingFoundLine();
-// The line over the designs that came nearest: "Ближайшие по параметрам:".
-QString nearestHeading();
 // The search button of the running tab.
 QString stopButton();
 

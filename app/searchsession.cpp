@@ -1,11 +1,7 @@
 #include "searchsession.h"
 
-#include <QDir>
-
 #include <utility>
 
-#include "displaypath.h"
-#include "run/rankingtest.h"
 
 SearchSession::SearchSession(const QString& folder, run::NotingTest test, int jobs)
     : m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
@@ -52,13 +48,7 @@ void SearchSession::run() {
         ++m_counts.unreadable;
         break;
       case run::FileOutcome::NotMatched:
-        if (const run::Nearness* n = run::nearnessOf(result); n && m_nearest.keeps(n->distance, index)) {
-          ResultBoxLines line;
-          line.text = displayPath(QDir::cleanPath(path)) + QStringLiteral(": ") + run::nearnessText(*n) +
-                      QLatin1Char('\n');
-          line.link.link.path = path;
-          m_nearest.offer(n->distance, index, std::move(line));
-        }
+        m_nearest.add(index, path, result);
         break;
       case run::FileOutcome::NotCoaxial:
         break;
@@ -79,7 +69,7 @@ void SearchSession::run() {
   }
   std::lock_guard lock(m_mutex);
   if (m_counts.matched == 0) {
-    for (auto& entry : m_nearest.take()) m_nearestLines.append(std::move(entry.item));
+    for (const run::NearDesign& design : m_nearest.take()) m_nearestLines.append(resultBoxLines(design));
   }
   m_finished = true;
 }

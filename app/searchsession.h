@@ -9,7 +9,7 @@
 //
 // The run also ranks the files by their nearness to the criteria
 // (run/rankingtest.h): a run that matched no file ends with the lines of
-// the designs that came nearest.
+// the designs that came nearest (run/runending.h).
 
 #include <QString>
 
@@ -20,7 +20,7 @@
 
 #include "resultlink.h"
 #include "run/filesearch.h"
-#include "search/nearest.h"
+#include "run/runending.h"
 
 class SearchSession {
  public:
@@ -49,9 +49,6 @@ class SearchSession {
     QList<ResultBoxLines> nearest;
   };
 
-  // The nearest designs a run that matched nothing shows.
-  static constexpr std::size_t kNearestShown = 5;
-
   // test is copied: the run's workers call it while the dialog's widgets
   // change, so it must hold its criteria by value. The nearest designs are
   // those whose results carry a run::Nearness.
@@ -77,8 +74,8 @@ class SearchSession {
   const int m_jobs;
   std::atomic<bool> m_stop{false};
 
-  // Lines "PATH: DISTANCE: ...", touched by the run's thread alone.
-  search::Nearest<ResultBoxLines> m_nearest{kNearestShown};
+  // Touched by the run's thread alone.
+  run::NearestDesigns m_nearest;
 
   std::mutex m_mutex;  // guards what follows
   QString m_pending;

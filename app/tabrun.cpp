@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "run/runending.h"
 #include "runtexts.h"
 
 namespace {
@@ -110,14 +111,17 @@ void TabRun::finish() {
   const bool complete = m_total >= 0 && m_counts.searched == m_total;
   if (m_session->stopRequested() && !complete) {
     m_writer->append(runtexts::stoppedLine());
-  } else if (m_counts.searched == 0) {
-    m_writer->append(runtexts::noProjectsLine());
-  } else if (m_counts.matched == 0) {
-    // A search that finds nothing still points somewhere: the designs that
-    // came nearest, which open as found lines do.
-    m_writer->append(runtexts::nothingFoundLine());
-    if (!m_nearest.isEmpty()) m_writer->append(runtexts::nearestHeading());
-    for (const ResultBoxLines& line : m_nearest) m_writer->appendLinked(line.text, line.link.link);
+  } else {
+    QStringList nearestLines;
+    for (const ResultBoxLines& line : m_nearest) nearestLines.append(line.text);
+    // The nearest designs open as found lines do.
+    for (const run::ClosingLine& line : run::closingLines(m_counts.searched, m_counts.matched, nearestLines)) {
+      if (line.nearest >= 0) {
+        m_writer->appendLinked(line.text, m_nearest[line.nearest].link.link);
+      } else {
+        m_writer->append(line.text);
+      }
+    }
   }
   // Stopped before the scan had counted the files: the files it got to.
   const int total = m_total >= 0 ? m_total : m_counts.searched;

@@ -1,6 +1,7 @@
 #include "cli/resultformat.h"
 
 #include "run/localpath.h"
+#include "run/rankingtest.h"
 #include "search/match.h"
 
 #include <QDir>
@@ -13,7 +14,10 @@
 namespace cli {
 namespace {
 
+// Kept by the plain search's test, or by the ranking test that the dialog
+// format's search runs.
 const run::FileDescription* descriptionOf(const run::FileResult& result) {
+  if (const run::Nearness* n = run::nearnessOf(result)) return n->description ? &*n->description : nullptr;
   return std::any_cast<run::FileDescription>(&result.notes);
 }
 

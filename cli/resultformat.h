@@ -6,7 +6,8 @@
 //   paths   the path of each matching file; unreadable files on standard
 //           error
 //   dialog  the dialog's result text: matching paths and the reader's
-//           messages, in one stream
+//           messages, in one stream, closed as the dialog's box is
+//           (cli/dialogending.h)
 //   jsonl   one JSON object per matching file, the keys of describe --json;
 //           unreadable files on standard error
 //   tsv     a header line, then one row per matching file: the path and

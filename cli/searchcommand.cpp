@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/closestranking.h"
+#include "cli/dialogending.h"
 #include "cli/progress.h"
 #include "cli/resultformat.h"
 #include "cli/resultorder.h"
@@ -10,6 +11,7 @@
 #include "run/description.h"
 #include "run/filesearch.h"
 #include "run/localpath.h"
+#include "run/rankingtest.h"
 #include "search/match.h"
 
 #include <QThread>
@@ -81,9 +83,17 @@ int runSearch(const SearchOptions& options) {
     if (const QByteArray header = format.header(); !header.isEmpty()) writer.record(view(header));
     std::optional<ClosestRanking> closest;
     if (options.closest > 0) closest.emplace(options, format);
+    // The dialog's text closes as its box does; with --explain or --closest
+    // the text is no longer the box's.
+    std::optional<DialogEnding> ending;
+    if (options.format == OutputFormat::Dialog && !options.explain && !closest) ending.emplace();
+    run::NotingTest test = closest ? closest->test()
+                           : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
+                                    : notingTest(options, format.needsDescriptions());
     run::searchFolder(
-        options.folder, closest ? closest->test() : notingTest(options, format.needsDescriptions()), jobs,
+        options.folder, test, jobs,
         [&](int index, const QString& path, const run::FileResult& result) {
+          if (ending) ending->add(index, path, result);
           const RecordText text = closest ? closest->add(index, path, result) : format.record(path, result);
           if (!text.err.isEmpty()) writer.message(view(text.err));
           if (!text.out.isEmpty()) order.add(format.sortValue(result), text.out);
@@ -95,6 +105,9 @@ int runSearch(const SearchOptions& options) {
       for (const QByteArray& record : closest->records()) order.add(std::nullopt, record);
     }
     order.finish();
+    if (ending) {
+      for (const QByteArray& record : ending->records(stats)) writer.record(view(record));
+    }
     progress.clear();
     writer.finish();
   } catch (const OutputFailed& failure) {

@@ -15,6 +15,8 @@ public:
   // The search's exit status follows this: 0 when a file matched, 1 when
   // none did.
   bool anyMatched() const { return m_matched > 0; }
+  int searched() const { return m_searched; }
+  int matched() const { return m_matched; }
 
   // One line: "searched N files: M matched, K could not be read, S skipped
   // as not coaxial".

@@ -165,44 +165,58 @@ protected:
 QApplication* SameAsDialog::app = nullptr;
 SampleFolder* SameAsDialog::folder = nullptr;
 
+// Sets the case's inputs on its tab, searches `root` and gives the tab's
+// result box text; empty, with a failure, if the search did not end.
+QString dialogText(const Case& c, const QString& root) {
+  DQOSConverter dialog;
+  dialog.show();
+  auto* tabs = widget<QTabWidget>(dialog, "tabWidget");
+  EXPECT_NE(tabs, nullptr) << c.name;
+  if (!tabs) return {};
+  tabs->setCurrentIndex(c.tab);
+  for (const Input& in : c.inputs) {
+    if (in.text) {
+      auto* edit = widget<QLineEdit>(dialog, in.widget);
+      EXPECT_NE(edit, nullptr) << c.name << ": " << in.widget;
+      if (edit) edit->setText(QString::fromUtf8(in.text));
+    } else if (in.index >= 0) {
+      auto* combo = widget<QComboBox>(dialog, in.widget);
+      EXPECT_NE(combo, nullptr) << c.name << ": " << in.widget;
+      if (combo) combo->setCurrentIndex(in.index);
+    } else if (auto* group = widget<QGroupBox>(dialog, in.widget)) {
+      group->setChecked(true);
+    } else {
+      auto* button = widget<QAbstractButton>(dialog, in.widget);
+      EXPECT_NE(button, nullptr) << c.name << ": " << in.widget;
+      if (button) button->setChecked(true);
+    }
+  }
+  answerFolderDialog(root);
+  auto* search = widget<QPushButton>(dialog, kSearchButtons[c.tab]);
+  EXPECT_NE(search, nullptr) << c.name;
+  if (!search) return {};
+  search->click();  // starts the search
+  const bool ended = waitForSearch(&dialog);
+  EXPECT_TRUE(ended) << c.name << ": the search did not end";
+  return ended ? widget<QPlainTextEdit>(dialog, kResultBoxes[c.tab])->toPlainText() : QString();
+}
+
+// The command line with the case's options in the dialog's format, on
+// `root`.
+ProgramRun commandRun(const Case& c, const QString& root) {
+  QStringList args;
+  for (const char* a : c.args) args.append(QString::fromUtf8(a).replace(QLatin1Char('@'), root));
+  args.insert(1, QStringLiteral("--format=dialog"));
+  return runProgram(args);
+}
+
 TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
   ASSERT_TRUE(folder->valid());
   QString unfiltered[4];  // each tab's text without criteria
   for (const Case& c : kCases) {
-    DQOSConverter dialog;
-    dialog.show();
-    auto* tabs = widget<QTabWidget>(dialog, "tabWidget");
-    ASSERT_NE(tabs, nullptr) << c.name;
-    tabs->setCurrentIndex(c.tab);
-    for (const Input& in : c.inputs) {
-      if (in.text) {
-        auto* edit = widget<QLineEdit>(dialog, in.widget);
-        ASSERT_NE(edit, nullptr) << c.name << ": " << in.widget;
-        edit->setText(QString::fromUtf8(in.text));
-      } else if (in.index >= 0) {
-        auto* combo = widget<QComboBox>(dialog, in.widget);
-        ASSERT_NE(combo, nullptr) << c.name << ": " << in.widget;
-        combo->setCurrentIndex(in.index);
-      } else if (auto* group = widget<QGroupBox>(dialog, in.widget)) {
-        group->setChecked(true);
-      } else {
-        auto* button = widget<QAbstractButton>(dialog, in.widget);
-        ASSERT_NE(button, nullptr) << c.name << ": " << in.widget;
-        button->setChecked(true);
-      }
-    }
-    answerFolderDialog(folder->root());
-    auto* search = widget<QPushButton>(dialog, kSearchButtons[c.tab]);
-    ASSERT_NE(search, nullptr) << c.name;
-    search->click();  // starts the search
-    ASSERT_TRUE(waitForSearch(&dialog)) << c.name << ": the search did not end";
-    const QString dialogText = widget<QPlainTextEdit>(dialog, kResultBoxes[c.tab])->toPlainText();
-
-    QStringList args;
-    for (const char* a : c.args) args.append(QString::fromUtf8(a).replace(QLatin1Char('@'), folder->root()));
+    const QString dialogText = clitest::dialogText(c, folder->root());
     // The command line writes the dialog's text in the format named for it.
-    args.insert(1, QStringLiteral("--format=dialog"));
-    const ProgramRun run = runProgram(args);
+    const ProgramRun run = commandRun(c, folder->root());
     EXPECT_EQ(QString::fromUtf8(run.out), dialogText) << c.name;
     EXPECT_EQ(QString::fromUtf8(run.err), QString()) << c.name;
     // Both name the sample folder's two unreadable files.
@@ -213,6 +227,66 @@ TEST_F(SameAsDialog, SameCriteriaGiveTheSameText) {
     } else {
       EXPECT_NE(dialogText, unfiltered[c.tab]) << c.name << ": the criteria leave out nothing";
     }
+  }
+}
+
+// A search that matches nothing, or finds no project file, closes its text
+// with the same lines in both: what it did not find and the designs that
+// came nearest.
+TEST_F(SameAsDialog, SearchThatFindsNothingClosesTheSame) {
+  ASSERT_TRUE(folder->valid());
+  // Only a damaged file: it is searched and named, but nothing can be ranked.
+  QTemporaryDir damagedOnly;
+  ASSERT_TRUE(damagedOnly.isValid());
+  ASSERT_TRUE(QFile::copy(folder->path(QStringLiteral("damaged")), damagedOnly.path() + QStringLiteral("/d.vxp")));
+  // Folders and other files, but no project file.
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  ASSERT_TRUE(QDir(empty.path()).mkpath(QStringLiteral("a/b")));
+  QFile other(empty.path() + QStringLiteral("/a/notes.txt"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("not a project\n");
+  other.close();
+
+  const QString nothingFound = QString::fromUtf8("Подходящих файлов не найдено\n");
+  const QString nearestHeading = QString::fromUtf8("Ближайшие по параметрам:\n");
+  const QString noProjects = QString::fromUtf8("В выбранной папке и её подпапках нет файлов проекта (*.vxp)\n");
+  struct Closing {
+    Case search;
+    QString root;
+    QString ending;    // the text ends with it, nearest lines aside
+    int nearestLines;  // lines of the nearest designs after the heading
+  };
+  const Closing closings[] = {
+      {{"advanced: no focal length that long", 0, {"advanced", "--focal-length", "1000:2000", "@"},
+        {on("m_QFrame_Back_Focus"), text("m_QEdit_Min_Back_Focus", "1000"), text("m_QEdit_Max_Back_Focus", "2000")}},
+       folder->root(), nothingFound + nearestHeading, 5},
+      {{"micro: no magnification that high", 3, {"micro", "--magnification=-500:-400", "@"},
+        {on("m_QFrame_Micr_Line_Magnification"), text("m_QEdit_Min_Micr_Line_Magnification", "-500"),
+         text("m_QEdit_Max_Micr_Line_Magnification", "-400")}},
+       folder->root(), nothingFound + nearestHeading, -1},
+      {{"advanced: only a damaged file", 0, {"advanced", "@"}, {}}, damagedOnly.path(), nothingFound, 0},
+      {{"photo: no project file", 2, {"photo", "@"}, {}}, empty.path(), noProjects, 0},
+  };
+  for (const Closing& c : closings) {
+    const QString dialogText = clitest::dialogText(c.search, c.root);
+    const ProgramRun run = commandRun(c.search, c.root);
+    EXPECT_EQ(QString::fromUtf8(run.out), dialogText) << c.search.name;
+    EXPECT_EQ(QString::fromUtf8(run.err), QString()) << c.search.name;
+    EXPECT_EQ(run.exitCode, 1) << c.search.name << ": nothing matched";
+    const qsizetype at = dialogText.lastIndexOf(c.ending);
+    ASSERT_GE(at, 0) << c.search.name << ": " << dialogText.toStdString();
+    const QString after = dialogText.mid(at + c.ending.size());
+    const qsizetype lines = after.count(QLatin1Char('\n'));
+    if (c.nearestLines >= 0) {
+      EXPECT_EQ(lines, c.nearestLines) << c.search.name << ": " << dialogText.toStdString();
+    } else {
+      EXPECT_GE(lines, 1) << c.search.name << ": " << dialogText.toStdString();
+    }
+    // Each nearest line names a sample file and how far it came.
+    for (const QString& line : after.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      EXPECT_TRUE(line.startsWith(c.root + QLatin1Char('/')) && line.contains(QLatin1String(".vxp: ")))
+          << c.search.name << ": " << line.toStdString();
   }
 }
 
