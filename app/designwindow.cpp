@@ -22,6 +22,7 @@
 #include "run/cp1251.h"
 #include "run/description.h"
 #include "run/loadsystem.h"
+#include "run/localpath.h"
 #include "vexa/osystem.h"
 
 namespace {
@@ -98,7 +99,7 @@ DesignWindow::DesignWindow(const ResultLink& link, UrlOpener openUrl, QWidget* p
   auto* layout = new QVBoxLayout(this);
   vexa::OSystem system;
   io::ProjectReader reader;
-  if (const std::optional<QString> message = run::loadSystem(reader, system, link.path)) {
+  if (const std::optional<QString> message = run::loadSystem(reader, system, run::toLocalPath(link.path))) {
     // The description would name the file; without one the window does.
     auto* pathLabel = new QLabel(shownPath, this);
     pathLabel->setObjectName(QStringLiteral("designPath"));

@@ -1,6 +1,5 @@
 #include "resultlink.h"
 
-#include <QDir>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 
@@ -8,6 +7,8 @@
 
 #include "displaypath.h"
 #include "run/filesearch.h"
+#include "run/localpath.h"
+#include "run/resultline.h"
 #include "run/runending.h"
 
 namespace {
@@ -24,14 +25,14 @@ class ResultLinkData : public QTextBlockUserData {
 namespace {
 
 // text as the box shows it, linked to path: the line begins with the
-// cleaned path where it names the file; only that part is shown otherwise,
+// shown path where it names the file; only that part is shown otherwise,
 // never the message after it.
-ResultBoxLines linkedLines(const QString& path, QString text, const QString& message) {
+ResultBoxLines linkedLines(const std::string& path, QString text, const QString& message) {
   ResultBoxLines out;
   out.text = std::move(text);
-  const QString cleaned = QDir::cleanPath(path);
+  const QString cleaned = run::shownPath(path);
   if (out.text.startsWith(cleaned)) out.text.replace(0, cleaned.size(), displayPath(cleaned));
-  out.link.link.path = path;
+  out.link.link.path = run::fromLocalPath(path);
   out.link.link.message = message;
   out.link.lines = static_cast<int>(out.text.count(QLatin1Char('\n')));
   return out;
@@ -39,11 +40,11 @@ ResultBoxLines linkedLines(const QString& path, QString text, const QString& mes
 
 }  // namespace
 
-ResultBoxLines resultBoxLines(const QString& path, const run::FileResult& result) {
+ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result) {
   QString text = run::resultLine(path, result);
   if (text.isEmpty()) return {};
   return linkedLines(path, std::move(text),
-                     result.outcome == run::FileOutcome::Failed ? result.line : QString());
+                     result.outcome == run::FileOutcome::Failed ? result.message : QString());
 }
 
 ResultBoxLines resultBoxLines(const run::NearDesign& design) { return linkedLines(design.path, design.line, {}); }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <string>
+
 class QTextBlock;
 
 namespace run {
@@ -35,7 +37,7 @@ struct ResultBoxLines {
   QString text;
   LinkedLines link;
 };
-ResultBoxLines resultBoxLines(const QString& path, const run::FileResult& result);
+ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result);
 // The line of a design that came near, which stands for its file as a
 // found line does.
 ResultBoxLines resultBoxLines(const run::NearDesign& design);

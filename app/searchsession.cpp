@@ -1,7 +1,9 @@
 #include "searchsession.h"
 
+#include <string>
 #include <utility>
 
+#include "run/localpath.h"
 
 SearchSession::SearchSession(const QString& folder, run::NotingTest test, int jobs)
     : m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
@@ -32,7 +34,7 @@ SearchSession::Batch SearchSession::take() {
 }
 
 void SearchSession::run() {
-  const auto onResult = [this](int index, const QString& path, const run::FileResult& result) {
+  const auto onResult = [this](int index, const std::string& path, const run::FileResult& result) {
     const ResultBoxLines lines = resultBoxLines(path, result);
     std::lock_guard lock(m_mutex);
     ++m_counts.searched;
@@ -60,7 +62,7 @@ void SearchSession::run() {
     m_total = count;
   };
   try {
-    run::searchFolder(m_folder, m_test, m_jobs, onResult, onListed, &m_stop);
+    run::searchFolder(run::toLocalPath(m_folder), m_test, m_jobs, onResult, onListed, &m_stop);
   } catch (const std::exception& e) {
     // Only what the run itself cannot go on after (out of memory in the
     // scan, say): its message ends the text, as a file's failure would.

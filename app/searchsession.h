@@ -11,6 +11,7 @@
 // (run/rankingtest.h): a run that matched no file ends with the lines of
 // the designs that came nearest (run/runending.h).
 
+#include <QList>
 #include <QString>
 
 #include <atomic>

@@ -1,5 +1,7 @@
 #include "cli/closestranking.h"
 
+#include "run/localpath.h"
+
 #include "search/distance.h"
 
 #include <QJsonArray>
@@ -7,6 +9,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <string>
 
 namespace cli {
 namespace {
@@ -37,7 +40,7 @@ run::NotingTest ClosestRanking::test() const {
   return run::rankingTest(m_criteria, m_outputFormat == OutputFormat::Jsonl);
 }
 
-RecordText ClosestRanking::add(int index, const QString& path, const run::FileResult& result) {
+RecordText ClosestRanking::add(int index, const std::string& path, const run::FileResult& result) {
   if (result.outcome == run::FileOutcome::Failed) return m_format.record(path, result);
   const run::Nearness* n = run::nearnessOf(result);
   if (!n) return {};  // not coaxial, or excluded by a condition
@@ -50,7 +53,7 @@ std::vector<QByteArray> ClosestRanking::records() {
   std::vector<QByteArray> out;
   for (auto& entry : m_nearest.take()) {
     const Kept& k = entry.item;
-    const QString shown = m_format.shownPath(k.path);
+    const QString shown = m_format.shownPath(run::fromLocalPath(k.path));
     if (m_outputFormat == OutputFormat::Jsonl) {
       run::FileDescription d = k.nearness.description.value_or(run::FileDescription{});
       d.path = shown;

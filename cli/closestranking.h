@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace cli {
@@ -36,7 +37,7 @@ public:
 
   // Ranks one file of the search; what is to be written at once (an
   // unreadable file's line) comes back.
-  RecordText add(int index, const QString& path, const run::FileResult& result);
+  RecordText add(int index, const std::string& path, const run::FileResult& result);
 
   // The records of the files kept, nearest first, each without its
   // terminator; call once, at the end.
@@ -44,7 +45,7 @@ public:
 
 private:
   struct Kept {
-    QString path;
+    std::string path;  // as listed
     run::Nearness nearness;
   };
 

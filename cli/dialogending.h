@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 #include <vector>
 
 namespace cli {
@@ -18,7 +20,7 @@ namespace cli {
 class DialogEnding {
 public:
   // Ranks one file of the search.
-  void add(int index, const QString& path, const run::FileResult& result) { m_nearest.add(index, path, result); }
+  void add(int index, const std::string& path, const run::FileResult& result) { m_nearest.add(index, path, result); }
 
   // The closing records, each without its terminator, for a search with
   // those counts; call once, at the end.

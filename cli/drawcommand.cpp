@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string>
 
 namespace cli {
 namespace {
@@ -80,7 +81,7 @@ int runDraw(const DrawOptions& options) {
   ResultWriter writer;
   vexa::OSystem system;
   io::ProjectReader reader;
-  if (const std::optional<QString> message = run::loadSystem(reader, system, options.file)) {
+  if (const std::optional<QString> message = run::loadSystem(reader, system, run::toLocalPath(options.file))) {
     complain(writer, options.file, *message);
     return 1;
   }

@@ -1,10 +1,12 @@
 #include "cli/commands.h"
 
 #include "run/filesearch.h"
+#include "run/localpath.h"
 
 #include <QThread>
 
 #include <cstdio>
+#include <string>
 
 namespace cli {
 
@@ -18,7 +20,8 @@ int runIndex(const IndexOptions& options) {
     run::IndexReport report;
     run::IndexChoice choice = options.index;
     choice.report = &report;
-    run::searchFolder(folder, none, jobs, [](int, const QString&, const run::FileResult&) {}, {}, nullptr, choice);
+    run::searchFolder(run::toLocalPath(folder), none, jobs, [](int, const std::string&, const run::FileResult&) {}, {},
+                      nullptr, choice);
     const QByteArray line = (folder + QStringLiteral(": %1 read, %2 reused, %3 dropped%4\n")
                                           .arg(report.read)
                                           .arg(report.reused)

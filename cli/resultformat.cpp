@@ -2,6 +2,7 @@
 
 #include "run/localpath.h"
 #include "run/rankingtest.h"
+#include "run/resultline.h"
 #include "search/match.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLocale>
 
 #include <any>
+#include <string>
 
 namespace cli {
 namespace {
@@ -40,7 +42,7 @@ QString explanation(const run::FileResult& result) {
     case run::FileOutcome::Matched:
     case run::FileOutcome::NotMatched: return QString::fromStdString(search::describe(result.verdict));
     case run::FileOutcome::NotCoaxial: return QStringLiteral("skipped: not coaxial");
-    case run::FileOutcome::Failed: return result.line;
+    case run::FileOutcome::Failed: return result.message;
   }
   return {};
 }
@@ -59,7 +61,7 @@ QString verdictWord(run::FileOutcome outcome) {
 // An unreadable file on standard error, "PATH: MESSAGE", for the formats
 // whose standard output holds only records of files.
 QByteArray errorLine(const QString& shownPath, const run::FileResult& result) {
-  return recordBytes(shownPath + QStringLiteral(": ") + result.line);
+  return recordBytes(shownPath + QStringLiteral(": ") + result.message);
 }
 
 // The description a record shows: what the worker gathered, or for a file
@@ -69,7 +71,7 @@ run::FileDescription recordDescription(const QString& shownPath, const run::File
   run::FileDescription d;
   if (const run::FileDescription* kept = descriptionOf(result)) d = *kept;
   d.path = shownPath;
-  if (result.outcome == run::FileOutcome::Failed) d.error = result.line;
+  if (result.outcome == run::FileOutcome::Failed) d.error = result.message;
   return d;
 }
 
@@ -163,10 +165,10 @@ QByteArray ResultFormat::header() const {
   return recordBytes(names.join(QLatin1Char('\t')));
 }
 
-RecordText ResultFormat::record(const QString& path, const run::FileResult& result) const {
+RecordText ResultFormat::record(const std::string& path, const run::FileResult& result) const {
   const bool failed = result.outcome == run::FileOutcome::Failed;
   const bool matched = result.outcome == run::FileOutcome::Matched;
-  const QString shown = shownPath(path);
+  const QString shown = shownPath(run::fromLocalPath(path));
   if (m_explain && (m_format == OutputFormat::Paths || m_format == OutputFormat::Dialog)) {
     return {recordBytes(shown + QStringLiteral(": ") + explanation(result)), {}};
   }

@@ -31,6 +31,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 namespace cli {
 
@@ -55,7 +56,7 @@ public:
   ResultWriter::Records recordKind() const;
 
   // The record of one file, with its path as listed.
-  RecordText record(const QString& path, const run::FileResult& result) const;
+  RecordText record(const std::string& path, const run::FileResult& result) const;
 
   // The value a record is ordered by: the sort key's number, nothing when
   // the file has none (unreadable, not tested, or not computable).

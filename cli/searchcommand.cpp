@@ -20,6 +20,7 @@
 #include <string_view>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace cli {
@@ -91,8 +92,8 @@ int runSearch(const SearchOptions& options) {
                            : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
                                     : notingTest(options, format.needsDescriptions());
     run::searchFolder(
-        options.folder, test, jobs,
-        [&](int index, const QString& path, const run::FileResult& result) {
+        run::toLocalPath(options.folder), test, jobs,
+        [&](int index, const std::string& path, const run::FileResult& result) {
           if (ending) ending->add(index, path, result);
           const RecordText text = closest ? closest->add(index, path, result) : format.record(path, result);
           if (!text.err.isEmpty()) writer.message(view(text.err));

@@ -3,6 +3,7 @@
 #include "io/projectreader.h"
 #include "run/cp1251.h"
 #include "run/loadsystem.h"
+#include "run/localpath.h"
 #include "search/facts.h"
 #include "search/fnumber.h"
 #include "vexa/osystem.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace run {
 namespace {
@@ -61,7 +63,7 @@ FileDescription describeFile(const QString& path) {
   d.path = path;
   vexa::OSystem system;
   io::ProjectReader reader;
-  if (const std::optional<QString> message = loadSystem(reader, system, path)) {
+  if (const std::optional<QString> message = loadSystem(reader, system, toLocalPath(path))) {
     d.error = *message;
     return d;
   }

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "run/localpath.h"
 #include "run/scanorder.h"
 
 #include <dirent.h>
@@ -16,14 +15,13 @@
 namespace run {
 
 struct FolderScan::Folder {
-  QString shown;      // as the result lines show it
-  std::string local;  // as the file system takes it
+  std::string path;
   bool claimed = false;  // these two are the scan's, under the caller's lock
   bool listed = false;
   bool readable = false;  // opened and listed; otherwise passed over
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::vector<QString> files;                     // paths, in listing order
+  std::vector<std::string> files;                  // paths, in listing order
   std::vector<std::unique_ptr<Folder>> subfolders;  // in listing order
 };
 
@@ -36,27 +34,34 @@ bool isProjectName(std::string_view name) {
   return ext[0] == '.' && lower(ext[1]) == 'v' && lower(ext[2]) == 'x' && lower(ext[3]) == 'p';
 }
 
-}  // namespace
-
-void collectFiles(const QString& folder, QStringList& files) {
-  scanFiles(folder, [&files](const QString& path) { files.append(path); });
+// folder + "/" + name, with one allocation.
+std::string joined(const std::string& folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder).append(1, '/').append(name);
+  return path;
 }
 
-void scanFiles(const QString& folder, const std::function<void(const QString& path)>& onFile) {
+}  // namespace
+
+void collectFiles(const std::string& folder, std::vector<std::string>& files) {
+  scanFiles(folder, [&files](const std::string& path) { files.push_back(path); });
+}
+
+void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile) {
   FolderScan scan(folder);
-  std::deque<QString> files;
+  std::deque<std::string> files;
   while (FolderScan::Folder* next = scan.claim(1)) {
     FolderScan::listFolder(*next);
     scan.finish(*next, files);
-    for (const QString& path : files) onFile(path);
+    for (const std::string& path : files) onFile(path);
     files.clear();
   }
 }
 
-FolderScan::FolderScan(const QString& root) {
+FolderScan::FolderScan(std::string root) {
   auto folder = std::make_unique<Folder>();
-  folder->shown = root;
-  folder->local = toLocalPath(root);
+  folder->path = std::move(root);
   m_pending.push_back(std::move(folder));
 }
 
@@ -74,17 +79,16 @@ FolderScan::Folder* FolderScan::claim(int maxAhead) {
 }
 
 int FolderScan::claimable(int maxAhead) const {
-  const int unclaimed = static_cast<int>(m_pending.size()) - m_claimed;
-  return std::max(0, std::min(maxAhead - m_claimed, unclaimed));
+  return std::max(0, std::min(maxAhead - m_claimed, unclaimed()));
 }
 
 void FolderScan::listFolder(Folder& folder) {
-  if (folder.local.empty()) return;  // no folder at all, not the working directory
+  if (folder.path.empty()) return;  // no folder at all, not the working directory
 
   // The folder's device and inode come from the open folder itself: one
   // call, where resolving the path to a link-free one read every link on
   // the way.
-  const int fd = ::open(folder.local.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // unreadable or gone: passed over
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);  // closes fd too
   if (!dir) {
@@ -129,20 +133,17 @@ void FolderScan::listFolder(Folder& folder) {
   // file system to the next.
   std::sort(fileNames.begin(), fileNames.end(), nameOrderLess);
   std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
-  const QString prefix = folder.shown + QLatin1Char('/');
   folder.files.reserve(fileNames.size());
-  for (const std::string& name : fileNames) folder.files.push_back(prefix + fromLocalPath(name));
+  for (const std::string& name : fileNames) folder.files.push_back(joined(folder.path, name));
   folder.subfolders.reserve(folderNames.size());
   for (const std::string& name : folderNames) {
     auto sub = std::make_unique<Folder>();
-    sub->shown = prefix + fromLocalPath(name);
-    sub->local.reserve(folder.local.size() + 1 + name.size());
-    sub->local.append(folder.local).append(1, '/').append(name);
+    sub->path = joined(folder.path, name);
     folder.subfolders.push_back(std::move(sub));
   }
 }
 
-void FolderScan::finish(Folder& folder, std::deque<QString>& files) {
+void FolderScan::finish(Folder& folder, std::deque<std::string>& files) {
   folder.listed = true;  // here, under the caller's lock, not in listFolder
   // A folder is entered when its turn comes and it is listed, which is when
   // a scan on one thread would enter it: only then is it known whether the
@@ -153,7 +154,7 @@ void FolderScan::finish(Folder& folder, std::deque<QString>& files) {
     --m_claimed;
     if (!current->readable) continue;
     if (!m_entered.emplace(current->device, current->inode).second) continue;
-    for (QString& path : current->files) files.push_back(std::move(path));
+    for (std::string& path : current->files) files.push_back(std::move(path));
     // Pushed in reverse so that they come out in listing order.
     for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)
       m_pending.push_back(std::move(*it));

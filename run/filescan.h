@@ -1,15 +1,14 @@
 #pragma once
 // The folder scan: every project file below a folder, in the order the
-// search run visits them.
-
-#include <QString>
-#include <QStringList>
+// search run visits them. Paths are the file system's bytes, as it lists and
+// opens them: names need not be UTF-8, and none is decoded here.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,15 +22,15 @@ namespace run {
 //
 // Every real directory is scanned once, however many symbolic links lead to
 // it, so a link back up the tree cannot loop and no path is listed twice.
-// Folders that cannot be read are passed over. Names that are not UTF-8 are
-// kept byte for byte (see localpath.h), so every listed path opens.
-void collectFiles(const QString& folder, QStringList& files);
+// Folders that cannot be read are passed over. An empty folder path is no
+// folder at all, not the working directory.
+void collectFiles(const std::string& folder, std::vector<std::string>& files);
 
 // The same scan, handing each path to onFile as soon as its folder has been
 // listed, in the order collectFiles lists them. Nothing is kept but the
 // folders still to be entered, so a long scan needs no list of its own. An
 // exception from onFile ends the scan and leaves it.
-void scanFiles(const QString& folder, const std::function<void(const QString& path)>& onFile);
+void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile);
 
 // The scan's bookkeeping, for one thread or for many that list folders side
 // by side: folders are listed in any order by whoever claims them, and their
@@ -49,7 +48,7 @@ class FolderScan {
 public:
   struct Folder;
 
-  explicit FolderScan(const QString& root);
+  explicit FolderScan(std::string root);
   ~FolderScan();
   FolderScan(const FolderScan&) = delete;
   FolderScan& operator=(const FolderScan&) = delete;
@@ -65,10 +64,13 @@ public:
 
   // Takes a listed folder back and appends to files the paths that are now
   // next in scan order.
-  void finish(Folder& folder, std::deque<QString>& files);
+  void finish(Folder& folder, std::deque<std::string>& files);
 
   // How many folders claim(maxAhead) would hand out now, one after another.
   int claimable(int maxAhead) const;
+
+  // Folders known and not yet claimed.
+  int unclaimed() const { return static_cast<int>(m_pending.size()) - m_claimed; }
 
   // Every folder has been entered or passed over.
   bool done() const { return m_pending.empty(); }

@@ -1,13 +1,14 @@
 #include "run/filesearch.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,13 +17,13 @@
 #include "run/filescan.h"
 #include "run/indexsession.h"
 #include "run/loadsystem.h"
-#include "search/systemfacts.h"
+#include "search/facts.h"
 #include "vexa/osystem.h"
 
 namespace run {
 namespace {
 
-FileResult testFile(io::ProjectReader& reader, const QString& path, const NotingTest& test);
+FileResult testFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test);
 
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
@@ -48,45 +49,59 @@ constexpr std::chrono::milliseconds kStopPoll{10};
 
 bool stopRequested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
-// Workers claim files in list order and park each result in a ring of
-// `window` slots; the calling thread takes them out in list order. A worker
+// Workers claim files in scan order and park each result in a ring of
+// `window` slots; the calling thread takes them out in scan order. A worker
 // may claim file i only once file i - window has been taken out, so at most
 // `window` results are parked at any time and slot i % window is always
 // free. The calling thread takes a run of up to a window out at once, so
 // the workers may be up to two windows ahead of the file being delivered.
 //
-// The list is either given whole or grows while the run goes on: the
-// workers themselves list the folders, several side by side, into a bounded
-// queue that they take from, in scan order whichever listing finishes first
-// (see FolderScan), and the run ends once the scan has finished and every
-// listed file is delivered. Listing on one thread was the critical path:
-// with the workers opening files in the same folders it took nearly the
-// whole run.
+// The list grows while the run goes on: the workers themselves list the
+// folders, several side by side, into a bounded queue that they take from,
+// in scan order whichever listing finishes first (see FolderScan), and the
+// run ends once the scan has finished and every listed file is delivered.
+// A worker that lists a folder starts more workers, up to jobs, while fewer
+// run than there are files listed and folders waiting to be listed.
+//
+// Why no thread waits for ever. There is one lock; nobody waits or calls
+// out (listing, loading, onResult) while holding it, except that a wait
+// releases it. Each of the three waits ends by a wake-up that is certain to
+// come:
+// - The calling thread waits (m_resultReady) for half a window of results
+//   in a row, or for every result once the list is complete, and with a
+//   stop flag for no longer than kStopPoll at a time. A worker
+//   never waits between claiming files and parking their results, so the
+//   files claimed ahead of delivery all get parked; with room in the window
+//   the workers claim more until the window is full or the list complete,
+//   and either satisfies the wait. Whoever parks a result or completes the
+//   list tests the wait's condition under the lock and wakes the caller.
+// - A worker waits for room (m_spaceFree) only with a whole window claimed
+//   ahead of delivery. The calling thread wakes these workers, all at once,
+//   whenever delivery passes a multiple of half the window; a full window
+//   always ends with such a pass, since the results in it all get parked
+//   and the calling thread then takes out half a window or more.
+// - A worker waits for paths (m_pathsListed) only when no listed path is
+//   left unclaimed and no folder may be listed now: every folder still to
+//   enter is then claimed by another worker, listing it or waiting in scan
+//   order for one that is. A worker that has listed a folder goes on to
+//   claim, and wakes as many waiting workers as there are new paths and
+//   folders to list, or all of them once the list is complete.
+// Stopping wakes every wait, and every wait tests m_stop first.
 class ParallelRun {
 public:
-  // The whole list up front.
-  ParallelRun(const QStringList& files, const NotingTest& test, int workers)
-      : m_files(&files),
-        m_scan(QString()),
-        m_test(test),
-        m_window(workers * kWindowPerWorker),
-        m_foldersAhead(workers * kFoldersAheadPerWorker),
-        m_slots(static_cast<std::size_t>(m_window)),
-        m_listed(static_cast<int>(files.size())),
-        m_listComplete(true) {
-    start(workers);
-  }
-
-  // The files below folder, listed by the workers as they go.
-  ParallelRun(const QString& folder, const NotingTest& test, int workers, IndexSession* session)
-      : m_files(nullptr),
-        m_scan(folder),
+  ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session)
+      : m_scan(folder),
         m_test(test),
         m_session(session),
-        m_window(workers * kWindowPerWorker),
-        m_foldersAhead(workers * kFoldersAheadPerWorker),
+        m_jobs(jobs),
+        m_window(jobs * kWindowPerWorker),
+        m_foldersAhead(jobs * kFoldersAheadPerWorker),
         m_slots(static_cast<std::size_t>(m_window)) {
-    start(workers);
+    m_threads.reserve(static_cast<std::size_t>(jobs));
+    // The first worker lists the folder and starts the others as it finds
+    // work for them.
+    std::lock_guard lock(m_mutex);
+    m_threads.emplace_back([this] { work(); });
   }
 
   ParallelRun(const ParallelRun&) = delete;
@@ -99,7 +114,7 @@ public:
   // onListed(count) is called once, on the calling thread, as soon as the
   // list is known to be complete.
   // Returns early once *stop is set; the destructor then stops the workers.
-  void deliver(const std::function<void(int, const QString&, const FileResult&)>& onResult,
+  void deliver(const std::function<void(int, const std::string&, const FileResult&)>& onResult,
                const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
     bool listedReported = false;
     std::vector<Slot> taken;
@@ -163,30 +178,35 @@ public:
 private:
   struct Slot {
     bool done = false;
-    QString path;
+    std::string path;
     FileResult result;
     std::exception_ptr error;  // anything searchFile itself does not catch
   };
 
-  void start(int workers) {
-    try {
-      m_threads.reserve(static_cast<std::size_t>(workers));
-      for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
-    } catch (...) {
-      stopAndJoin();  // the threads already started must not outlive the run
-      throw;
-    }
-  }
-
   void stopAndJoin() {
     {
       std::lock_guard lock(m_mutex);
-      m_stop = true;
+      m_stop = true;  // from here on no worker starts another
     }
     m_spaceFree.notify_all();
     m_pathsListed.notify_all();
     for (std::thread& t : m_threads) t.join();
     m_threads.clear();
+  }
+
+  // With m_mutex held: starts workers, up to m_jobs, until as many run as
+  // there are files listed and folders waiting to be listed. A thread that
+  // cannot be started leaves the run to those that run.
+  void startWorkers() {
+    const int wanted = std::min(m_jobs, m_listed + m_scan.unclaimed());
+    while (!m_stop && static_cast<int>(m_threads.size()) < wanted) {
+      try {
+        m_threads.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        m_jobs = static_cast<int>(m_threads.size());
+        return;
+      }
+    }
   }
 
   Slot& slotOf(int index) { return m_slots[static_cast<std::size_t>(index % m_window)]; }
@@ -201,7 +221,7 @@ private:
   // With m_mutex held: a folder to list, if paths are running low and one
   // may be listed now.
   FolderScan::Folder* folderToList() {
-    if (m_files || m_listComplete || m_stop || m_queue.size() >= kScanAhead) return nullptr;
+    if (m_listComplete || m_stop || m_queue.size() >= kScanAhead) return nullptr;
     return m_scan.claim(m_foldersAhead);
   }
 
@@ -246,12 +266,13 @@ private:
       }
     }
     if (wakeCaller) m_resultReady.notify_one();
+    if (!m_scanError) startWorkers();
   }
 
   void work() {
     io::ProjectReader reader;
     std::vector<Slot> finished;  // files first .. first + size - 1
-    std::vector<QString> paths;
+    std::vector<std::string> paths;
     int first = 0;
     for (;;) {
       bool wakeCaller = false;
@@ -290,19 +311,15 @@ private:
         const int count = std::min({kClaimBatch, m_delivered + m_window - m_claimed, m_listed - m_claimed});
         m_claimed += count;
         paths.clear();
-        if (m_files) {
-          for (int k = 0; k < count; ++k) paths.push_back(m_files->at(first + k));
-        } else {
-          for (int k = 0; k < count; ++k) {
-            paths.push_back(std::move(m_queue.front()));
-            m_queue.pop_front();
-          }
-          // Listing ahead before searching what it claimed keeps the others
-          // fed; its own files wait a little, within the window.
-          if (FolderScan::Folder* folder = folderToList()) listFolder(lock, *folder);
+        for (int k = 0; k < count; ++k) {
+          paths.push_back(std::move(m_queue.front()));
+          m_queue.pop_front();
         }
+        // Listing ahead before searching what it claimed keeps the others
+        // fed; its own files wait a little, within the window.
+        if (FolderScan::Folder* folder = folderToList()) listFolder(lock, *folder);
       }
-      for (QString& path : paths) {
+      for (std::string& path : paths) {
         Slot slot;
         try {
           slot.result = m_session ? m_session->searchFile(reader, path, m_test) : testFile(reader, path, m_test);
@@ -316,10 +333,10 @@ private:
     }
   }
 
-  const QStringList* const m_files;  // null: the workers fill m_queue from m_scan
-  FolderScan m_scan;                 // guarded by m_mutex, but for the folders being listed
+  FolderScan m_scan;  // guarded by m_mutex, but for the folders being listed
   const NotingTest& m_test;
-  IndexSession* const m_session = nullptr;  // observed; none for a list
+  IndexSession* const m_session = nullptr;  // observed
+  int m_jobs;  // the most workers; guarded by m_mutex
   const int m_window;
   const int m_foldersAhead;
 
@@ -328,7 +345,7 @@ private:
   std::condition_variable m_pathsListed;  // workers: paths were listed, the list is complete, or stop
   std::condition_variable m_resultReady;  // calling thread: a slot was filled, or the list is complete
   std::vector<Slot> m_slots;              // guarded by m_mutex, as is all below
-  std::deque<QString> m_queue;            // listed, not yet claimed
+  std::deque<std::string> m_queue;        // listed, not yet claimed
   int m_listed = 0;                       // files listed so far
   bool m_listComplete = false;
   std::exception_ptr m_scanError;         // what ended the scan, if not its end
@@ -339,7 +356,7 @@ private:
   int m_windowWaiters = 0;                // workers waiting on m_spaceFree
   int m_hungryWorkers = 0;                // workers waiting on m_pathsListed
   bool m_stop = false;
-  std::vector<std::thread> m_threads;     // last: started once all else is set up
+  std::vector<std::thread> m_threads;     // changed only with m_mutex held and before m_stop
 };
 
 // A test that keeps no notes; it refers to `test`.
@@ -347,13 +364,13 @@ NotingTest noting(const SystemTest& test) {
   return [&test](const search::Facts& facts, std::any&) { return test(facts); };
 }
 
-FileResult testFile(io::ProjectReader& reader, const QString& path, const NotingTest& test) {
-  return resultOf(path, loadFile(reader, path), test);
+FileResult testFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test) {
+  return resultOf(loadFile(reader, path), test);
 }
 
 }  // namespace
 
-LoadedFile loadFile(io::ProjectReader& reader, const QString& path) {
+LoadedFile loadFile(io::ProjectReader& reader, const std::string& path) {
   LoadedFile loaded;
   vexa::OSystem system;
   loaded.message = loadSystem(reader, system, path);
@@ -361,12 +378,12 @@ LoadedFile loadFile(io::ProjectReader& reader, const QString& path) {
   return loaded;
 }
 
-FileResult resultOf(const QString& path, const LoadedFile& loaded, const NotingTest& test) {
+FileResult resultOf(const LoadedFile& loaded, const NotingTest& test) {
   FileResult result;
   if (loaded.message) {
     result.outcome = FileOutcome::Failed;
     result.verdict.matched = false;
-    result.line = *loaded.message;
+    result.message = *loaded.message;
     return result;
   }
   try {
@@ -377,44 +394,29 @@ FileResult resultOf(const QString& path, const LoadedFile& loaded, const NotingT
     }
     result.verdict = test(loaded.facts, result.notes);
     result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
-    result.line = QDir::cleanPath(path);
   } catch (const std::exception& e) {
     // The test's own failures are reported as the reader's are.
     result = FileResult{};
     result.outcome = FileOutcome::Failed;
     result.verdict.matched = false;
-    result.line = fromCp1251(e.what());
+    result.message = fromCp1251(e.what());
   }
   return result;
 }
 
-FileResult searchFile(io::ProjectReader& reader, const QString& path, const SystemTest& test) {
+FileResult searchFile(io::ProjectReader& reader, const std::string& path, const SystemTest& test) {
   return testFile(reader, path, noting(test));
 }
 
-void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
-                 const std::function<void(int index, const FileResult&)>& onResult) {
-  const int count = static_cast<int>(files.size());
-  const int workers = std::min(std::max(jobs, 1), std::max(count, 1));
-  if (workers == 1) {
-    io::ProjectReader reader;
-    for (int i = 0; i < count; ++i) onResult(i, searchFile(reader, files.at(i), test));
-    return;
-  }
-  const NotingTest plain = noting(test);
-  ParallelRun run(files, plain, workers);
-  run.deliver([&](int index, const QString&, const FileResult& result) { onResult(index, result); }, {}, nullptr);
-}
-
-void searchFolder(const QString& folder, const SystemTest& test, int jobs,
-                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+void searchFolder(const std::string& folder, const SystemTest& test, int jobs,
+                  const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
                   const IndexChoice& index) {
   searchFolder(folder, noting(test), jobs, onResult, onListed, stop, index);
 }
 
-void searchFolder(const QString& folder, const NotingTest& test, int jobs,
-                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
+                  const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
                   const IndexChoice& index) {
   IndexSession session(folder, index);
@@ -423,7 +425,7 @@ void searchFolder(const QString& folder, const NotingTest& test, int jobs,
     io::ProjectReader reader;
     int count = 0;
     try {
-      scanFiles(folder, [&](const QString& path) {
+      scanFiles(folder, [&](const std::string& path) {
         if (stopRequested(stop)) throw Stopped{};
         onResult(count, path, session.searchFile(reader, path, test));
         ++count;
@@ -438,19 +440,6 @@ void searchFolder(const QString& folder, const NotingTest& test, int jobs,
   }
   // Only a search that went through the whole tree may drop rows.
   if (!stopRequested(stop)) session.finish();
-}
-
-QString resultLine(const QString& path, const FileResult& result) {
-  switch (result.outcome) {
-    case FileOutcome::Matched:
-      return result.line + QLatin1Char('\n');
-    case FileOutcome::Failed:
-      return QDir::cleanPath(path) + QStringLiteral(": ") + result.line + QLatin1Char('\n');
-    case FileOutcome::NotMatched:
-    case FileOutcome::NotCoaxial:
-      break;
-  }
-  return {};
 }
 
 }  // namespace run

@@ -1,14 +1,15 @@
 #pragma once
-// The search run: every listed file loaded into a fresh system and tested,
-// one result per file, delivered in list order.
+// The search run: every file below a folder loaded into a fresh system and
+// tested, one result per file, delivered in scan order. Paths are the file
+// system's bytes throughout; resultline.h makes the text that is shown.
 
 #include <QString>
-#include <QStringList>
 
-#include <atomic>
 #include <any>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "run/indexchoice.h"
 #include "search/facts.h"
@@ -17,7 +18,6 @@
 namespace vexa {
 class OSystem;
 }  // namespace vexa
-
 namespace io {
 class ProjectReader;
 }  // namespace io
@@ -28,14 +28,14 @@ enum class FileOutcome {
   Matched,     // the test accepted the system
   NotMatched,  // the test rejected it
   Failed,      // the reader or the test threw
-  NotCoaxial,  // decentred: skipped without a line and without progress
+  NotCoaxial,  // decentred: not tested
 };
 
 struct FileResult {
   FileOutcome outcome = FileOutcome::NotMatched;
-  // Matched and NotMatched: the cleaned path. Failed: the exception's
-  // message, decoded from Windows-1251. NotCoaxial: empty.
-  QString line;
+  // Failed: the exception's message, decoded from Windows-1251. Empty
+  // otherwise.
+  QString message;
   search::Verdict verdict;  // the test's answer; not matched for Failed and NotCoaxial
   // What a NotingTest kept of the system; empty otherwise and for Failed and
   // NotCoaxial.
@@ -58,32 +58,29 @@ struct LoadedFile {
   std::optional<QString> message;
   search::Facts facts;
 };
-LoadedFile loadFile(io::ProjectReader& reader, const QString& path);
+LoadedFile loadFile(io::ProjectReader& reader, const std::string& path);
 
 // The result of a file from what loading it gave: a decentred system is
 // not tested; a standard exception of the test becomes a Failed result.
-FileResult resultOf(const QString& path, const LoadedFile& loaded, const NotingTest& test);
+FileResult resultOf(const LoadedFile& loaded, const NotingTest& test);
 
 // Loads path into a new system and, unless it is decentred, tests it.
 // Standard exceptions of the reader and of the test become a Failed result.
-FileResult searchFile(io::ProjectReader& reader, const QString& path, const SystemTest& test);
+FileResult searchFile(io::ProjectReader& reader, const std::string& path, const SystemTest& test);
 
-// Calls onResult(i, result) for every file i, on the calling thread, in list
-// order, each as soon as it and every file before it are done. jobs 1 runs
-// on the calling thread; jobs > 1 uses that many worker threads, each with
-// its own reader and one loaded system at a time, and holds only a small
-// window of finished results, whatever the length of the list.
-void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
-                 const std::function<void(int index, const FileResult&)>& onResult);
-
-// The files collectFiles lists below folder, searched as searchFiles
-// searches that list: the same results in the same order, on the calling
-// thread, each with the path as listed. The workers list the folders as
+// Searches the files collectFiles lists below folder and calls
+// onResult(i, path, result) for every file i, with its path as listed, on
+// the calling thread, in scan order, each as soon as it and every file
+// before it are done. jobs 1 (or less) scans and searches on the calling
+// thread, one file after the other. jobs > 1 uses up to that many worker
+// threads, no more than there are files and folders to work on, each with
+// its own reader and one loaded system at a time: they list the folders as
 // they go, a little ahead of the files they search, and no more than a
-// small queue of listed paths is held, however many files the folder has.
-// onListed(count), if given, is called once on the calling thread as soon
-// as the scan has finished, before the results still to come. jobs 1 scans
-// and searches on the calling thread, one file after the other.
+// small queue of listed paths and a small window of finished results is
+// held, however many files the folder has. The results are the same
+// whatever the jobs. onListed(count), if given, is called once on the
+// calling thread as soon as the scan has finished, before the results still
+// to come.
 //
 // stop, if given, may be set from any thread: the run then returns soon
 // after (within one file or one folder listing per worker, and a few
@@ -92,18 +89,13 @@ void searchFiles(const QStringList& files, const SystemTest& test, int jobs,
 //
 // The index the choice names answers for the files it holds unchanged
 // (indexsession.h); the results are the same with it as without it.
-void searchFolder(const QString& folder, const SystemTest& test, int jobs,
-                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+void searchFolder(const std::string& folder, const SystemTest& test, int jobs,
+                  const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
                   const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
-void searchFolder(const QString& folder, const NotingTest& test, int jobs,
-                  const std::function<void(int index, const QString& path, const FileResult&)>& onResult,
+void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
+                  const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
                   const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
-
-// The result text of a file at path, as the dialog shows it: its cleaned
-// path for Matched, its cleaned path, ": " and the message for Failed, each
-// followed by "\n"; empty otherwise.
-QString resultLine(const QString& path, const FileResult& result);
 
 }  // namespace run

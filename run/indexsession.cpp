@@ -9,7 +9,6 @@
 #include "index/filestamp.h"
 #include "index/indexlocation.h"
 #include "run/filescan.h"
-#include "run/localpath.h"
 
 namespace run {
 
@@ -46,11 +45,11 @@ bool opensNow(const std::string& local) {
 
 }  // namespace
 
-IndexSession::IndexSession(const QString& folder, const IndexChoice& choice)
-    : m_folder(folder), m_choice(choice), m_localFolder(toLocalPath(folder)), m_startedNs(fileindex::nowNs()) {
+IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
+    : m_folder(folder), m_choice(choice), m_startedNs(fileindex::nowNs()) {
   const std::optional<std::string> file = chosenFile(choice);
   if (!file) return;
-  const std::optional<std::string> key = fileindex::folderKey(m_localFolder);
+  const std::optional<std::string> key = fileindex::folderKey(m_folder);
   if (!key) return;  // the scan reports a folder that cannot be searched
   m_key = *key;
   std::string problem, notice;
@@ -89,14 +88,13 @@ void IndexSession::giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup
   m_lookups.push_back(std::move(lookup));
 }
 
-FileResult IndexSession::searchFile(io::ProjectReader& reader, const QString& path, const NotingTest& test) {
+FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string& local, const NotingTest& test) {
   if (!m_index) {
     ++m_read;
-    return resultOf(path, loadFile(reader, path), test);
+    return resultOf(loadFile(reader, local), test);
   }
-  const std::string local = toLocalPath(path);
   // The listed path is the folder as given and the part below it.
-  const std::string key = m_key + local.substr(std::min(m_localFolder.size(), local.size()));
+  const std::string key = m_key + local.substr(std::min(m_folder.size(), local.size()));
   // Taken before the file is looked at, so that any change after it shows
   // in the file's times as later than the row.
   const std::int64_t now = fileindex::nowNs();
@@ -112,11 +110,11 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const QString& pa
         loaded.message = QString::fromUtf8(*row->message);
       else
         loaded.facts = std::move(row->facts);
-      return resultOf(path, loaded, test);
+      return resultOf(loaded, test);
     }
   }
   ++m_read;
-  const LoadedFile loaded = loadFile(reader, path);
+  const LoadedFile loaded = loadFile(reader, local);
   if (stamp && !m_index->readOnly() && (!loaded.message || opensNow(local))) {
     fileindex::Row row{*stamp, now, ::geteuid(), std::nullopt, {}};
     if (loaded.message)
@@ -126,7 +124,7 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const QString& pa
     m_index->store(key, std::move(row));
     ++m_stored;
   }
-  return resultOf(path, loaded, test);
+  return resultOf(loaded, test);
 }
 
 void IndexSession::finish() {
@@ -141,9 +139,8 @@ void IndexSession::finish() {
       // that have one; only then is the tree listed again to find them.
       if (m_index->countBelow(m_key) > m_reused + m_stored) {
         report.dropped = m_index->dropBelow(m_key, [&](const std::function<void(const std::string&)>& keep) {
-          scanFiles(m_folder, [&](const QString& path) {
-            const std::string local = toLocalPath(path);
-            keep(m_key + local.substr(std::min(m_localFolder.size(), local.size())));
+          scanFiles(m_folder, [&](const std::string& local) {
+            keep(m_key + local.substr(std::min(m_folder.size(), local.size())));
           });
         });
       }

@@ -8,8 +8,6 @@
 // database, a full disk) leaves the search reading the files, with one
 // warning on standard error.
 
-#include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -25,13 +23,13 @@ namespace run {
 
 class IndexSession {
 public:
-  IndexSession(const QString& folder, const IndexChoice& choice);
+  IndexSession(const std::string& folder, const IndexChoice& choice);
   ~IndexSession();
   IndexSession(const IndexSession&) = delete;
   IndexSession& operator=(const IndexSession&) = delete;
 
   // searchFile with the index; from any number of threads at once.
-  FileResult searchFile(io::ProjectReader& reader, const QString& path, const NotingTest& test);
+  FileResult searchFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test);
 
   // After a search that listed the whole tree and searched every file.
   void finish();
@@ -41,11 +39,10 @@ private:
   void giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup);
   void warn(const std::string& what);
 
-  QString m_folder;
+  std::string m_folder;  // the folder's bytes as given
   IndexChoice m_choice;
   std::unique_ptr<fileindex::FactIndex> m_index;
   std::string m_key;          // the folder's key
-  std::string m_localFolder;  // the folder's bytes as given
   std::int64_t m_startedNs = 0;
   std::mutex m_mutex;
   std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> m_lookups;  // idle ones, guarded by m_mutex

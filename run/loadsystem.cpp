@@ -4,14 +4,13 @@
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
-#include "run/localpath.h"
 #include "vexa/osystem.h"
 
 namespace run {
 
-std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const QString& path) {
+std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const std::string& path) {
   try {
-    reader.read(&system, toLocalPath(path));
+    reader.read(&system, path);
   } catch (const std::exception& e) {
     return fromCp1251(e.what());
   }

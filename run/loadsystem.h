@@ -4,22 +4,22 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace vexa {
 class OSystem;
 }  // namespace vexa
-
 namespace io {
 class ProjectReader;
 }  // namespace io
 
 namespace run {
 
-// Reads the file at path, opened by the file system's own bytes so that
-// Cyrillic names, and names that are not UTF-8 at all, open, into system,
-// which should be empty. Returns nothing when the file loaded; otherwise
-// the message of the standard exception the reader threw, decoded from
+// Reads the file at path (the file system's own bytes, so that Cyrillic
+// names, and names that are not UTF-8 at all, open) into system, which
+// should be empty. Returns nothing when the file loaded; otherwise the
+// message of the standard exception the reader threw, decoded from
 // Windows-1251.
-std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const QString& path);
+std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const std::string& path);
 
 }  // namespace run

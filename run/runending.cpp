@@ -1,11 +1,10 @@
 #include "run/runending.h"
 
-#include <QDir>
-
 #include <utility>
 
 #include "run/cp1251.h"
 #include "run/rankingtest.h"
+#include "run/resultline.h"
 
 namespace run {
 namespace {
@@ -30,14 +29,14 @@ QString line(const char* cp1251) { return fromCp1251(cp1251) + QLatin1Char('\n')
 
 }  // namespace
 
-void NearestDesigns::add(int index, const QString& path, const FileResult& result) {
+void NearestDesigns::add(int index, const std::string& path, const FileResult& result) {
   if (result.outcome != FileOutcome::NotMatched) return;
   const Nearness* n = nearnessOf(result);
   // The line is made only for a file kept: most files of a large search
   // are not.
   if (!n || !m_nearest.keeps(n->distance, index)) return;
   m_nearest.offer(n->distance, index,
-                  NearDesign{path, QDir::cleanPath(path) + QStringLiteral(": ") + nearnessText(*n) + QLatin1Char('\n')});
+                  NearDesign{path, shownPath(path) + QStringLiteral(": ") + nearnessText(*n) + QLatin1Char('\n')});
 }
 
 std::vector<NearDesign> NearestDesigns::take() {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "run/filesearch.h"
@@ -21,11 +22,11 @@ namespace run {
 // The nearest designs a run that matched nothing lists.
 inline constexpr std::size_t kNearestShown = 5;
 
-// A design that came near: its path as listed and its line,
-// "PATH: DISTANCE: match" or "PATH: DISTANCE: MISS; MISS" with the cleaned
-// path, ending in "\n".
+// A design that came near: its path as listed (the file system's bytes)
+// and its line, "PATH: DISTANCE: match" or "PATH: DISTANCE: MISS; MISS"
+// with the shown path, ending in "\n".
 struct NearDesign {
-  QString path;
+  std::string path;
   QString line;
 };
 
@@ -33,7 +34,7 @@ struct NearDesign {
 // file that was tested, did not match and was ranked (rankingTest) counts.
 class NearestDesigns {
  public:
-  void add(int index, const QString& path, const FileResult& result);
+  void add(int index, const std::string& path, const FileResult& result);
   // Nearest first; the keeper is empty afterwards.
   std::vector<NearDesign> take();
 

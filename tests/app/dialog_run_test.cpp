@@ -19,6 +19,8 @@
 #include "dialogtesthelpers.h"
 #include "dqosconverter.h"
 #include "run/filesearch.h"
+#include "run/localpath.h"
+#include "run/resultline.h"
 #include "runtexts.h"
 #include "search/match.h"
 #include "tabrun.h"
@@ -65,8 +67,9 @@ void fillTree(ScratchTree& tree) {
 QString fullText(const QString& folder) {
   QString text;
   run::searchFolder(
-      folder, [](const search::Facts& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
-      [&](int, const QString& path, const run::FileResult& r) { text += run::resultLine(path, r); });
+      run::toLocalPath(folder),
+      [](const search::Facts& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
+      [&](int, const std::string& path, const run::FileResult& r) { text += run::resultLine(path, r); });
   return text;
 }
 

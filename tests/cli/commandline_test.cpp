@@ -4,8 +4,7 @@
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
-
-#include "run/filescan.h"
+#include "tests/cli/scanorder.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -252,8 +251,7 @@ protected:
     for (const char* a : c.args) {
       if (a[0] == '@') searched = substitute(a);
     }
-    QStringList files;
-    run::collectFiles(searched, files);
+    const QStringList files = scanOrder(searched);
     Expected text;
     for (const QString& file : files) {
       const QString clean = QDir::cleanPath(file);
@@ -308,8 +306,7 @@ TEST_F(CommandLine, ManyFilesGiveTheSameTextOnOneAndOnEightWorkers) {
   // many folders, so that workers finish out of order.
   QTemporaryDir many;
   ASSERT_TRUE(many.isValid());
-  QStringList files;
-  run::collectFiles(folder->root(), files);
+  const QStringList files = scanOrder(folder->root());
   for (int copy = 0; copy < 12; ++copy) {
     for (const QString& file : files) {
       const QString target = many.path() + QStringLiteral("/copy%1/").arg(copy) +

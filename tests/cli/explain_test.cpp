@@ -7,10 +7,10 @@
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
+#include "tests/cli/scanorder.h"
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
-#include "run/filescan.h"
 #include "tests/support/vxpwriter.h"
 
 #include <QDir>
@@ -308,8 +308,7 @@ TEST_F(Explain, FirstRejectingCriterionOfEachTab) {
 
 TEST_F(Explain, OneLinePerFileInSearchOrderAgreeingWithTheSearch) {
   ASSERT_TRUE(folder->valid());
-  QStringList files;
-  run::collectFiles(folder->root(), files);
+  const QStringList files = scanOrder(folder->root());
   ASSERT_EQ(files.size(), 10);
   const QString damaged = run::fromCp1251(io::readermessages::fileDamaged);
   for (const Case& c : kCases) {

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QStringList>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,18 +212,23 @@ TEST(SpecialFiles, FileReplacedByAFifoAfterItWasListed)
     ASSERT_TRUE(t.valid());
     constexpr int count = 12;
     for (int i = 0; i < count; ++i)
-        t.file("f" + std::to_string(i) + ".vxp", soundFile(std::to_string(i)));
-    QStringList files;
-    run::collectFiles(QString::fromStdString(t.root()), files);
-    ASSERT_EQ(files.size(), count);
-    const auto local = [&](int i) { return QFile::encodeName(files[i]).toStdString(); };
+        t.file("f" + std::to_string(i) + ".vxp");
 
     for (const int jobs : {1, 4}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
+        // The files of the last round come back, then each file's title
+        // becomes its place in the scan. Rewriting a file keeps its place.
         for (int i = 0; i < count; ++i) {
-            ::unlink(local(i).c_str());
-            writeFile(local(i), soundFile(std::to_string(i)));
+            const std::string name = t.path("f" + std::to_string(i) + ".vxp");
+            ::unlink(name.c_str());
+            writeFile(name, soundFile());
         }
+        std::vector<std::string> files;
+        run::collectFiles(t.root(), files);
+        ASSERT_EQ(files.size(), static_cast<std::size_t>(count));
+        const auto local = [&](int i) { return files[static_cast<std::size_t>(i)]; };
+        for (int i = 0; i < count; ++i)
+            writeFile(local(i), soundFile(std::to_string(i)));
         const search::AdvancedCriteria none;
         // Each test turns the next file but one into a FIFO: with one job it
         // is always still to be read.
@@ -244,8 +246,8 @@ TEST(SpecialFiles, FileReplacedByAFifoAfterItWasListed)
         std::promise<void> done;
         std::future<void> finished = done.get_future();
         std::thread searching([&] {
-            run::searchFiles(files, replaceNext, jobs,
-                             [&](int, const run::FileResult& r) { results.push_back(r); });
+            run::searchFolder(t.root(), replaceNext, jobs,
+                              [&](int, const std::string&, const run::FileResult& r) { results.push_back(r); });
             done.set_value();
         });
         const bool ended = finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
@@ -265,7 +267,7 @@ TEST(SpecialFiles, FileReplacedByAFifoAfterItWasListed)
         for (int i = 0; i < count; ++i) {
             const bool isFifo = results[i].outcome == run::FileOutcome::Failed;
             if (isFifo) {
-                EXPECT_EQ(results[i].line.toStdString(), notRegularMessage) << i;
+                EXPECT_EQ(results[i].message.toStdString(), notRegularMessage) << i;
                 ++fifos;
             } else {
                 EXPECT_EQ(results[i].outcome, run::FileOutcome::Matched) << i;

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 
 #include "run/filescan.h"
 #include "run/filesearch.h"
+#include "run/resultline.h"
 #include "search/match.h"
 #include "tests/fault/faultfiles.h"
 #include "tests/fault/frontends.h"
@@ -114,7 +112,7 @@ TEST(FilesRemovedWhileSearching, CommandLine)
 }
 
 // The run both front ends share, with a test that deletes the next file of
-// the list: on one thread that file is then always gone when its turn comes.
+// the scan: on one thread that file is then always gone when its turn comes.
 TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
 {
     ScratchFolder t;
@@ -122,39 +120,47 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
     constexpr int count = 40;
     for (int i = 0; i < count; ++i)
         t.file("f" + std::to_string(i) + ".vxp");
-    QStringList files;
-    run::collectFiles(QString::fromStdString(t.root()), files);
-    ASSERT_EQ(files.size(), count);
 
     for (const int jobs : {1, 4}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
-        // Each file's title is its index in the list, so that the test knows
-        // which file it is looking at.
+        // The files of the last round come back, then each file's title
+        // becomes its place in the scan, so that the test knows which file
+        // it is looking at. Rewriting a file keeps its place.
         for (int i = 0; i < count; ++i)
-            writeFile(QFile::encodeName(files[i]).toStdString(), soundFile(std::to_string(i)));
+            writeFile(t.path("f" + std::to_string(i) + ".vxp"), soundFile());
+        std::vector<std::string> files;
+        run::collectFiles(t.root(), files);
+        ASSERT_EQ(files.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            writeFile(files[i], soundFile(std::to_string(i)));
         const search::AdvancedCriteria none;
         const run::SystemTest deleteNext = [&](const search::Facts& s) {
             const int next = std::stoi(s.title) + 1;
             if (next < count)
-                ::unlink(QFile::encodeName(files[next]).constData());
+                ::unlink(files[next].c_str());
             return search::explainAdvanced(none, s);
         };
         std::vector<run::FileResult> results;
         std::vector<int> indices;
-        run::searchFiles(files, deleteNext, jobs, [&](int index, const run::FileResult& r) {
-            indices.push_back(index);
-            results.push_back(r);
-        });
+        std::vector<std::string> paths;
+        run::searchFolder(t.root(), deleteNext, jobs,
+                          [&](int index, const std::string& path, const run::FileResult& r) {
+                              indices.push_back(index);
+                              paths.push_back(path);
+                              results.push_back(r);
+                          });
         ASSERT_EQ(results.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(paths, files);
         int failed = 0;
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(indices[i], i);
             if (results[i].outcome == run::FileOutcome::Failed) {
-                EXPECT_EQ(results[i].line.toStdString(), damagedMessage) << i;
+                EXPECT_EQ(run::resultLine(paths[i], results[i]).toStdString(), files[i] + ": " + damagedMessage + "\n")
+                    << i;
                 ++failed;
             } else {
                 EXPECT_EQ(results[i].outcome, run::FileOutcome::Matched) << i;
-                EXPECT_EQ(results[i].line, QDir::cleanPath(files[i])) << i;
+                EXPECT_EQ(run::resultLine(paths[i], results[i]).toStdString(), files[i] + "\n") << i;
             }
         }
         if (jobs == 1) {

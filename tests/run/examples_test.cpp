@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "io/projectreader.h"
+#include "run/cp1251.h"
 #include "run/filescan.h"
 #include "run/filesearch.h"
+#include "run/resultline.h"
 #include "scratchtree.h"
 #include "search/match.h"
 #include "search/paraxial.h"
@@ -201,24 +203,25 @@ TEST(Examples, SearchingTheFolder) {
       {"advanced, with mirrors", withMirrors, {"telescopes/mersenne-4x200.vxp"}},
   };
 
-  const QString root = QString::fromStdString(kExamples.string());
-  QStringList files;
+  const std::string root = kExamples.string();
+  std::vector<std::string> files;
   run::collectFiles(root, files);
-  ASSERT_EQ(files.size(), 11);
+  ASSERT_EQ(files.size(), 11u);
 
   const std::multiset<std::string> failures = {
       "Ошибка при чтении файла: файл поврежден",
       "Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются",
   };
-  const QDir base(root);
+  const QDir base(QString::fromStdString(root));
   for (const TabCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::set<std::string> matched;
     std::multiset<std::string> failed;
     const run::SystemTest test = [&c](const search::Facts& s) { return search::explain(c.criteria, s); };
-    run::searchFiles(files, test, 1, [&](int, const run::FileResult& r) {
-      if (r.outcome == run::FileOutcome::Matched) matched.insert(base.relativeFilePath(r.line).toStdString());
-      if (r.outcome == run::FileOutcome::Failed) failed.insert(r.line.toStdString());
+    run::searchFolder(root, test, 1, [&](int, const std::string& path, const run::FileResult& r) {
+      if (r.outcome == run::FileOutcome::Matched)
+        matched.insert(base.relativeFilePath(run::shownPath(path)).toStdString());
+      if (r.outcome == run::FileOutcome::Failed) failed.insert(r.message.toStdString());
     });
     EXPECT_EQ(matched, c.matched) << c.name;
     EXPECT_EQ(failed, failures) << c.name;
@@ -235,11 +238,11 @@ TEST(Examples, TheReadmeTableIsInScanOrder) {
     const std::size_t end = line.find('`', 3);
     tableOrder.append(QString::fromStdString(line.substr(3, end - 3)));
   }
-  const QString root = QString::fromStdString(kExamples.string());
-  QStringList files;
-  run::collectFiles(root, files);
+  std::vector<std::string> files;
+  run::collectFiles(kExamples.string(), files);
   QStringList scanned;
-  for (const QString& f : files) scanned.append(QDir(root).relativeFilePath(f));
+  for (const std::string& f : files)
+    scanned.append(QString::fromStdString(fs::path(f).lexically_relative(kExamples).generic_string()));
   EXPECT_EQ(tableOrder, scanned);
 }
 

@@ -2,7 +2,6 @@
 #include "run/filescan.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -79,12 +78,18 @@ const Case kCases[] = {
     {"unreadable folder passed over", {"open/a.vxp", "closed/b.vxp", "z.vxp"}, {}, {}, {{"z.vxp"}, {"open/a.vxp"}}, true},
 };
 
+std::string joined(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& p : paths) text += p + '\n';
+  return text;
+}
+
 // The scan as several threads drive it, made repeatable: up to maxAhead
 // folders claimed and listed at once, handed back newest first, so that
 // folders finish out of scan order.
-QStringList scanOutOfOrder(const QString& root, int maxAhead) {
+std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead) {
   run::FolderScan scan(root);
-  std::deque<QString> out;
+  std::deque<std::string> out;
   std::vector<run::FolderScan::Folder*> claimed;
   while (!scan.done()) {
     while (run::FolderScan::Folder* folder = scan.claim(maxAhead)) claimed.push_back(folder);
@@ -93,7 +98,7 @@ QStringList scanOutOfOrder(const QString& root, int maxAhead) {
     for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) scan.finish(**it, out);
     claimed.clear();
   }
-  return QStringList(out.begin(), out.end());
+  return std::vector<std::string>(out.begin(), out.end());
 }
 
 TEST(FileScan, Scenarios) {
@@ -115,17 +120,17 @@ TEST(FileScan, Scenarios) {
       wanted.push_back(*std::min_element(keyed.begin(), keyed.end()));
     }
     std::sort(wanted.begin(), wanted.end());
-    QStringList expected;
-    for (const auto& w : wanted) expected.append(tree.path(w.second));
+    std::vector<std::string> expected;
+    for (const auto& w : wanted) expected.push_back(tree.pathBytes(w.second));
 
-    QStringList files;
-    run::collectFiles(tree.root(), files);
-    const QStringList sideBySide = scanOutOfOrder(tree.root(), 4);
+    std::vector<std::string> files;
+    run::collectFiles(tree.rootBytes(), files);
+    const std::vector<std::string> sideBySide = scanOutOfOrder(tree.rootBytes(), 4);
 
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
     EXPECT_EQ(files, expected) << c.name;
     EXPECT_EQ(sideBySide, expected) << c.name << ", folders listed side by side";
-    for (const QString& f : files) EXPECT_TRUE(QFile::exists(f)) << c.name << ": " << f.toStdString();
+    for (const std::string& f : files) EXPECT_TRUE(fs::exists(fs::path(f))) << c.name << ": " << f;
   }
 }
 
@@ -133,11 +138,11 @@ TEST(FileScan, AppendsToTheListAndJoinsWithOneSlash) {
   ScratchTree tree;
   ASSERT_TRUE(tree.valid());
   tree.addFile("s/a.vxp");
-  QStringList files{QStringLiteral("earlier")};
+  std::vector<std::string> files{"earlier"};
   // A folder given with a trailing separator (a drive root, say) keeps it:
   // the joined path has a doubled one, which only the result line cleans.
-  run::collectFiles(tree.root() + QLatin1Char('/'), files);
-  EXPECT_EQ(files, (QStringList{QStringLiteral("earlier"), tree.root() + QStringLiteral("//s/a.vxp")}));
+  run::collectFiles(tree.rootBytes() + '/', files);
+  EXPECT_EQ(files, (std::vector<std::string>{"earlier", tree.rootBytes() + "//s/a.vxp"}));
 }
 
 TEST(FileScan, MissingOrEmptyFolderListsNothing) {
@@ -145,27 +150,27 @@ TEST(FileScan, MissingOrEmptyFolderListsNothing) {
   ASSERT_TRUE(tree.valid());
   struct Folder {
     const char* name;
-    QString path;
+    std::string path;
   };
   const Folder folders[] = {
-      {"missing folder", tree.path("does-not-exist")},
-      {"a file, not a folder", tree.path("plain.vxp")},
+      {"missing folder", tree.pathBytes("does-not-exist")},
+      {"a file, not a folder", tree.pathBytes("plain.vxp")},
   };
   tree.addFile("plain.vxp");
   for (const Folder& f : folders) {
-    QStringList files;
+    std::vector<std::string> files;
     run::collectFiles(f.path, files);
-    EXPECT_TRUE(files.isEmpty()) << f.name;
+    EXPECT_TRUE(files.empty()) << f.name;
   }
 
   // An empty path (what a cancelled folder dialog returns) is no folder at
   // all, not the working directory.
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(tree.root()));
-  QStringList files;
-  run::collectFiles(QString(), files);
+  std::vector<std::string> files;
+  run::collectFiles(std::string(), files);
   QDir::setCurrent(before);
-  EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(files.empty()) << joined(files);
 }
 
 // A chain of links that each lead one level deeper into the same real tree
@@ -178,10 +183,10 @@ TEST(FileScan, ManyLinksToOneFolderListItOnce) {
     tree.addLink("links/l" + std::to_string(i), "../real");
     tree.addLink("real/back" + std::to_string(i), "..");
   }
-  QStringList files;
-  run::collectFiles(tree.root(), files);
-  ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(files.front().endsWith(QStringLiteral("/lens.vxp")));
+  std::vector<std::string> files;
+  run::collectFiles(tree.rootBytes(), files);
+  ASSERT_EQ(files.size(), 1u) << joined(files);
+  EXPECT_TRUE(files.front().ends_with("/lens.vxp")) << files.front();
 }
 
 // Names made in an order that the file system lists otherwise than by name:
@@ -205,12 +210,12 @@ TEST(FileScan, ByNameWhateverTheFileSystemLists) {
   }
   ASSERT_NE(listed, topByName) << "the file system lists by name here: the test shows nothing";
 
-  QStringList expected;
-  for (const QString& name : byName) expected.append(tree.root() + QLatin1Char('/') + name);
-  QStringList files;
-  run::collectFiles(tree.root(), files);
+  std::vector<std::string> expected;
+  for (const QString& name : byName) expected.push_back(tree.pathBytes(name.toStdString()));
+  std::vector<std::string> files;
+  run::collectFiles(tree.rootBytes(), files);
   EXPECT_EQ(files, expected);
-  EXPECT_EQ(scanOutOfOrder(tree.root(), 4), expected) << "folders listed side by side";
+  EXPECT_EQ(scanOutOfOrder(tree.rootBytes(), 4), expected) << "folders listed side by side";
 }
 
 }  // namespace

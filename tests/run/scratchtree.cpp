@@ -1,6 +1,7 @@
 #include "scratchtree.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <fstream>
 #include <iterator>
@@ -11,7 +12,11 @@ namespace fs = std::filesystem;
 
 ScratchTree::ScratchTree() : m_dir(QDir::tempPath() + QStringLiteral("/run-XXXXXX")) {}
 
-fs::path ScratchTree::rootPath() const { return fs::path(m_dir.path().toStdString()); }
+fs::path ScratchTree::rootPath() const { return fs::path(rootBytes()); }
+
+std::string ScratchTree::rootBytes() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+
+std::string ScratchTree::pathBytes(const std::string& relative) const { return rootBytes() + '/' + relative; }
 
 void ScratchTree::addFile(const std::string& relative, const std::string& bytes) {
   const fs::path p = rootPath() / fs::path(relative);

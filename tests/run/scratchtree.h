@@ -35,6 +35,10 @@ public:
 
   QString path(const std::string& relative) const;
 
+  // The same as the file system's bytes, as the run takes them.
+  std::string rootBytes() const;
+  std::string pathBytes(const std::string& relative) const;
+
   // Where a relative path comes in a depth-first scan that lists a folder's
   // files before its subfolders, each by name without regard to case (ties
   // by the exact name). Comparing keys orders paths as the folder scan

@@ -1,11 +1,10 @@
-// run.searchfolder: the streaming run over a folder gives the results of the
-// scan followed by the run over its list, in the same order, on one thread
-// or many, and stops every thread when something throws.
+// run.searchfolder: the run over a folder gives the results of the scan
+// followed by a search of each listed file, in the same order, on one thread
+// or many; its workers stay a bounded window ahead of delivery, are no more
+// than there is work for, and all stop when something throws.
 #include "run/filesearch.h"
 
-#include <QFileInfo>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +14,19 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "io/projectreader.h"
 #include "projectfiles.h"
 #include "run/filescan.h"
+#include "run/resultline.h"
 #include "scratchtree.h"
 #include "search/match.h"
+#include "threadcount.h"
 #include "vexa/osystem.h"
 
 namespace {
@@ -45,11 +48,20 @@ search::Verdict titleTest(const search::Facts& system) {
   return v;
 }
 
+const char* outcomeName(FileOutcome o) {
+  switch (o) {
+    case FileOutcome::Matched: return "Matched";
+    case FileOutcome::NotMatched: return "NotMatched";
+    case FileOutcome::Failed: return "Failed";
+    case FileOutcome::NotCoaxial: return "NotCoaxial";
+  }
+  return "?";
+}
+
 // One delivered result as a line that tells every field the front ends use.
-QString describe(int index, const QString& path, const FileResult& r) {
-  return QString::number(index) + QLatin1Char(' ') + path + QLatin1Char(' ') +
-         QString::number(static_cast<int>(r.outcome)) + QLatin1Char(' ') + r.line + QLatin1Char(' ') +
-         QString::fromStdString(r.verdict.criterion) + QLatin1Char('\n');
+std::string describe(int index, const std::string& path, const FileResult& r) {
+  return std::to_string(index) + ' ' + path + ' ' + outcomeName(r.outcome) + ' ' + r.message.toStdString() + ' ' +
+         r.verdict.criterion + '\n';
 }
 
 // Writes a project of every outcome at `relative`, chosen by i.
@@ -119,24 +131,25 @@ TEST(SearchFolder, SameResultsInTheSameOrderAsScanThenSearch) {
     for (const Link& l : c.links) tree.addLink(l.at, l.target);
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::none);
 
-    QStringList files;
-    run::collectFiles(tree.root(), files);
-    QString expected;
-    run::searchFiles(files, titleTest, 8, [&](int index, const FileResult& r) {
-      expected += describe(index, files.at(index), r);
-    });
+    // The scan, then each listed file searched in turn.
+    std::vector<std::string> files;
+    run::collectFiles(tree.rootBytes(), files);
+    std::string expected;
+    io::ProjectReader reader;
+    for (std::size_t i = 0; i < files.size(); ++i)
+      expected += describe(static_cast<int>(i), files[i], run::searchFile(reader, files[i], titleTest));
 
     for (int jobs : {1, 8}) {
       SCOPED_TRACE(jobs);
-      QString text;
+      std::string text;
       int listed = -1;
       int listedCalls = 0;
       int deliveredWhenListed = -1;
       int delivered = 0;
       bool offThread = false;
       run::searchFolder(
-          tree.root(), titleTest, jobs,
-          [&](int index, const QString& path, const FileResult& r) {
+          tree.rootBytes(), titleTest, jobs,
+          [&](int index, const std::string& path, const FileResult& r) {
             offThread = offThread || std::this_thread::get_id() != caller;
             text += describe(index, path, r);
             ++delivered;
@@ -154,7 +167,7 @@ TEST(SearchFolder, SameResultsInTheSameOrderAsScanThenSearch) {
       EXPECT_FALSE(offThread) << c.name << ", jobs " << jobs;
     }
     if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
-    EXPECT_FALSE(c.files.empty() && !expected.isEmpty()) << c.name;
+    EXPECT_FALSE(c.files.empty() && !expected.empty()) << c.name;
   }
 }
 
@@ -170,31 +183,175 @@ TEST(SearchFolder, NotesComeWithTheirFile) {
   };
   for (int jobs : {1, 8}) {
     int tested = 0;
-    run::searchFolder(tree.root(), keepTitle, jobs, [&](int, const QString& path, const FileResult& r) {
+    run::searchFolder(tree.rootBytes(), keepTitle, jobs, [&](int, const std::string& path, const FileResult& r) {
       const std::string* title = std::any_cast<std::string>(&r.notes);
       const bool wasTested = r.outcome == FileOutcome::Matched || r.outcome == FileOutcome::NotMatched;
-      ASSERT_EQ(title != nullptr, wasTested) << path.toStdString() << ", jobs " << jobs;
+      ASSERT_EQ(title != nullptr, wasTested) << path << ", jobs " << jobs;
       if (!title) return;
       ++tested;
       // The file's number is in its name and in its title.
-      const std::string number = QFileInfo(path).completeBaseName().toStdString();
+      const std::string number = fs::path(path).stem().string();
       EXPECT_EQ(*title, (r.outcome == FileOutcome::Matched ? "yes " : "no ") + number) << "jobs " << jobs;
     });
     EXPECT_EQ(tested, 100) << "jobs " << jobs;
   }
 }
 
-TEST(SearchFolder, MissingFolderCallsOnlyOnListed) {
+TEST(SearchFolder, NoFolderOrNoFilesCallsOnlyOnListed) {
   ScratchTree tree;
   ASSERT_TRUE(tree.valid());
-  for (int jobs : {1, 8}) {
+  tree.addFolder("empty");
+  tree.addFile("plain.vxp");
+  const std::string folders[] = {tree.pathBytes("does-not-exist"), tree.pathBytes("empty"),
+                                 tree.pathBytes("plain.vxp"), std::string()};
+  for (const std::string& folder : folders) {
+    for (int jobs : {1, 8}) {
+      int results = 0;
+      int listed = -1;
+      run::searchFolder(
+          folder, titleTest, jobs, [&](int, const std::string&, const FileResult&) { ++results; },
+          [&](int count) { listed = count; });
+      EXPECT_EQ(results, 0) << "'" << folder << "', jobs " << jobs;
+      EXPECT_EQ(listed, 0) << "'" << folder << "', jobs " << jobs;
+    }
+  }
+}
+
+// One folder of files of every outcome, in an irregular pattern so that
+// neighbouring files differ in cost; what each file gives follows from how
+// it was made.
+struct MixedFolder {
+  ScratchTree tree;
+  std::map<std::string, FileOutcome> outcomes;  // by path as listed
+
+  explicit MixedFolder(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "f" + std::to_string(i) + ".vxp";
+      FileOutcome outcome = FileOutcome::NotCoaxial;
+      switch ((i * 7 + i / 5) % 5) {
+        case 0:
+        case 3:
+          addProject(tree, name, singlet("yes " + std::to_string(i), 40.0 + i));
+          outcome = FileOutcome::Matched;
+          break;
+        case 1:
+          addProject(tree, name, singlet("no " + std::to_string(i), 40.0 + i));
+          outcome = FileOutcome::NotMatched;
+          break;
+        case 2:
+          tree.addFile(name, kDamagedBytes);
+          outcome = FileOutcome::Failed;
+          break;
+        default:
+          addProject(tree, name, decentredSinglet("yes " + std::to_string(i)));
+          break;
+      }
+      outcomes[tree.pathBytes(name)] = outcome;
+    }
+  }
+};
+
+TEST(SearchFolder, ScanOrderOnTheCallingThreadWhateverTheJobs) {
+  MixedFolder folder(240);
+  ASSERT_TRUE(folder.tree.valid());
+  std::vector<std::string> listed;
+  run::collectFiles(folder.tree.rootBytes(), listed);
+  ASSERT_EQ(listed.size(), 240u);
+  const std::thread::id caller = std::this_thread::get_id();
+
+  QString reference;
+  for (int jobs : {1, 0, -3, 2, 8, 33, 500}) {
+    SCOPED_TRACE(jobs);
+    std::vector<int> order;
+    QString text;
+    bool offThread = false;
+    run::searchFolder(folder.tree.rootBytes(), titleTest, jobs,
+                      [&](int index, const std::string& path, const FileResult& r) {
+                        order.push_back(index);
+                        offThread = offThread || std::this_thread::get_id() != caller;
+                        const auto made = folder.outcomes.find(path);
+                        ASSERT_TRUE(made != folder.outcomes.end()) << "jobs " << jobs << ": " << path;
+                        EXPECT_EQ(outcomeName(r.outcome), std::string(outcomeName(made->second)))
+                            << "jobs " << jobs << " file " << path;
+                        text += run::resultLine(path, r);
+                      });
+    ASSERT_EQ(order.size(), 240u) << "jobs " << jobs;
+    for (int i = 0; i < 240; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i) << "jobs " << jobs;
+    EXPECT_FALSE(offThread) << "jobs " << jobs;
+    if (reference.isNull()) reference = text;
+    EXPECT_EQ(text, reference) << "jobs " << jobs;
+  }
+  EXPECT_FALSE(reference.isEmpty());
+}
+
+// While the calling thread is held up on the first result, the workers must
+// stop after a small window instead of loading the whole folder ahead.
+TEST(SearchFolder, WorkersWaitForDelivery) {
+  const int count = 1500;
+  MixedFolder folder(count);
+  ASSERT_TRUE(folder.tree.valid());
+  std::atomic<int> tested{0};
+  const SystemTest counting = [&](const search::Facts& s) {
+    ++tested;
+    return titleTest(s);
+  };
+  int aheadOfFirst = 0;
+  run::searchFolder(folder.tree.rootBytes(), counting, 4, [&](int index, const std::string&, const FileResult&) {
+    if (index != 0) return;
+    // Wait until the workers have settled (no test for 300 ms), or 5 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int seen = -1;
+    while (std::chrono::steady_clock::now() < deadline && seen != tested.load()) {
+      seen = tested.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    aheadOfFirst = tested.load();
+  });
+  EXPECT_GT(aheadOfFirst, 0);
+  // Four workers: a window of 4 x 64 results. The calling thread takes a
+  // run of up to a window's results out at once, so while it is held on the
+  // first of them the workers may be up to two windows ahead.
+  EXPECT_LE(aheadOfFirst, 2 * 4 * 64) << "the workers ran ahead of delivery";
+  EXPECT_GT(tested.load(), aheadOfFirst);  // and went on once delivery resumed
+}
+
+// A run starts no more workers than there are files and folders to work on,
+// and all its jobs once there are enough.
+TEST(SearchFolder, WorkersNoMoreThanTheWork) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int jobs;
+    int mostThreads;   // started by the run
+    int leastThreads;
+  };
+  std::vector<Case> cases = {
+      {"empty folder: the one worker that lists it", {}, 16, 1, 1},
+      {"one file", {"a.vxp"}, 16, 1, 1},
+      {"three files", {"a.vxp", "b.vxp", "c.vxp"}, 16, 3, 1},
+      {"two folders of one file", {"s/a.vxp", "t/b.vxp"}, 16, 2, 1},
+  };
+  Case many{"many files: every job", {}, 8, 8, 8};
+  for (int i = 0; i < 200; ++i) many.files.push_back("f" + std::to_string(i) + ".vxp");
+  cases.push_back(many);
+
+  for (const Case& c : cases) {
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    tree.addFolder("root");
+    for (const std::string& f : c.files) addProject(tree, "root/" + f, singlet("yes", 100));
     int results = 0;
-    int listed = -1;
+    // Without the index, whose writer is a thread of its own.
+    run::IndexChoice noIndex;
+    noIndex.use = run::IndexChoice::Use::Off;
+    const int before = run::testing::threadsStarted();
     run::searchFolder(
-        tree.path("does-not-exist"), titleTest, jobs, [&](int, const QString&, const FileResult&) { ++results; },
-        [&](int count) { listed = count; });
-    EXPECT_EQ(results, 0) << "jobs " << jobs;
-    EXPECT_EQ(listed, 0) << "jobs " << jobs;
+        tree.pathBytes("root"), titleTest, c.jobs, [&](int, const std::string&, const FileResult&) { ++results; }, {},
+        nullptr, noIndex);
+    const int started = run::testing::threadsStarted() - before;
+    EXPECT_EQ(results, static_cast<int>(c.files.size())) << c.name;
+    EXPECT_LE(started, c.mostThreads) << c.name;
+    EXPECT_GE(started, c.leastThreads) << c.name;
   }
 }
 
@@ -209,8 +366,8 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
   for (int jobs : {1, 8}) {
     SCOPED_TRACE(jobs);
     int delivered = 0;
-    EXPECT_THROW(run::searchFolder(tree.root(), titleTest, jobs,
-                                      [&](int index, const QString&, const FileResult&) {
+    EXPECT_THROW(run::searchFolder(tree.rootBytes(), titleTest, jobs,
+                                      [&](int index, const std::string&, const FileResult&) {
                                         ++delivered;
                                         if (index == 3) throw std::logic_error("stop");
                                       }),
@@ -219,17 +376,21 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn) {
     EXPECT_EQ(delivered, 4) << "jobs " << jobs;
 
     // Not a standard exception: searchFile lets it through, and so does the
-    // run, from its worker to the caller.
-    std::atomic<int> tested{0};
-    const SystemTest odd = [&](const search::Facts&) -> search::Verdict {
-      if (++tested == 5) throw 42;
-      return {};
-    };
-    int before = 0;
-    EXPECT_THROW(run::searchFolder(tree.root(), odd, jobs, [&](int, const QString&, const FileResult&) { ++before; }),
-                 int)
-        << "jobs " << jobs;
-    EXPECT_LE(before, 100) << "jobs " << jobs;  // stopped early, not at the end of the scan
+    // run, from its worker to the caller, whether one file throws or all.
+    for (const int throwingFrom : {5, 1}) {
+      std::atomic<int> tested{0};
+      const SystemTest odd = [&](const search::Facts&) -> search::Verdict {
+        if (++tested >= throwingFrom) throw 42;
+        return {};
+      };
+      int before = 0;
+      EXPECT_THROW(run::searchFolder(tree.rootBytes(), odd, jobs,
+                                     [&](int, const std::string&, const FileResult&) { ++before; }),
+                   int)
+          << "jobs " << jobs << ", throwing from test " << throwingFrom;
+      // Stopped early, not at the end of the scan.
+      EXPECT_LE(before, 100) << "jobs " << jobs << ", throwing from test " << throwingFrom;
+    }
   }
 }
 
@@ -246,8 +407,8 @@ TEST(SearchFolder, StopDuringDeliveryEndsWithAPrefix) {
     std::vector<int> indices;
     int listed = -1;
     run::searchFolder(
-        tree.root(), titleTest, jobs,
-        [&](int index, const QString&, const FileResult&) {
+        tree.rootBytes(), titleTest, jobs,
+        [&](int index, const std::string&, const FileResult&) {
           indices.push_back(index);
           if (index == 20) stop = true;
         },
@@ -283,8 +444,8 @@ TEST(SearchFolder, StopWhileWaitingForResults) {
       stop = true;
     });
     int delivered = 0;
-    run::searchFolder(tree.root(), held, jobs, [&](int, const QString&, const FileResult&) { ++delivered; }, {},
-                      &stop);
+    run::searchFolder(tree.rootBytes(), held, jobs, [&](int, const std::string&, const FileResult&) { ++delivered; },
+                      {}, &stop);
     stopper.join();
     EXPECT_LT(delivered, 400) << "the run went on to its end";
   }

@@ -1,0 +1,23 @@
+#pragma once
+// What the front ends show of a searched file, made only where a result is
+// written out: its path as text and its line in the result box.
+
+#include <QString>
+
+#include <string>
+
+#include "run/filesearch.h"
+
+namespace run {
+
+// A listed path as the result lines show it: cleaned by QDir::cleanPath
+// (duplicate separators removed, "." and ".." resolved) and decoded as
+// fromLocalPath decodes, so that a name that is not UTF-8 keeps its bytes.
+QString shownPath(const std::string& path);
+
+// The result text of a file at path, as the dialog shows it: its shown
+// path for Matched, its shown path, ": " and its message for Failed, each
+// followed by "\n"; empty otherwise.
+QString resultLine(const std::string& path, const FileResult& result);
+
+}  // namespace run
