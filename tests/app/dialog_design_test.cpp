@@ -1,4 +1,4 @@
-// dialog.design: the lines of a result box that stand for a file open its
+// app.design: the lines of a result box that stand for a file open its
 // design window (double-click, Enter, "Показать"), copy its path and show
 // its folder; an error line does the same for its file, and a name that is
 // not UTF-8 is shown as Windows-1251 and still opened by its bytes.

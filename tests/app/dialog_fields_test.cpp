@@ -1,4 +1,4 @@
-// dialog.fields: a switched-on group whose fields hold no number, or would
+// app.fields: a switched-on group whose fields hold no number, or would
 // make it match nothing, is marked and the search does not start; the box
 // says which group. Fields of groups that are off, and empty fields of
 // optional bounds, stop nothing.

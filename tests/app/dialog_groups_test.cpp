@@ -1,4 +1,4 @@
-// dialog.groups: checking a criterion group enables its inputs; an inner
+// app.groups: checking a criterion group enables its inputs; an inner
 // group's inputs need both the outer and the inner group checked.
 #include <QGroupBox>
 #include <QStackedWidget>

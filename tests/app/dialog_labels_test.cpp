@@ -1,4 +1,4 @@
-// dialog.labels: the magnification group and unit labels of the advanced
+// app.labels: the magnification group and unit labels of the advanced
 // tab follow the object and image kinds and the aperture measure, driven by
 // real clicks on the kind radio buttons and key presses on comboBox_3.
 #include <QComboBox>

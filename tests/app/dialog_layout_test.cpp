@@ -1,4 +1,4 @@
-// dialog.layout: the live widget tree of the search dialog against tables of
+// app.layout: the live widget tree of the search dialog against tables of
 // the expected objects, texts, states and grid cells.
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-// dialog.run: a search that runs while the dialog stays usable: stopped by
+// app.run: a search that runs while the dialog stays usable: stopped by
 // its button or by Esc, the window closed in the middle, the other tabs
 // meanwhile, and the result box that is only for reading.
 #include <QApplication>

@@ -1,4 +1,4 @@
-// dialog.search: a real click on a tab's search button, the folder dialog
+// app.search: a real click on a tab's search button, the folder dialog
 // answered as a user would, and what the tabs' result boxes, progress bars
 // and captions show once the search has ended.
 #include <QApplication>

@@ -1,4 +1,4 @@
-// dialog.startup: the program starts with and without "icon.ico" in its
+// app.startup: the program starts with and without "icon.ico" in its
 // working directory; the dialog's meta-object, its search buttons and the
 // end of the event loop when it is closed.
 #include <QApplication>
