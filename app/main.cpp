@@ -13,9 +13,10 @@ int main(int argc, char* argv[]) {
   const QString iconPath = QStringLiteral("icon.ico");
   if (QFile::exists(iconPath)) app.setWindowIcon(QIcon(iconPath));
 
-  // Windows-1251 as the 8-bit codec: Qt 6 has no such setting. The
-  // program's 8-bit texts are decoded explicitly with run::fromCp1251
-  // and encoded with run::toCp1251 (run/cp1251.h).
+  // No application-wide 8-bit codec: Qt 6 has none. The program's
+  // Windows-1251 texts and the reader's messages are decoded where they
+  // are shown (run::fromCp1251, run/cp1251.h), and paths reach the reader
+  // as the file system's own bytes (run/localpath.h).
 
   DQOSConverter dialog;
   dialog.show();

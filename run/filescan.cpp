@@ -86,8 +86,7 @@ void FolderScan::listFolder(Folder& folder) {
   if (folder.path.empty()) return;  // no folder at all, not the working directory
 
   // The folder's device and inode come from the open folder itself: one
-  // call, where resolving the path to a link-free one read every link on
-  // the way.
+  // call, which reads none of the links on the way.
   const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // unreadable or gone: passed over
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);  // closes fd too
@@ -102,7 +101,7 @@ void FolderScan::listFolder(Folder& folder) {
   folder.inode = static_cast<std::uint64_t>(info.st_ino);
 
   // readdir rather than std::filesystem: its iterator builds and splits a
-  // path object per entry, which cost more than the listing itself. Hidden
+  // path object per entry, which costs more than the listing itself. Hidden
   // entries (a leading dot) are not listed, nor anything that is neither a
   // regular file nor a folder once links are followed (dangling links,
   // devices, pipes, sockets).

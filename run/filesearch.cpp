@@ -27,8 +27,7 @@ FileResult testFile(io::ProjectReader& reader, const std::string& path, const No
 
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
-// while (with 16 the others filled the window and waited, and the run took
-// about a tenth longer), and independent of the list's length.
+// while, and independent of the number of files.
 constexpr int kWindowPerWorker = 64;
 
 // Files a worker claims at once, so that the workers take the shared lock
@@ -126,8 +125,8 @@ public:
       bool wakeWorkers = false;
       {
         // Every result ready in a row is taken out under one lock: with many
-        // workers the lock is contended, and taking it per file made the
-        // calling thread the one the whole run waited for.
+        // workers the lock is contended, and a calling thread that took it
+        // per file would be the one the whole run waits for.
         std::unique_lock lock(m_mutex);
         if (!slotOf(next).done && !(m_listComplete && next >= m_listed)) {
           // Woken for a run of results rather than for each: a wake-up per
