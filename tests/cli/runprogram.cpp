@@ -1,9 +1,10 @@
 #include "tests/cli/runprogram.h"
 
-#include <QProcess>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -113,9 +114,11 @@ ProgramRun runProgramBytes(const std::vector<std::string>& arguments) {
   std::vector<char*> argv = argvOf(args);
   const pid_t pid = fork();
   if (pid == 0) {
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], nothing}) close(fd);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -127,22 +130,14 @@ ProgramRun runProgramBytes(const std::vector<std::string>& arguments) {
   return run;
 }
 
+// Through fork rather than QProcess: QProcess starts the program from a
+// child that shares the test's memory until it runs the program, and a
+// ThreadSanitizer build of the test loses track of its own threads on the
+// way.
 ProgramRun runProgram(const QStringList& arguments) {
-  ProgramRun run;
-  QProcess process;
-  process.start(QStringLiteral(VXPSEARCH_PROGRAM), arguments);
-  if (!process.waitForStarted(kTimeoutMs)) return run;
-  process.closeWriteChannel();
-  if (!process.waitForFinished(kTimeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    reportTimeout(arguments.join(QLatin1Char(' ')).toStdString());
-    return run;
-  }
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  if (process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
-  return run;
+  std::vector<std::string> bytes;
+  for (const QString& a : arguments) bytes.push_back(QFile::encodeName(a).toStdString());
+  return runProgramBytes(bytes);
 }
 
 ProgramRun runProgramWithTerminal(const QStringList& arguments) {

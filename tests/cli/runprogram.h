@@ -21,12 +21,11 @@ struct ProgramRun {
   QByteArray err;     // standard error, raw
 };
 
-// Standard input, output and error are pipes, so standard error is no
-// terminal.
+// Standard input reads nothing; standard output and error are pipes, so
+// standard error is no terminal. The arguments go to the program as UTF-8.
 ProgramRun runProgram(const QStringList& arguments);
 
-// The arguments as raw bytes, for names that are not UTF-8; standard output
-// and error are pipes.
+// The same with the arguments as raw bytes, for names that are not UTF-8.
 ProgramRun runProgramBytes(const std::vector<std::string>& arguments);
 
 // Standard error is a pseudo-terminal; `err` holds what reached it.
