@@ -7,10 +7,10 @@
 
 namespace designtexts {
 
-QString show();          // "Показать"
-QString copyPath();      // "Копировать путь"
-QString showInFolder();  // "Показать в папке"
-QString decentred();     // a decentred system has no side view
-QString undrawable();    // numbers too large for any picture
+QString show();         // "Показать"
+QString copyPath();     // "Копировать путь"
+QString showInFolder(); // "Показать в папке"
+QString decentred();    // a decentred system has no side view
+QString undrawable();   // numbers too large for any picture
 
-}  // namespace designtexts
+} // namespace designtexts

@@ -14,15 +14,15 @@
 #include "resultlink.h"
 
 class DesignWindow : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // A window of its own over parent; deleted when closed.
-  DesignWindow(const ResultLink& link, UrlOpener openUrl, QWidget* parent);
+public:
+    // A window of its own over parent; deleted when closed.
+    DesignWindow(const ResultLink& link, UrlOpener openUrl, QWidget* parent);
 
-  const ResultLink& link() const { return m_link; }
+    const ResultLink& link() const { return m_link; }
 
- private:
-  const ResultLink m_link;
-  UrlOpener m_openUrl;
+private:
+    const ResultLink m_link;
+    UrlOpener m_openUrl;
 };

@@ -18,62 +18,72 @@
 namespace {
 
 struct TabWidgets {
-  QPushButton* button;
-  QPlainTextEdit* box;
-  QProgressBar* bar;
-  QLabel* caption;
+    QPushButton* button;
+    QPlainTextEdit* box;
+    QProgressBar* bar;
+    QLabel* caption;
 };
 
-TabWidgets tabWidgets(const DQOSConverterUi& ui, int tab) {
-  const TabWidgets all[] = {
-      {ui.m_PB_ChooseFolder, ui.m_TE_Files, ui.m_PB_Progress, ui.label_8},
-      {ui.m_PB_ChooseFolder_2, ui.m_TE_Files_2, ui.m_PB_Progress_2, ui.label_9},
-      {ui.m_PB_ChooseFolder_3, ui.m_TE_Files_3, ui.m_PB_Progress_3, ui.label_10},
-      {ui.m_PB_ChooseFolder_4, ui.m_TE_Files_4, ui.m_PB_Progress_4, ui.label_11},
-  };
-  return all[tab];
+TabWidgets tabWidgets(const DQOSConverterUi& ui, int tab)
+{
+    const TabWidgets all[] = {
+        {ui.m_PB_ChooseFolder, ui.m_TE_Files, ui.m_PB_Progress, ui.label_8},
+        {ui.m_PB_ChooseFolder_2, ui.m_TE_Files_2, ui.m_PB_Progress_2, ui.label_9},
+        {ui.m_PB_ChooseFolder_3, ui.m_TE_Files_3, ui.m_PB_Progress_3, ui.label_10},
+        {ui.m_PB_ChooseFolder_4, ui.m_TE_Files_4, ui.m_PB_Progress_4, ui.label_11},
+    };
+    return all[tab];
 }
 
-}  // namespace
+} // namespace
 
-run::NotingTest DQOSConverter::tabTest(int tab) const {
-  // The tab's criteria, read once: every file is tested against the same
-  // record, whatever the user changes meanwhile. The test also ranks the
-  // files by their nearness, for the box of a search that finds none.
-  return run::rankingTest(tabCriteria(tab), false);
+run::NotingTest DQOSConverter::tabTest(int tab) const
+{
+    // The tab's criteria, read once: every file is tested against the same
+    // record, whatever the user changes meanwhile. The test also ranks the
+    // files by their nearness, for the box of a search that finds none.
+    return run::rankingTest(tabCriteria(tab), false);
 }
 
-bool DQOSConverter::fieldsReady(int tab) {
-  const QStringList problems = checkRangeGroups(rangeGroups(*m_Ui, tab));
-  if (problems.isEmpty()) return true;
-  tabWidgets(*m_Ui, tab).box->setPlainText(notStartedLine() + QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
-                                           QLatin1Char('\n'));
-  return false;
+bool DQOSConverter::fieldsReady(int tab)
+{
+    const QStringList problems = checkRangeGroups(rangeGroups(*m_Ui, tab));
+    if (problems.isEmpty())
+        return true;
+    tabWidgets(*m_Ui, tab)
+        .box->setPlainText(notStartedLine() + QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
+                           QLatin1Char('\n'));
+    return false;
 }
 
-void DQOSConverter::startSearch(int tab, const QString& folder) {
-  const TabWidgets w = tabWidgets(*m_Ui, tab);
-  m_run.reset();  // the last run has ended; its widgets keep what it showed
-  // A child, so that tools and tests find the run; m_run deletes it.
-  m_run = std::make_unique<TabRun>(TabRun::Widgets{w.box, w.bar, w.caption}, folder, tabTest(tab),
-                                   QThread::idealThreadCount(), this);
-  connect(m_run.get(), &TabRun::done, this, [this] { searchDone(); });
-  m_runTab = tab;
-  m_runFolder = folder;
-  m_searchButtonText = w.button->text();
-  for (int t = 0; t < 4; ++t) {
-    if (t != tab) tabWidgets(*m_Ui, t).button->setEnabled(false);
-  }
-  w.button->setText(runtexts::stopButton());
-  m_run->start();
+void DQOSConverter::startSearch(int tab, const QString& folder)
+{
+    const TabWidgets w = tabWidgets(*m_Ui, tab);
+    m_run.reset(); // the last run has ended; its widgets keep what it showed
+    // A child, so that tools and tests find the run; m_run deletes it.
+    m_run = std::make_unique<TabRun>(TabRun::Widgets{w.box, w.bar, w.caption}, folder, tabTest(tab),
+                                     QThread::idealThreadCount(), this);
+    connect(m_run.get(), &TabRun::done, this, [this] { searchDone(); });
+    m_runTab = tab;
+    m_runFolder = folder;
+    m_searchButtonText = w.button->text();
+    for (int t = 0; t < 4; ++t) {
+        if (t != tab)
+            tabWidgets(*m_Ui, t).button->setEnabled(false);
+    }
+    w.button->setText(runtexts::stopButton());
+    m_run->start();
 }
 
-void DQOSConverter::searchDone() {
-  for (int t = 0; t < 4; ++t) {
-    QPushButton* button = tabWidgets(*m_Ui, t).button;
-    button->setEnabled(true);
-    if (t == m_runTab) button->setText(m_searchButtonText);
-  }
-  // The next folder dialog starts where project files were found.
-  if (m_run->searched() > 0) m_LastFolder = m_runFolder;
+void DQOSConverter::searchDone()
+{
+    for (int t = 0; t < 4; ++t) {
+        QPushButton* button = tabWidgets(*m_Ui, t).button;
+        button->setEnabled(true);
+        if (t == m_runTab)
+            button->setText(m_searchButtonText);
+    }
+    // The next folder dialog starts where project files were found.
+    if (m_run->searched() > 0)
+        m_LastFolder = m_runFolder;
 }

@@ -9,35 +9,36 @@
 
 #include "dqosconverterui_p.h"
 
-void DQOSConverterUi::setupUi(QDialog* DQOSConverter) {
-  if (DQOSConverter->objectName().isEmpty()) {
-    DQOSConverter->setObjectName(QString::fromUtf8("DQOSConverter"));
-  }
-  DQOSConverter->setEnabled(true);
-  DQOSConverter->resize(840, 657);
+void DQOSConverterUi::setupUi(QDialog* DQOSConverter)
+{
+    if (DQOSConverter->objectName().isEmpty()) {
+        DQOSConverter->setObjectName(QString::fromUtf8("DQOSConverter"));
+    }
+    DQOSConverter->setEnabled(true);
+    DQOSConverter->resize(840, 657);
 
-  gridLayout = dqosui::grid(DQOSConverter, "gridLayout");
-  tabWidget = dqosui::make<QTabWidget>(DQOSConverter, "tabWidget");
-  tabWidget->setEnabled(true);
-  tabWidget->setUsesScrollButtons(false);
-  tabWidget->setMovable(false);
+    gridLayout = dqosui::grid(DQOSConverter, "gridLayout");
+    tabWidget = dqosui::make<QTabWidget>(DQOSConverter, "tabWidget");
+    tabWidget->setEnabled(true);
+    tabWidget->setUsesScrollButtons(false);
+    tabWidget->setMovable(false);
 
-  setupTab0();
-  tabWidget->addTab(Advance_search, QString());
-  setupTab1();
-  tabWidget->addTab(Telescop, QString());
-  setupTab2();
-  tabWidget->addTab(Photo, QString());
-  setupTab3();
-  tabWidget->addTab(Micro, QString());
+    setupTab0();
+    tabWidget->addTab(Advance_search, QString());
+    setupTab1();
+    tabWidget->addTab(Telescop, QString());
+    setupTab2();
+    tabWidget->addTab(Photo, QString());
+    setupTab3();
+    tabWidget->addTab(Micro, QString());
 
-  gridLayout->addWidget(tabWidget, 0, 0, 1, 1);
+    gridLayout->addWidget(tabWidget, 0, 0, 1, 1);
 
-  retranslateUi(DQOSConverter);
+    retranslateUi(DQOSConverter);
 
-  tabWidget->setCurrentIndex(0);
-  comboBox_4->setCurrentIndex(1);
-  comboBox_3->setCurrentIndex(0);
+    tabWidget->setCurrentIndex(0);
+    comboBox_4->setCurrentIndex(1);
+    comboBox_3->setCurrentIndex(0);
 
-  QMetaObject::connectSlotsByName(DQOSConverter);
+    QMetaObject::connectSlotsByName(DQOSConverter);
 }

@@ -5,20 +5,22 @@
 
 #include "dqosconverter.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
 
-  // The window icon, from the working directory; without the file the
-  // platform's default icon shows.
-  const QString iconPath = QStringLiteral("icon.ico");
-  if (QFile::exists(iconPath)) app.setWindowIcon(QIcon(iconPath));
+    // The window icon, from the working directory; without the file the
+    // platform's default icon shows.
+    const QString iconPath = QStringLiteral("icon.ico");
+    if (QFile::exists(iconPath))
+        app.setWindowIcon(QIcon(iconPath));
 
-  // No application-wide 8-bit codec: Qt 6 has none. The program's
-  // Windows-1251 texts and the reader's messages are decoded where they
-  // are shown (run::fromCp1251, run/cp1251.h), and paths reach the reader
-  // as the file system's own bytes (run/localpath.h).
+    // No application-wide 8-bit codec: Qt 6 has none. The program's
+    // Windows-1251 texts and the reader's messages are decoded where they
+    // are shown (run::fromCp1251, run/cp1251.h), and paths reach the reader
+    // as the file system's own bytes (run/localpath.h).
 
-  DQOSConverter dialog;
-  dialog.show();
-  return app.exec();
+    DQOSConverter dialog;
+    dialog.show();
+    return app.exec();
 }

@@ -17,10 +17,10 @@ class QGroupBox;
 class QLineEdit;
 
 struct RangeGroup {
-  QGroupBox* group;
-  QLineEdit* min;  // "от"
-  QLineEdit* max;  // "до"
-  search::RangeBounds rule;  // of the group's criterion
+    QGroupBox* group;
+    QLineEdit* min;           // "от"
+    QLineEdit* max;           // "до"
+    search::RangeBounds rule; // of the group's criterion
 };
 
 // The groups with a range on tab 0 to 3.
@@ -29,9 +29,9 @@ std::vector<RangeGroup> rangeGroups(const DQOSConverterUi& ui, int tab);
 // A field's text after trimming blanks: empty, or a number with "." or ","
 // as its decimal point ("4,6" is 4.6, as a Russian user types it).
 struct FieldValue {
-  bool empty = true;
-  bool number = false;  // not empty and a finite number
-  double value = 0.0;
+    bool empty = true;
+    bool number = false; // not empty and a finite number
+    double value = 0.0;
 };
 FieldValue readField(const QString& text);
 

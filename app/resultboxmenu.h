@@ -14,8 +14,8 @@
 class QPlainTextEdit;
 
 struct ResultLineActions {
-  std::function<void(const ResultLink&)> show;          // the design window
-  std::function<void(const ResultLink&)> showInFolder;  // the file manager
+    std::function<void(const ResultLink&)> show;         // the design window
+    std::function<void(const ResultLink&)> showInFolder; // the file manager
 };
 
 void makeResultBox(QPlainTextEdit* box, ResultLineActions actions);

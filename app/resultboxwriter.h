@@ -16,31 +16,31 @@ class QPlainTextEdit;
 
 class ResultBoxWriter {
 public:
-  // Empties the box. Its undo history is switched off: the box is read-only,
-  // and a long run would otherwise keep one undo step per batch.
-  explicit ResultBoxWriter(QPlainTextEdit* box);
-  ResultBoxWriter(const ResultBoxWriter&) = delete;
-  ResultBoxWriter& operator=(const ResultBoxWriter&) = delete;
+    // Empties the box. Its undo history is switched off: the box is read-only,
+    // and a long run would otherwise keep one undo step per batch.
+    explicit ResultBoxWriter(QPlainTextEdit* box);
+    ResultBoxWriter(const ResultBoxWriter&) = delete;
+    ResultBoxWriter& operator=(const ResultBoxWriter&) = delete;
 
-  // The links of the linked lines still to come, in the order of their
-  // text: the first link's lines follow the lines of the links given
-  // before. Each takes effect once append has written its lines.
-  void expectLinks(const QList<LinkedLines>& links);
-  // Whole lines, each ending in "\n"; nothing for an empty text.
-  void append(QStringView lines);
-  // One file's lines and their link at once, after every expected link's
-  // lines have been appended.
-  void appendLinked(QStringView lines, const ResultLink& link);
+    // The links of the linked lines still to come, in the order of their
+    // text: the first link's lines follow the lines of the links given
+    // before. Each takes effect once append has written its lines.
+    void expectLinks(const QList<LinkedLines>& links);
+    // Whole lines, each ending in "\n"; nothing for an empty text.
+    void append(QStringView lines);
+    // One file's lines and their link at once, after every expected link's
+    // lines have been appended.
+    void appendLinked(QStringView lines, const ResultLink& link);
 
 private:
-  struct Pending {
-    int firstLine;
-    LinkedLines link;
-  };
-  void linkWrittenLines();
+    struct Pending {
+        int firstLine;
+        LinkedLines link;
+    };
+    void linkWrittenLines();
 
-  QPlainTextEdit* m_box;  // not owned
-  QTextCursor m_end;      // at the end of the text
-  std::deque<Pending> m_pending;
-  int m_nextLinkedLine = 0;  // where the next expected link's lines begin
+    QPlainTextEdit* m_box; // not owned
+    QTextCursor m_end;     // at the end of the text
+    std::deque<Pending> m_pending;
+    int m_nextLinkedLine = 0; // where the next expected link's lines begin
 };

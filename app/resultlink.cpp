@@ -15,45 +15,55 @@ namespace {
 
 // The block owns it and deletes it with the line.
 class ResultLinkData : public QTextBlockUserData {
- public:
-  explicit ResultLinkData(const ResultLink& link) : link(link) {}
-  const ResultLink link;
+public:
+    explicit ResultLinkData(const ResultLink& link) : link(link) {}
+    const ResultLink link;
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // text as the box shows it, linked to path: the line begins with the
 // shown path where it names the file; only that part is shown otherwise,
 // never the message after it.
-ResultBoxLines linkedLines(const std::string& path, QString text, const QString& message) {
-  ResultBoxLines out;
-  out.text = std::move(text);
-  const QString cleaned = run::shownPath(path);
-  if (out.text.startsWith(cleaned)) out.text.replace(0, cleaned.size(), displayPath(cleaned));
-  out.link.link.path = run::fromLocalPath(path);
-  out.link.link.message = message;
-  out.link.lines = static_cast<int>(out.text.count(QLatin1Char('\n')));
-  return out;
+ResultBoxLines linkedLines(const std::string& path, QString text, const QString& message)
+{
+    ResultBoxLines out;
+    out.text = std::move(text);
+    const QString cleaned = run::shownPath(path);
+    if (out.text.startsWith(cleaned))
+        out.text.replace(0, cleaned.size(), displayPath(cleaned));
+    out.link.link.path = run::fromLocalPath(path);
+    out.link.link.message = message;
+    out.link.lines = static_cast<int>(out.text.count(QLatin1Char('\n')));
+    return out;
 }
 
-}  // namespace
+} // namespace
 
-ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result) {
-  QString text = run::resultLine(path, result);
-  if (text.isEmpty()) return {};
-  return linkedLines(path, std::move(text),
-                     result.outcome == run::FileOutcome::Failed ? result.message : QString());
+ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result)
+{
+    QString text = run::resultLine(path, result);
+    if (text.isEmpty())
+        return {};
+    return linkedLines(path, std::move(text),
+                       result.outcome == run::FileOutcome::Failed ? result.message : QString());
 }
 
-ResultBoxLines resultBoxLines(const run::NearDesign& design) { return linkedLines(design.path, design.line, {}); }
-
-void setResultLink(QTextBlock block, const ResultLink& link) {
-  if (block.isValid()) block.setUserData(new ResultLinkData(link));
+ResultBoxLines resultBoxLines(const run::NearDesign& design)
+{
+    return linkedLines(design.path, design.line, {});
 }
 
-const ResultLink* resultLinkOf(const QTextBlock& block) {
-  const auto* data = dynamic_cast<const ResultLinkData*>(block.userData());
-  return data ? &data->link : nullptr;
+void setResultLink(QTextBlock block, const ResultLink& link)
+{
+    if (block.isValid())
+        block.setUserData(new ResultLinkData(link));
+}
+
+const ResultLink* resultLinkOf(const QTextBlock& block)
+{
+    const auto* data = dynamic_cast<const ResultLinkData*>(block.userData());
+    return data ? &data->link : nullptr;
 }

@@ -13,29 +13,29 @@ class QTextBlock;
 namespace run {
 struct FileResult;
 struct NearDesign;
-}
+} // namespace run
 
 struct ResultLink {
-  // As the run lists it (run::fromLocalPath): run::toLocalPath gives back
-  // the file's bytes.
-  QString path;
-  // The reader's message for an error line; empty for a found file.
-  QString message;
+    // As the run lists it (run::fromLocalPath): run::toLocalPath gives back
+    // the file's bytes.
+    QString path;
+    // The reader's message for an error line; empty for a found file.
+    QString message;
 };
 
 // A link with the number of lines its text takes in the box: an error
 // message may hold line breaks of its own.
 struct LinkedLines {
-  ResultLink link;
-  int lines = 1;
+    ResultLink link;
+    int lines = 1;
 };
 
 // The box's text of one result (Matched or Failed, each line ending in
 // "\n"; empty for the others) with its link. The path in the line is shown
 // by displayPath.
 struct ResultBoxLines {
-  QString text;
-  LinkedLines link;
+    QString text;
+    LinkedLines link;
 };
 ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result);
 // The line of a design that came near, which stands for its file as a

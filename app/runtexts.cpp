@@ -9,37 +9,46 @@ namespace {
 // beside each shows its text.
 
 // Найденные файлы: %1 из %2, не прочитано %3
-constexpr const char* kCaption =
-    "\xCD\xE0\xE9\xE4\xE5\xED\xED\xFB\xE5 \xF4\xE0\xE9\xEB\xFB: %1 \xE8\xE7 %2, "
-    "\xED\xE5 \xEF\xF0\xEE\xF7\xE8\xF2\xE0\xED\xEE %3";
+constexpr const char* kCaption = "\xCD\xE0\xE9\xE4\xE5\xED\xED\xFB\xE5 \xF4\xE0\xE9\xEB\xFB: %1 \xE8\xE7 %2, "
+                                 "\xED\xE5 \xEF\xF0\xEE\xF7\xE8\xF2\xE0\xED\xEE %3";
 // Поиск остановлен
 constexpr const char* kStopped = "\xCF\xEE\xE8\xF1\xEA \xEE\xF1\xF2\xE0\xED\xEE\xE2\xEB\xE5\xED";
 // Остановить поиск
 constexpr const char* kStopButton = "\xCE\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xFC \xEF\xEE\xE8\xF1\xEA";
 
-}  // namespace
+} // namespace
 
-QString count(int n) {
-  const QString digits = QString::number(n);
-  QString grouped;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QChar(0x00A0);
-    grouped += digits[i];
-  }
-  return grouped;
+QString count(int n)
+{
+    const QString digits = QString::number(n);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QChar(0x00A0);
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
-QString caption(int matched, int searched, int unreadable) {
-  return run::fromCp1251(kCaption).arg(count(matched), count(searched), count(unreadable));
+QString caption(int matched, int searched, int unreadable)
+{
+    return run::fromCp1251(kCaption).arg(count(matched), count(searched), count(unreadable));
 }
 
-QString plainCaption() {
-  const QString full = run::fromCp1251(kCaption);
-  return full.left(full.indexOf(QLatin1Char(':')) + 1);
+QString plainCaption()
+{
+    const QString full = run::fromCp1251(kCaption);
+    return full.left(full.indexOf(QLatin1Char(':')) + 1);
 }
 
-QString stoppedLine() { return run::fromCp1251(kStopped) + QLatin1Char('\n'); }
+QString stoppedLine()
+{
+    return run::fromCp1251(kStopped) + QLatin1Char('\n');
+}
 
-QString stopButton() { return run::fromCp1251(kStopButton); }
+QString stopButton()
+{
+    return run::fromCp1251(kStopButton);
+}
 
-}  // namespace runtexts
+} // namespace runtexts

@@ -21,4 +21,4 @@ QString stoppedLine();
 // The search button of the running tab.
 QString stopButton();
 
-}  // namespace runtexts
+} // namespace runtexts

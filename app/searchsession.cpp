@@ -6,72 +6,86 @@
 #include "run/localpath.h"
 
 SearchSession::SearchSession(const QString& folder, run::NotingTest test, int jobs)
-    : m_folder(folder), m_test(std::move(test)), m_jobs(jobs) {}
-
-SearchSession::~SearchSession() {
-  if (!m_thread.joinable()) return;
-  requestStop();
-  m_thread.join();
+    : m_folder(folder), m_test(std::move(test)), m_jobs(jobs)
+{
 }
 
-void SearchSession::start() {
-  if (m_thread.joinable()) return;
-  m_thread = std::thread([this] { run(); });
+SearchSession::~SearchSession()
+{
+    if (!m_thread.joinable())
+        return;
+    requestStop();
+    m_thread.join();
 }
 
-void SearchSession::requestStop() { m_stop = true; }
-
-SearchSession::Batch SearchSession::take() {
-  std::lock_guard lock(m_mutex);
-  Batch batch;
-  batch.text = std::exchange(m_pending, QString());
-  batch.links = std::exchange(m_pendingLinks, QList<LinkedLines>());
-  batch.counts = m_counts;
-  batch.total = m_total;
-  batch.finished = m_finished;
-  if (m_finished) batch.nearest = std::exchange(m_nearestLines, {});
-  return batch;
+void SearchSession::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_thread = std::thread([this] { run(); });
 }
 
-void SearchSession::run() {
-  const auto onResult = [this](int index, const std::string& path, const run::FileResult& result) {
-    const ResultBoxLines lines = resultBoxLines(path, result);
+void SearchSession::requestStop()
+{
+    m_stop = true;
+}
+
+SearchSession::Batch SearchSession::take()
+{
     std::lock_guard lock(m_mutex);
-    ++m_counts.searched;
-    if (!lines.text.isEmpty()) {
-      m_pending += lines.text;
-      m_pendingLinks.append(lines.link);
+    Batch batch;
+    batch.text = std::exchange(m_pending, QString());
+    batch.links = std::exchange(m_pendingLinks, QList<LinkedLines>());
+    batch.counts = m_counts;
+    batch.total = m_total;
+    batch.finished = m_finished;
+    if (m_finished)
+        batch.nearest = std::exchange(m_nearestLines, {});
+    return batch;
+}
+
+void SearchSession::run()
+{
+    const auto onResult = [this](int index, const std::string& path, const run::FileResult& result) {
+        const ResultBoxLines lines = resultBoxLines(path, result);
+        std::lock_guard lock(m_mutex);
+        ++m_counts.searched;
+        if (!lines.text.isEmpty()) {
+            m_pending += lines.text;
+            m_pendingLinks.append(lines.link);
+        }
+        switch (result.outcome) {
+            case run::FileOutcome::Matched:
+                ++m_counts.matched;
+                break;
+            case run::FileOutcome::Failed:
+                ++m_counts.unreadable;
+                break;
+            case run::FileOutcome::NotMatched:
+                m_nearest.add(index, path, result);
+                break;
+            case run::FileOutcome::NotCoaxial:
+                break;
+        }
+        if (result.outcome != run::FileOutcome::NotCoaxial)
+            m_counts.progress = index + 1;
+    };
+    const auto onListed = [this](int count) {
+        std::lock_guard lock(m_mutex);
+        m_total = count;
+    };
+    try {
+        run::searchFolder(run::toLocalPath(m_folder), m_test, m_jobs, onResult, onListed, &m_stop);
+    } catch (const std::exception& e) {
+        // Only what the run itself cannot go on after (out of memory in the
+        // scan, say): its message ends the text, as a file's failure would.
+        std::lock_guard lock(m_mutex);
+        m_pending += QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
     }
-    switch (result.outcome) {
-      case run::FileOutcome::Matched:
-        ++m_counts.matched;
-        break;
-      case run::FileOutcome::Failed:
-        ++m_counts.unreadable;
-        break;
-      case run::FileOutcome::NotMatched:
-        m_nearest.add(index, path, result);
-        break;
-      case run::FileOutcome::NotCoaxial:
-        break;
+    std::lock_guard lock(m_mutex);
+    if (m_counts.matched == 0) {
+        for (const run::NearDesign& design : m_nearest.take())
+            m_nearestLines.append(resultBoxLines(design));
     }
-    if (result.outcome != run::FileOutcome::NotCoaxial) m_counts.progress = index + 1;
-  };
-  const auto onListed = [this](int count) {
-    std::lock_guard lock(m_mutex);
-    m_total = count;
-  };
-  try {
-    run::searchFolder(run::toLocalPath(m_folder), m_test, m_jobs, onResult, onListed, &m_stop);
-  } catch (const std::exception& e) {
-    // Only what the run itself cannot go on after (out of memory in the
-    // scan, say): its message ends the text, as a file's failure would.
-    std::lock_guard lock(m_mutex);
-    m_pending += QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
-  }
-  std::lock_guard lock(m_mutex);
-  if (m_counts.matched == 0) {
-    for (const run::NearDesign& design : m_nearest.take()) m_nearestLines.append(resultBoxLines(design));
-  }
-  m_finished = true;
+    m_finished = true;
 }

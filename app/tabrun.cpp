@@ -27,111 +27,123 @@ constexpr int kProgressIntervalMs = 50;
 // Text already shown is dropped from the backlog once it is this long.
 constexpr qsizetype kCompactChars = 1024 * 1024;
 
-}  // namespace
+} // namespace
 
 TabRun::TabRun(const Widgets& widgets, const QString& folder, run::NotingTest test, int jobs, QObject* parent)
-    : QObject(parent),
-      m_widgets(widgets),
-      m_session(std::make_unique<SearchSession>(folder, std::move(test), jobs)) {
-  m_turn.setSingleShot(true);
-  m_turn.setTimerType(Qt::PreciseTimer);
-  connect(&m_turn, &QTimer::timeout, this, &TabRun::turn);
+    : QObject(parent), m_widgets(widgets),
+      m_session(std::make_unique<SearchSession>(folder, std::move(test), jobs))
+{
+    m_turn.setSingleShot(true);
+    m_turn.setTimerType(Qt::PreciseTimer);
+    connect(&m_turn, &QTimer::timeout, this, &TabRun::turn);
 }
 
 TabRun::~TabRun() = default;
 
-void TabRun::start() {
-  m_writer = std::make_unique<ResultBoxWriter>(m_widgets.box);
-  // A busy bar until the scan has counted the files: it runs alongside
-  // the search, which starts on the first files listed.
-  m_widgets.bar->setRange(0, 0);
-  m_widgets.bar->setValue(0);
-  // The caption counts once the run has ended: a label whose text changes
-  // lays the whole dialog out again.
-  m_widgets.caption->setText(runtexts::plainCaption());
-  m_running = true;
-  m_sinceShown.start();
-  m_sinceProgress.start();
-  m_session->start();
-  m_turn.start(kPollMs);
-}
-
-void TabRun::stop() {
-  if (m_running) m_session->requestStop();
-}
-
-void TabRun::turn() {
-  QElapsedTimer spent;
-  spent.start();
-  SearchSession::Batch batch = m_session->take();
-  m_backlog += batch.text;
-  m_writer->expectLinks(batch.links);
-  m_counts = batch.counts;
-  m_total = batch.total;
-  m_sessionFinished = batch.finished;
-  if (!batch.nearest.isEmpty()) m_nearest = std::move(batch.nearest);
-
-  const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs;
-  if (due && m_shownUpTo < m_backlog.size()) {
-    if (!m_batchGoesOn) m_sinceShown.start();
-    // Whole lines per slice, so that the box never shows half a path.
-    while (m_shownUpTo < m_backlog.size() && spent.elapsed() < kTurnBudgetMs) {
-      qsizetype end =
-          m_backlog.indexOf(QLatin1Char('\n'), std::min(m_shownUpTo + kSliceChars, m_backlog.size() - 1));
-      end = end < 0 ? m_backlog.size() : end + 1;
-      m_writer->append(QStringView(m_backlog).sliced(m_shownUpTo, end - m_shownUpTo));
-      m_shownUpTo = end;
-    }
-    if (m_shownUpTo == m_backlog.size() || m_shownUpTo > kCompactChars) {
-      m_backlog.remove(0, m_shownUpTo);
-      m_shownUpTo = 0;
-    }
-  }
-  m_batchGoesOn = due && !m_backlog.isEmpty();
-
-  if (m_sinceProgress.elapsed() >= kProgressIntervalMs) showProgress();
-  if (m_sessionFinished && m_backlog.isEmpty()) {
-    finish();
-    return;
-  }
-  m_turn.start(m_batchGoesOn ? 0 : kPollMs);  // the rest of a batch after the events that waited
-}
-
-void TabRun::showProgress() {
-  m_sinceProgress.start();
-  if (m_total > 0) {
-    if (m_widgets.bar->maximum() != m_total) m_widgets.bar->setRange(0, m_total);
-    m_widgets.bar->setValue(m_counts.progress);
-  }
-}
-
-void TabRun::finish() {
-  m_running = false;
-  // A stop that came after the last file changes nothing.
-  const bool complete = m_total >= 0 && m_counts.searched == m_total;
-  if (m_session->stopRequested() && !complete) {
-    m_writer->append(runtexts::stoppedLine());
-  } else {
-    QStringList nearestLines;
-    for (const ResultBoxLines& line : m_nearest) nearestLines.append(line.text);
-    // The nearest designs open as found lines do.
-    for (const run::ClosingLine& line : run::closingLines(m_counts.searched, m_counts.matched, nearestLines)) {
-      if (line.nearest >= 0) {
-        m_writer->appendLinked(line.text, m_nearest[line.nearest].link.link);
-      } else {
-        m_writer->append(line.text);
-      }
-    }
-  }
-  // Stopped before the scan had counted the files: the files it got to.
-  const int total = m_total >= 0 ? m_total : m_counts.searched;
-  if (total > 0) {
-    m_widgets.bar->setRange(0, total);
-    m_widgets.bar->setValue(m_counts.progress);
-  } else {
-    m_widgets.bar->setRange(0, 100);  // as the layout makes it
+void TabRun::start()
+{
+    m_writer = std::make_unique<ResultBoxWriter>(m_widgets.box);
+    // A busy bar until the scan has counted the files: it runs alongside
+    // the search, which starts on the first files listed.
+    m_widgets.bar->setRange(0, 0);
     m_widgets.bar->setValue(0);
-  }
-  m_widgets.caption->setText(runtexts::caption(m_counts.matched, m_counts.searched, m_counts.unreadable));
-  emit done();
+    // The caption counts once the run has ended: a label whose text changes
+    // lays the whole dialog out again.
+    m_widgets.caption->setText(runtexts::plainCaption());
+    m_running = true;
+    m_sinceShown.start();
+    m_sinceProgress.start();
+    m_session->start();
+    m_turn.start(kPollMs);
+}
+
+void TabRun::stop()
+{
+    if (m_running)
+        m_session->requestStop();
+}
+
+void TabRun::turn()
+{
+    QElapsedTimer spent;
+    spent.start();
+    SearchSession::Batch batch = m_session->take();
+    m_backlog += batch.text;
+    m_writer->expectLinks(batch.links);
+    m_counts = batch.counts;
+    m_total = batch.total;
+    m_sessionFinished = batch.finished;
+    if (!batch.nearest.isEmpty())
+        m_nearest = std::move(batch.nearest);
+
+    const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs;
+    if (due && m_shownUpTo < m_backlog.size()) {
+        if (!m_batchGoesOn)
+            m_sinceShown.start();
+        // Whole lines per slice, so that the box never shows half a path.
+        while (m_shownUpTo < m_backlog.size() && spent.elapsed() < kTurnBudgetMs) {
+            qsizetype end = m_backlog.indexOf(QLatin1Char('\n'),
+                                              std::min(m_shownUpTo + kSliceChars, m_backlog.size() - 1));
+            end = end < 0 ? m_backlog.size() : end + 1;
+            m_writer->append(QStringView(m_backlog).sliced(m_shownUpTo, end - m_shownUpTo));
+            m_shownUpTo = end;
+        }
+        if (m_shownUpTo == m_backlog.size() || m_shownUpTo > kCompactChars) {
+            m_backlog.remove(0, m_shownUpTo);
+            m_shownUpTo = 0;
+        }
+    }
+    m_batchGoesOn = due && !m_backlog.isEmpty();
+
+    if (m_sinceProgress.elapsed() >= kProgressIntervalMs)
+        showProgress();
+    if (m_sessionFinished && m_backlog.isEmpty()) {
+        finish();
+        return;
+    }
+    m_turn.start(m_batchGoesOn ? 0 : kPollMs); // the rest of a batch after the events that waited
+}
+
+void TabRun::showProgress()
+{
+    m_sinceProgress.start();
+    if (m_total > 0) {
+        if (m_widgets.bar->maximum() != m_total)
+            m_widgets.bar->setRange(0, m_total);
+        m_widgets.bar->setValue(m_counts.progress);
+    }
+}
+
+void TabRun::finish()
+{
+    m_running = false;
+    // A stop that came after the last file changes nothing.
+    const bool complete = m_total >= 0 && m_counts.searched == m_total;
+    if (m_session->stopRequested() && !complete) {
+        m_writer->append(runtexts::stoppedLine());
+    } else {
+        QStringList nearestLines;
+        for (const ResultBoxLines& line : m_nearest)
+            nearestLines.append(line.text);
+        // The nearest designs open as found lines do.
+        for (const run::ClosingLine& line :
+             run::closingLines(m_counts.searched, m_counts.matched, nearestLines)) {
+            if (line.nearest >= 0) {
+                m_writer->appendLinked(line.text, m_nearest[line.nearest].link.link);
+            } else {
+                m_writer->append(line.text);
+            }
+        }
+    }
+    // Stopped before the scan had counted the files: the files it got to.
+    const int total = m_total >= 0 ? m_total : m_counts.searched;
+    if (total > 0) {
+        m_widgets.bar->setRange(0, total);
+        m_widgets.bar->setValue(m_counts.progress);
+    } else {
+        m_widgets.bar->setRange(0, 100); // as the layout makes it
+        m_widgets.bar->setValue(0);
+    }
+    m_widgets.caption->setText(runtexts::caption(m_counts.matched, m_counts.searched, m_counts.unreadable));
+    emit done();
 }

@@ -24,11 +24,8 @@ struct Glass {
 };
 
 constexpr std::array crowns{
-    Glass{"K8", 'O', 1.5163, 64.1},
-    Glass{"BK10", 'O', 1.5688, 56.0},
-    Glass{"TK14", 'O', 1.6130, 60.6},
-    Glass{"LK7", 'R', 1.4874, 70.0},
-    Glass{"SK16", ' ', 1.6204, 60.3},
+    Glass{"K8", 'O', 1.5163, 64.1},  Glass{"BK10", 'O', 1.5688, 56.0}, Glass{"TK14", 'O', 1.6130, 60.6},
+    Glass{"LK7", 'R', 1.4874, 70.0}, Glass{"SK16", ' ', 1.6204, 60.3},
 };
 constexpr std::array flints{
     Glass{"F1", 'O', 1.6128, 36.9},
@@ -132,7 +129,8 @@ public:
             auto& v = p.vignetting.emplace();
             const int zones = uniformInt(m_rng, 1, 3);
             for (int z = 0; z < zones; ++z)
-                v.zones.push_back({static_cast<float>((z + 1) / 3.0), 0.1f * static_cast<float>(z), 0.05f, 0.0, 0.0, 0.0});
+                v.zones.push_back(
+                    {static_cast<float>((z + 1) / 3.0), 0.1f * static_cast<float>(z), 0.05f, 0.0, 0.0, 0.0});
         }
         if (chance(m_rng, 0.05))
             p.section11.emplace().count = uniformInt(m_rng, 0, 20);
@@ -155,8 +153,8 @@ VxpProject singlet(std::mt19937_64& rng)
 {
     DesignBuilder b(rng);
     const Glass& g = pick(rng, crowns);
-    const double f = uniform(rng, 30.0, 600.0);  // mm
-    const double r = 2.0 * (g.nd - 1.0) * f;     // equiconvex thin lens
+    const double f = uniform(rng, 30.0, 600.0); // mm
+    const double r = 2.0 * (g.nd - 1.0) * f;    // equiconvex thin lens
     const double t = std::max(2.0, f / 15.0);
     const auto glass = b.addMedium(&g);
     const float h = static_cast<float>(f / 8.0);
@@ -220,9 +218,9 @@ VxpProject triplet(std::mt19937_64& rng)
     b.title("Триплет");
     b.objectAtInfinity(uniform(rng, 0.2, 0.45));
     b.p.imageNear = 1;
-    b.p.imagePlaneMode = 0;  // at the paraxial image
+    b.p.imagePlaneMode = 0; // at the paraxial image
     b.p.apertureValue = f / uniform(rng, 2.8, 8.0);
-    b.p.stopSurface = 4;  // in the rear air space, behind the flint
+    b.p.stopSurface = 4; // in the rear air space, behind the flint
     b.p.stopOffset = 4.7 * s;
     b.extras();
     return b.p;
@@ -288,7 +286,7 @@ VxpProject finiteConjugate(std::mt19937_64& rng)
 {
     DesignBuilder b(rng);
     const double f = uniform(rng, 4.0, 60.0);
-    const double m = -uniform(rng, 1.0, 40.0);  // transverse magnification
+    const double m = -uniform(rng, 1.0, 40.0); // transverse magnification
     achromat(b, rng, f, 1);
     b.p.surfaces.back().thickness = f / 4.0;
     const Glass& g = pick(rng, crowns);
@@ -302,10 +300,10 @@ VxpProject finiteConjugate(std::mt19937_64& rng)
     b.p.fieldSide = 0;
     b.p.fieldValue = uniform(rng, 0.1, 5.0);
     b.p.imageNear = 1;
-    b.p.imagePlaneMode = 0;  // at the paraxial image
-    b.p.apertureKind = -1;   // front aperture, n sin(sigma)
+    b.p.imagePlaneMode = 0; // at the paraxial image
+    b.p.apertureKind = -1;  // front aperture, n sin(sigma)
     b.p.apertureValue = uniform(rng, 0.05, 0.65);
-    b.p.stopSurface = chance(rng, 0.2) ? 99 : 2;  // now and then an entrance pupil
+    b.p.stopSurface = chance(rng, 0.2) ? 99 : 2; // now and then an entrance pupil
     b.p.stopOffset = b.p.stopSurface == 99 ? uniform(rng, 0.0, f) : 0.0;
     b.extras();
     return b.p;
@@ -351,12 +349,18 @@ VxpProject decentred(std::mt19937_64& rng)
 VxpProject anySound(std::mt19937_64& rng)
 {
     switch (uniformInt(rng, 0, 5)) {
-    case 0: return singlet(rng);
-    case 1: return doublet(rng);
-    case 2: return triplet(rng);
-    case 3: return telescope(rng);
-    case 4: return mirror(rng);
-    default: return finiteConjugate(rng);
+        case 0:
+            return singlet(rng);
+        case 1:
+            return doublet(rng);
+        case 2:
+            return triplet(rng);
+        case 3:
+            return telescope(rng);
+        case 4:
+            return mirror(rng);
+        default:
+            return finiteConjugate(rng);
     }
 }
 
@@ -364,35 +368,35 @@ std::vector<unsigned char> damaged(std::mt19937_64& rng)
 {
     VxpProject p = anySound(rng);
     switch (uniformInt(rng, 0, 7)) {
-    case 0: {  // cut short anywhere
-        std::vector<unsigned char> bytes = vxpfixture::writeVxp(p);
-        bytes.resize(static_cast<std::size_t>(uniformInt(rng, 0, static_cast<int>(bytes.size()) - 1)));
-        return bytes;
-    }
-    case 1: {  // not a project file at all
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(uniformInt(rng, 0, 1500)));
-        for (auto& byte : bytes)
-            byte = static_cast<unsigned char>(rng());
-        return bytes;
-    }
-    case 2:  // features we do not read
-        p.flagsSet = 1ull << uniformInt(rng, 6, 9);
-        break;
-    case 3:
-        p.aspheric.emplace().diffractiveCount = 1;
-        break;
-    case 4:
-        p.surfaceCount = static_cast<std::int16_t>(chance(rng, 0.5) ? 30000 : -uniformInt(rng, 1, 200));
-        break;
-    case 5:
-        p.mediumCount = static_cast<std::int16_t>(chance(rng, 0.5) ? 32767 : -1);
-        break;
-    case 6:
-        p.wavelengthCount = static_cast<std::int16_t>(chance(rng, 0.5) ? 9 : -7);
-        break;
-    default:  // a space names a medium row that does not exist
-        p.surfaces.back().medium = static_cast<std::int16_t>(p.media.size() + 3);
-        break;
+        case 0: { // cut short anywhere
+            std::vector<unsigned char> bytes = vxpfixture::writeVxp(p);
+            bytes.resize(static_cast<std::size_t>(uniformInt(rng, 0, static_cast<int>(bytes.size()) - 1)));
+            return bytes;
+        }
+        case 1: { // not a project file at all
+            std::vector<unsigned char> bytes(static_cast<std::size_t>(uniformInt(rng, 0, 1500)));
+            for (auto& byte : bytes)
+                byte = static_cast<unsigned char>(rng());
+            return bytes;
+        }
+        case 2: // features we do not read
+            p.flagsSet = 1ull << uniformInt(rng, 6, 9);
+            break;
+        case 3:
+            p.aspheric.emplace().diffractiveCount = 1;
+            break;
+        case 4:
+            p.surfaceCount = static_cast<std::int16_t>(chance(rng, 0.5) ? 30000 : -uniformInt(rng, 1, 200));
+            break;
+        case 5:
+            p.mediumCount = static_cast<std::int16_t>(chance(rng, 0.5) ? 32767 : -1);
+            break;
+        case 6:
+            p.wavelengthCount = static_cast<std::int16_t>(chance(rng, 0.5) ? 9 : -7);
+            break;
+        default: // a space names a medium row that does not exist
+            p.surfaces.back().medium = static_cast<std::int16_t>(p.media.size() + 3);
+            break;
     }
     return vxpfixture::writeVxp(p);
 }
@@ -402,15 +406,24 @@ std::vector<unsigned char> damaged(std::mt19937_64& rng)
 std::string_view designName(Design design)
 {
     switch (design) {
-    case Design::Singlet: return "singlet";
-    case Design::Doublet: return "doublet";
-    case Design::Triplet: return "triplet";
-    case Design::Telescope: return "telescope";
-    case Design::Mirror: return "mirror";
-    case Design::FiniteConjugate: return "objective";
-    case Design::Aspheric: return "aspheric";
-    case Design::Decentred: return "decentred";
-    case Design::Damaged: return "damaged";
+        case Design::Singlet:
+            return "singlet";
+        case Design::Doublet:
+            return "doublet";
+        case Design::Triplet:
+            return "triplet";
+        case Design::Telescope:
+            return "telescope";
+        case Design::Mirror:
+            return "mirror";
+        case Design::FiniteConjugate:
+            return "objective";
+        case Design::Aspheric:
+            return "aspheric";
+        case Design::Decentred:
+            return "decentred";
+        case Design::Damaged:
+            return "damaged";
     }
     return "design";
 }
@@ -418,9 +431,9 @@ std::string_view designName(Design design)
 const std::vector<DesignShare>& designMix()
 {
     static const std::vector<DesignShare> mix{
-        {Design::Singlet, 14},  {Design::Doublet, 20},         {Design::Triplet, 15},
-        {Design::Telescope, 10}, {Design::Mirror, 10},         {Design::FiniteConjugate, 16},
-        {Design::Aspheric, 5},   {Design::Decentred, 5},       {Design::Damaged, 5},
+        {Design::Singlet, 14},   {Design::Doublet, 20},  {Design::Triplet, 15},
+        {Design::Telescope, 10}, {Design::Mirror, 10},   {Design::FiniteConjugate, 16},
+        {Design::Aspheric, 5},   {Design::Decentred, 5}, {Design::Damaged, 5},
     };
     return mix;
 }
@@ -441,15 +454,24 @@ Design designOf(std::uint64_t index)
 std::vector<unsigned char> designFile(Design design, std::mt19937_64& rng)
 {
     switch (design) {
-    case Design::Singlet: return vxpfixture::writeVxp(singlet(rng));
-    case Design::Doublet: return vxpfixture::writeVxp(doublet(rng));
-    case Design::Triplet: return vxpfixture::writeVxp(triplet(rng));
-    case Design::Telescope: return vxpfixture::writeVxp(telescope(rng));
-    case Design::Mirror: return vxpfixture::writeVxp(mirror(rng));
-    case Design::FiniteConjugate: return vxpfixture::writeVxp(finiteConjugate(rng));
-    case Design::Aspheric: return vxpfixture::writeVxp(aspheric(rng));
-    case Design::Decentred: return vxpfixture::writeVxp(decentred(rng));
-    case Design::Damaged: return damaged(rng);
+        case Design::Singlet:
+            return vxpfixture::writeVxp(singlet(rng));
+        case Design::Doublet:
+            return vxpfixture::writeVxp(doublet(rng));
+        case Design::Triplet:
+            return vxpfixture::writeVxp(triplet(rng));
+        case Design::Telescope:
+            return vxpfixture::writeVxp(telescope(rng));
+        case Design::Mirror:
+            return vxpfixture::writeVxp(mirror(rng));
+        case Design::FiniteConjugate:
+            return vxpfixture::writeVxp(finiteConjugate(rng));
+        case Design::Aspheric:
+            return vxpfixture::writeVxp(aspheric(rng));
+        case Design::Decentred:
+            return vxpfixture::writeVxp(decentred(rng));
+        case Design::Damaged:
+            return damaged(rng);
     }
     return {};
 }

@@ -14,15 +14,15 @@
 namespace vxpbench {
 
 enum class Design {
-    Singlet,          // one lens, object at infinity
-    Doublet,          // cemented achromat, object at infinity
-    Triplet,          // three separated lenses, stop in the middle air space
-    Telescope,        // afocal: objective and eyepiece, both sides at infinity
-    Mirror,           // spherical or parabolic primary, light folded back
-    FiniteConjugate,  // microscope objective or relay: object and image near
-    Aspheric,         // a singlet with conic and higher-order surfaces
-    Decentred,        // a doublet with decentring and tilts (skipped by the search)
-    Damaged,          // cut short, random bytes, unsupported or impossible counts
+    Singlet,         // one lens, object at infinity
+    Doublet,         // cemented achromat, object at infinity
+    Triplet,         // three separated lenses, stop in the middle air space
+    Telescope,       // afocal: objective and eyepiece, both sides at infinity
+    Mirror,          // spherical or parabolic primary, light folded back
+    FiniteConjugate, // microscope objective or relay: object and image near
+    Aspheric,        // a singlet with conic and higher-order surfaces
+    Decentred,       // a doublet with decentring and tilts (skipped by the search)
+    Damaged,         // cut short, random bytes, unsupported or impossible counts
 };
 
 std::string_view designName(Design design);

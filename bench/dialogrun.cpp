@@ -127,14 +127,15 @@ int main(int argc, char** argv)
     QElapsedTimer run;
     GapProbe probe;
     answerFolderDialog(folder, run, probe);
-    button->click();  // returns once the search has started
+    button->click(); // returns once the search has started
     if (auto* search = dialog.findChild<TabRun*>(); search && search->running()) {
         QEventLoop loop;
         QObject::connect(search, &TabRun::done, &loop, &QEventLoop::quit);
         loop.exec();
     }
     if (reportRunTime)
-        std::fprintf(stderr, "time: %.6f\nlongest gap: %.6f\n", run.nsecsElapsed() * 1e-9, probe.longestSeconds());
+        std::fprintf(stderr, "time: %.6f\nlongest gap: %.6f\n", run.nsecsElapsed() * 1e-9,
+                     probe.longestSeconds());
 
     // Every result line ends in a line break; a box may drop the last one.
     QString text = box->toPlainText();

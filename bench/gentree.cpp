@@ -104,7 +104,8 @@ std::vector<fs::path> folderPlan()
 void writeFile(const fs::path& path, const std::vector<unsigned char>& bytes)
 {
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written = out && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
+    const bool written =
+        out && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
     const bool closed = out && std::fclose(out) == 0;
     if (!written || !closed) {
         std::fprintf(stderr, "vxp-gentree: cannot write %s\n", path.c_str());
@@ -149,7 +150,8 @@ int main(int argc, char** argv)
     for (std::size_t f = 1; f < folders.size(); f += 9)
         writeFile(o.folder / folders[f] / "notes.txt", {'n', 'o', 't', 'e', 's', '\n'});
 
-    std::printf("%ld files, %ju bytes, %zu folders in %s\n", o.files, bytes, folders.size(), o.folder.c_str());
+    std::printf("%ld files, %ju bytes, %zu folders in %s\n", o.files, bytes, folders.size(),
+                o.folder.c_str());
     for (const auto& [design, count] : counts)
         std::printf("  %-10s %ld\n", std::string(vxpbench::designName(design)).c_str(), count);
     return 0;

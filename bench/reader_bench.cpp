@@ -52,15 +52,16 @@ class DiskFiles {
 public:
     explicit DiskFiles(Design design)
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("vxp-reader-bench-" + std::to_string(::getpid()) + "-" + std::string(vxpbench::designName(design)));
+        m_folder =
+            std::filesystem::temp_directory_path() / ("vxp-reader-bench-" + std::to_string(::getpid()) + "-" +
+                                                      std::string(vxpbench::designName(design)));
         std::filesystem::create_directories(m_folder);
         const auto& files = vxpbench::sampleFiles(design);
         for (std::size_t i = 0; i < files.size(); ++i) {
             const std::string path = (m_folder / (std::to_string(i) + ".vxp")).string();
             std::FILE* out = std::fopen(path.c_str(), "wb");
-            const bool written =
-                out && (files[i].empty() || std::fwrite(files[i].data(), 1, files[i].size(), out) == files[i].size());
+            const bool written = out && (files[i].empty() || std::fwrite(files[i].data(), 1, files[i].size(),
+                                                                         out) == files[i].size());
             if (!(out && std::fclose(out) == 0 && written))
                 throw std::runtime_error("cannot write " + path);
             m_paths.push_back(path);
@@ -100,7 +101,8 @@ void registerAll()
         benchmark::RegisterBenchmark(("read_memory/" + name).c_str(), readFromMemory, share.design);
     }
     for (Design d : {Design::Doublet, Design::Triplet, Design::Damaged})
-        benchmark::RegisterBenchmark(("read_disk/" + std::string(vxpbench::designName(d))).c_str(), readFromDisk, d);
+        benchmark::RegisterBenchmark(("read_disk/" + std::string(vxpbench::designName(d))).c_str(),
+                                     readFromDisk, d);
 }
 
 } // namespace

@@ -28,31 +28,31 @@ namespace cli {
 
 class ClosestRanking {
 public:
-  // format: the options' format, which must outlive the ranking.
-  ClosestRanking(const SearchOptions& options, const ResultFormat& format);
+    // format: the options' format, which must outlive the ranking.
+    ClosestRanking(const SearchOptions& options, const ResultFormat& format);
 
-  // The options' run::rankingTest, which for jsonl also keeps each file's
-  // characteristics.
-  run::NotingTest test() const;
+    // The options' run::rankingTest, which for jsonl also keeps each file's
+    // characteristics.
+    run::NotingTest test() const;
 
-  // Ranks one file of the search; what is to be written at once (an
-  // unreadable file's line) comes back.
-  RecordText add(int index, const std::string& path, const run::FileResult& result);
+    // Ranks one file of the search; what is to be written at once (an
+    // unreadable file's line) comes back.
+    RecordText add(int index, const std::string& path, const run::FileResult& result);
 
-  // The records of the files kept, nearest first, each without its
-  // terminator; call once, at the end.
-  std::vector<QByteArray> records();
+    // The records of the files kept, nearest first, each without its
+    // terminator; call once, at the end.
+    std::vector<QByteArray> records();
 
 private:
-  struct Kept {
-    std::string path;  // as listed
-    run::Nearness nearness;
-  };
+    struct Kept {
+        std::string path; // as listed
+        run::Nearness nearness;
+    };
 
-  search::Criteria m_criteria;
-  OutputFormat m_outputFormat;
-  const ResultFormat& m_format;
-  search::Nearest<Kept> m_nearest;
+    search::Criteria m_criteria;
+    OutputFormat m_outputFormat;
+    const ResultFormat& m_format;
+    search::Nearest<Kept> m_nearest;
 };
 
-}  // namespace cli
+} // namespace cli

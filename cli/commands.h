@@ -27,4 +27,4 @@ int runIndex(const IndexOptions& options);
 // 1 otherwise.
 int runDescribe(const DescribeOptions& options);
 
-}  // namespace cli
+} // namespace cli

@@ -19,15 +19,18 @@ namespace cli {
 
 class DialogEnding {
 public:
-  // Ranks one file of the search.
-  void add(int index, const std::string& path, const run::FileResult& result) { m_nearest.add(index, path, result); }
+    // Ranks one file of the search.
+    void add(int index, const std::string& path, const run::FileResult& result)
+    {
+        m_nearest.add(index, path, result);
+    }
 
-  // The closing records, each without its terminator, for a search with
-  // those counts; call once, at the end.
-  std::vector<QByteArray> records(const SearchStats& stats);
+    // The closing records, each without its terminator, for a search with
+    // those counts; call once, at the end.
+    std::vector<QByteArray> records(const SearchStats& stats);
 
 private:
-  run::NearestDesigns m_nearest;
+    run::NearestDesigns m_nearest;
 };
 
-}  // namespace cli
+} // namespace cli

@@ -8,9 +8,9 @@
 namespace cli {
 
 struct DrawOptions {
-  QString file;
-  QString output;     // "-" for standard output
-  bool help = false;  // --help or -h: print drawHelp() and nothing else
+    QString file;
+    QString output;    // "-" for standard output
+    bool help = false; // --help or -h: print drawHelp() and nothing else
 };
 
 // Parses the arguments after "draw". Throws UsageError for an unknown
@@ -24,4 +24,4 @@ QString drawHelp();
 // written.
 int runDraw(const DrawOptions& options);
 
-}  // namespace cli
+} // namespace cli

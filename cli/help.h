@@ -13,4 +13,4 @@ QString indexHelp();
 QString describeHelp();
 QString versionText();
 
-}  // namespace cli
+} // namespace cli

@@ -10,29 +10,33 @@
 
 namespace cli {
 
-int runIndex(const IndexOptions& options) {
-  for (const QString& folder : options.folders) requireFolder(folder);
-  const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-  // Every file is looked at as a search would; no criterion is tested.
-  const run::SystemTest none = [](const search::Facts&) { return search::Verdict{}; };
-  bool allUpToDate = true;
-  for (const QString& folder : options.folders) {
-    run::IndexReport report;
-    run::IndexChoice choice = options.index;
-    choice.report = &report;
-    run::searchFolder(run::toLocalPath(folder), none, jobs, [](int, const std::string&, const run::FileResult&) {}, {},
-                      nullptr, choice);
-    const QByteArray line = (folder + QStringLiteral(": %1 read, %2 reused, %3 dropped%4\n")
-                                          .arg(report.read)
-                                          .arg(report.reused)
-                                          .arg(report.dropped)
-                                          .arg(report.upToDate ? QString() : QStringLiteral(", index not written")))
-                                .toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-    allUpToDate = allUpToDate && report.upToDate;
-  }
-  std::fflush(stdout);
-  return allUpToDate ? 0 : 1;
+int runIndex(const IndexOptions& options)
+{
+    for (const QString& folder : options.folders)
+        requireFolder(folder);
+    const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+    // Every file is looked at as a search would; no criterion is tested.
+    const run::SystemTest none = [](const search::Facts&) { return search::Verdict{}; };
+    bool allUpToDate = true;
+    for (const QString& folder : options.folders) {
+        run::IndexReport report;
+        run::IndexChoice choice = options.index;
+        choice.report = &report;
+        run::searchFolder(
+            run::toLocalPath(folder), none, jobs, [](int, const std::string&, const run::FileResult&) {}, {},
+            nullptr, choice);
+        const QByteArray line =
+            (folder + QStringLiteral(": %1 read, %2 reused, %3 dropped%4\n")
+                          .arg(report.read)
+                          .arg(report.reused)
+                          .arg(report.dropped)
+                          .arg(report.upToDate ? QString() : QStringLiteral(", index not written")))
+                .toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+        allUpToDate = allUpToDate && report.upToDate;
+    }
+    std::fflush(stdout);
+    return allUpToDate ? 0 : 1;
 }
 
-}  // namespace cli
+} // namespace cli

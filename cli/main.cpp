@@ -11,41 +11,43 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  // Straight from argv, so that no argument is taken as one of Qt's own,
-  // and without loss, so that a folder or file whose name is not UTF-8
-  // still opens.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments.append(run::fromLocalPath(argv[i]));
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Straight from argv, so that no argument is taken as one of Qt's own,
+    // and without loss, so that a folder or file whose name is not UTF-8
+    // still opens.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(run::fromLocalPath(argv[i]));
 
-  cli::ResultWriter writer;
-  try {
-    const cli::CommandLine command = cli::parseCommandLine(arguments);
-    switch (command.action) {
-      case cli::CommandLine::Action::Help:
-        writer.write(run::toLocalPath(command.helpText));
-        writer.finish();
-        return 0;
-      case cli::CommandLine::Action::Version:
-        writer.write(run::toLocalPath(cli::versionText()));
-        writer.finish();
-        return 0;
-      case cli::CommandLine::Action::Search:
-        return cli::runSearch(command.search);
-      case cli::CommandLine::Action::Index:
-        return cli::runIndex(command.index);
-      case cli::CommandLine::Action::Describe:
-        return cli::runDescribe(command.describe);
-      case cli::CommandLine::Action::Draw:
-        return cli::runDraw(command.draw);
+    cli::ResultWriter writer;
+    try {
+        const cli::CommandLine command = cli::parseCommandLine(arguments);
+        switch (command.action) {
+            case cli::CommandLine::Action::Help:
+                writer.write(run::toLocalPath(command.helpText));
+                writer.finish();
+                return 0;
+            case cli::CommandLine::Action::Version:
+                writer.write(run::toLocalPath(cli::versionText()));
+                writer.finish();
+                return 0;
+            case cli::CommandLine::Action::Search:
+                return cli::runSearch(command.search);
+            case cli::CommandLine::Action::Index:
+                return cli::runIndex(command.index);
+            case cli::CommandLine::Action::Describe:
+                return cli::runDescribe(command.describe);
+            case cli::CommandLine::Action::Draw:
+                return cli::runDraw(command.draw);
+        }
+    } catch (const cli::UsageError& e) {
+        // The message may quote a file name as given, bytes and all.
+        writer.message(run::toLocalPath(e.message()));
+        return 2;
+    } catch (const cli::OutputFailed& failure) {
+        return cli::exitStatusFor(failure, writer);
     }
-  } catch (const cli::UsageError& e) {
-    // The message may quote a file name as given, bytes and all.
-    writer.message(run::toLocalPath(e.message()));
     return 2;
-  } catch (const cli::OutputFailed& failure) {
-    return cli::exitStatusFor(failure, writer);
-  }
-  return 2;
 }

@@ -6,6 +6,9 @@
 
 namespace cli {
 
-inline QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+inline QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
 
-}  // namespace cli
+} // namespace cli

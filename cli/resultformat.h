@@ -36,40 +36,40 @@
 namespace cli {
 
 struct RecordText {
-  QByteArray out;  // a record for standard output; empty for none
-  QByteArray err;  // a message for standard error (ResultWriter::message); empty for none
+    QByteArray out; // a record for standard output; empty for none
+    QByteArray err; // a message for standard error (ResultWriter::message); empty for none
 };
 
 class ResultFormat {
 public:
-  explicit ResultFormat(const SearchOptions& options);
+    explicit ResultFormat(const SearchOptions& options);
 
-  // Whether each tested file's characteristics must be gathered (a
-  // FileDescription in the result's notes) for the format or the order.
-  bool needsDescriptions() const;
+    // Whether each tested file's characteristics must be gathered (a
+    // FileDescription in the result's notes) for the format or the order.
+    bool needsDescriptions() const;
 
-  // Written once before the records: the TSV header, empty otherwise.
-  QByteArray header() const;
+    // Written once before the records: the TSV header, empty otherwise.
+    QByteArray header() const;
 
-  // How records are shown on a terminal: jsonl and tsv escape their own
-  // backslashes, so only the control characters are left to escape.
-  ResultWriter::Records recordKind() const;
+    // How records are shown on a terminal: jsonl and tsv escape their own
+    // backslashes, so only the control characters are left to escape.
+    ResultWriter::Records recordKind() const;
 
-  // The record of one file, with its path as listed.
-  RecordText record(const std::string& path, const run::FileResult& result) const;
+    // The record of one file, with its path as listed.
+    RecordText record(const std::string& path, const run::FileResult& result) const;
 
-  // The value a record is ordered by: the sort key's number, nothing when
-  // the file has none (unreadable, not tested, or not computable).
-  std::optional<double> sortValue(const run::FileResult& result) const;
+    // The value a record is ordered by: the sort key's number, nothing when
+    // the file has none (unreadable, not tested, or not computable).
+    std::optional<double> sortValue(const run::FileResult& result) const;
 
-  // The path a record shows for a file listed as path.
-  QString shownPath(const QString& path) const;
+    // The path a record shows for a file listed as path.
+    QString shownPath(const QString& path) const;
 
 private:
-  OutputFormat m_format;
-  QString m_folder;  // as written
-  bool m_explain;
-  QString m_sortKey;
+    OutputFormat m_format;
+    QString m_folder; // as written
+    bool m_explain;
+    QString m_sortKey;
 };
 
 // Text as a record is written out: UTF-8, and a name's bytes as they are.
@@ -82,4 +82,4 @@ const QStringList& tsvKeys();
 // \t, \n and \r, so that a cell never splits a row.
 QString tsvCell(const QString& text);
 
-}  // namespace cli
+} // namespace cli

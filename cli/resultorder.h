@@ -17,26 +17,26 @@ namespace cli {
 
 class ResultOrder {
 public:
-  using Write = std::function<void(const QByteArray& record)>;
+    using Write = std::function<void(const QByteArray& record)>;
 
-  // byValue false: the search order, turned round when reversed.
-  ResultOrder(bool byValue, bool reverse, Write write);
+    // byValue false: the search order, turned round when reversed.
+    ResultOrder(bool byValue, bool reverse, Write write);
 
-  void add(std::optional<double> value, QByteArray record);
-  // Writes what is held; call once, after the last add.
-  void finish();
+    void add(std::optional<double> value, QByteArray record);
+    // Writes what is held; call once, after the last add.
+    void finish();
 
-  bool streams() const { return !m_byValue && !m_reverse; }
+    bool streams() const { return !m_byValue && !m_reverse; }
 
 private:
-  struct Held {
-    std::optional<double> value;
-    QByteArray record;
-  };
-  bool m_byValue;
-  bool m_reverse;
-  Write m_write;
-  std::vector<Held> m_held;
+    struct Held {
+        std::optional<double> value;
+        QByteArray record;
+    };
+    bool m_byValue;
+    bool m_reverse;
+    Write m_write;
+    std::vector<Held> m_held;
 };
 
-}  // namespace cli
+} // namespace cli

@@ -26,60 +26,60 @@ class Progress;
 // Standard output could not be written; error is the errno of the write.
 class OutputFailed {
 public:
-  explicit OutputFailed(int error) : m_error(error) {}
-  int error() const { return m_error; }
+    explicit OutputFailed(int error) : m_error(error) {}
+    int error() const { return m_error; }
 
 private:
-  int m_error;
+    int m_error;
 };
 
 class ResultWriter {
 public:
-  enum class Terminator { Newline, Null };
-  // How a record is shown on a terminal: Text has everything escaped;
-  // Escaped (JSON, TSV) keeps its backslashes, which are its own escapes.
-  enum class Records { Text, Escaped };
+    enum class Terminator { Newline, Null };
+    // How a record is shown on a terminal: Text has everything escaped;
+    // Escaped (JSON, TSV) keeps its backslashes, which are its own escapes.
+    enum class Records { Text, Escaped };
 
-  explicit ResultWriter(Terminator terminator = Terminator::Newline, std::FILE* out = stdout,
-                        std::FILE* err = stderr);
-  ResultWriter(const ResultWriter&) = delete;
-  ResultWriter& operator=(const ResultWriter&) = delete;
+    explicit ResultWriter(Terminator terminator = Terminator::Newline, std::FILE* out = stdout,
+                          std::FILE* err = stderr);
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
 
-  // The progress line to wipe before each write; null for none.
-  void setProgress(Progress* progress) { m_progress = progress; }
-  void setRecords(Records records) { m_records = records; }
+    // The progress line to wipe before each write; null for none.
+    void setProgress(Progress* progress) { m_progress = progress; }
+    void setRecords(Records records) { m_records = records; }
 
-  bool outputIsTerminal() const { return m_outIsTerminal; }
+    bool outputIsTerminal() const { return m_outIsTerminal; }
 
-  // One record: bytes, escaped on a terminal, then the terminator.
-  void record(std::string_view bytes);
-  // A piece of a larger text (describe's file name or title), escaped when
-  // standard output is a terminal.
-  std::string shown(std::string_view bytes) const;
-  // Text whose parts were made with shown(), written as it is.
-  void write(std::string_view bytes);
-  // "vxpsearch: " + bytes + "\n" on standard error, escaped on a terminal.
-  // A message that cannot be written is lost: there is nowhere to say so.
-  void message(std::string_view bytes);
-  // Text of the program's own on standard error, written as it is (the
-  // counts of --stats).
-  void errorText(std::string_view bytes);
-  // Everything written so far handed to the system. Throws OutputFailed.
-  void finish();
+    // One record: bytes, escaped on a terminal, then the terminator.
+    void record(std::string_view bytes);
+    // A piece of a larger text (describe's file name or title), escaped when
+    // standard output is a terminal.
+    std::string shown(std::string_view bytes) const;
+    // Text whose parts were made with shown(), written as it is.
+    void write(std::string_view bytes);
+    // "vxpsearch: " + bytes + "\n" on standard error, escaped on a terminal.
+    // A message that cannot be written is lost: there is nowhere to say so.
+    void message(std::string_view bytes);
+    // Text of the program's own on standard error, written as it is (the
+    // counts of --stats).
+    void errorText(std::string_view bytes);
+    // Everything written so far handed to the system. Throws OutputFailed.
+    void finish();
 
 private:
-  void put(std::string_view bytes);
-  void afterRecord();
-  void noteOutputError();
+    void put(std::string_view bytes);
+    void afterRecord();
+    void noteOutputError();
 
-  std::FILE* m_out;
-  std::FILE* m_err;
-  char m_terminator;
-  bool m_outIsTerminal;
-  bool m_errIsTerminal;
-  Progress* m_progress = nullptr;
-  Records m_records = Records::Text;
-  int m_outError = 0;  // errno of the first failed write to m_out; 0 while none failed
+    std::FILE* m_out;
+    std::FILE* m_err;
+    char m_terminator;
+    bool m_outIsTerminal;
+    bool m_errIsTerminal;
+    Progress* m_progress = nullptr;
+    Records m_records = Records::Text;
+    int m_outError = 0; // errno of the first failed write to m_out; 0 while none failed
 };
 
 // The exit status of a command whose output failed: 2, as grep. A closed
@@ -88,4 +88,4 @@ private:
 // is reported on standard error as "vxpsearch: write error: REASON".
 int exitStatusFor(const OutputFailed& failure, ResultWriter& writer);
 
-}  // namespace cli
+} // namespace cli

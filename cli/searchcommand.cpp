@@ -25,98 +25,114 @@
 
 namespace cli {
 
-run::SystemTest systemTest(const SearchOptions& options) {
-  // The criteria are copied into the test: the workers of a parallel run
-  // share it and must see a record nobody changes.
-  return [c = options.criteria](const search::Facts& s) { return search::explain(c, s); };
+run::SystemTest systemTest(const SearchOptions& options)
+{
+    // The criteria are copied into the test: the workers of a parallel run
+    // share it and must see a record nobody changes.
+    return [c = options.criteria](const search::Facts& s) { return search::explain(c, s); };
 }
 
 namespace {
 
 // The test of the options' tab, which also keeps the characteristics of
 // each tested system when the format or the order needs them.
-run::NotingTest notingTest(const SearchOptions& options, bool describe) {
-  return [test = systemTest(options), describe](const search::Facts& s, std::any& notes) {
-    const search::Verdict verdict = test(s);
-    if (describe) notes = run::describeFacts(QString(), s);
-    return verdict;
-  };
+run::NotingTest notingTest(const SearchOptions& options, bool describe)
+{
+    return [test = systemTest(options), describe](const search::Facts& s, std::any& notes) {
+        const search::Verdict verdict = test(s);
+        if (describe)
+            notes = run::describeFacts(QString(), s);
+        return verdict;
+    };
 }
 
-std::string_view view(const QByteArray& bytes) {
-  return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+std::string_view view(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace
+} // namespace
 
-void requireFolder(const QString& folder) {
-  // By the file system's own bytes: QFileInfo would not find a name that
-  // is not UTF-8.
-  std::error_code error;
-  const auto status = std::filesystem::status(run::toLocalPath(folder), error);
-  if (!std::filesystem::exists(status)) {
-    throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("': no such folder"));
-  }
-  if (!std::filesystem::is_directory(status)) {
-    throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("' is not a folder"));
-  }
-}
-
-int runSearch(const SearchOptions& options) {
-  requireFolder(options.folder);
-
-  const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-
-  ResultWriter writer(options.nullTerminated ? ResultWriter::Terminator::Null
-                                             : ResultWriter::Terminator::Newline);
-  const ResultFormat format(options);
-  writer.setRecords(format.recordKind());
-  // The total is known only once the scan has finished; the search starts
-  // on the first files listed.
-  Progress progress(stderr, -1);
-  writer.setProgress(&progress);
-  progress.update(0);
-  SearchStats stats;
-  // A failed write throws, which stops the run.
-  ResultOrder order(!options.sortKey.isEmpty(), options.reverse,
-                    [&](const QByteArray& record) { writer.record(view(record)); });
-  try {
-    if (const QByteArray header = format.header(); !header.isEmpty()) writer.record(view(header));
-    std::optional<ClosestRanking> closest;
-    if (options.closest > 0) closest.emplace(options, format);
-    // The dialog's text closes as its box does; with --explain or --closest
-    // the text is no longer the box's.
-    std::optional<DialogEnding> ending;
-    if (options.format == OutputFormat::Dialog && !options.explain && !closest) ending.emplace();
-    run::NotingTest test = closest ? closest->test()
-                           : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
-                                    : notingTest(options, format.needsDescriptions());
-    run::searchFolder(
-        run::toLocalPath(options.folder), test, jobs,
-        [&](int index, const std::string& path, const run::FileResult& result) {
-          if (ending) ending->add(index, path, result);
-          const RecordText text = closest ? closest->add(index, path, result) : format.record(path, result);
-          if (!text.err.isEmpty()) writer.message(view(text.err));
-          if (!text.out.isEmpty()) order.add(format.sortValue(result), text.out);
-          stats.count(result);
-          progress.update(index + 1);
-        },
-        [&](int count) { progress.setTotal(count); }, nullptr, options.index);
-    if (closest) {
-      for (const QByteArray& record : closest->records()) order.add(std::nullopt, record);
+void requireFolder(const QString& folder)
+{
+    // By the file system's own bytes: QFileInfo would not find a name that
+    // is not UTF-8.
+    std::error_code error;
+    const auto status = std::filesystem::status(run::toLocalPath(folder), error);
+    if (!std::filesystem::exists(status)) {
+        throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("': no such folder"));
     }
-    order.finish();
-    if (ending) {
-      for (const QByteArray& record : ending->records(stats)) writer.record(view(record));
+    if (!std::filesystem::is_directory(status)) {
+        throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("' is not a folder"));
     }
-    progress.clear();
-    writer.finish();
-  } catch (const OutputFailed& failure) {
-    progress.clear();
-    return exitStatusFor(failure, writer);
-  }
-  if (options.stats) writer.errorText(stats.line().toStdString());
-  return stats.anyMatched() ? 0 : 1;
 }
 
-}  // namespace cli
+int runSearch(const SearchOptions& options)
+{
+    requireFolder(options.folder);
+
+    const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+
+    ResultWriter writer(options.nullTerminated ? ResultWriter::Terminator::Null
+                                               : ResultWriter::Terminator::Newline);
+    const ResultFormat format(options);
+    writer.setRecords(format.recordKind());
+    // The total is known only once the scan has finished; the search starts
+    // on the first files listed.
+    Progress progress(stderr, -1);
+    writer.setProgress(&progress);
+    progress.update(0);
+    SearchStats stats;
+    // A failed write throws, which stops the run.
+    ResultOrder order(!options.sortKey.isEmpty(), options.reverse,
+                      [&](const QByteArray& record) { writer.record(view(record)); });
+    try {
+        if (const QByteArray header = format.header(); !header.isEmpty())
+            writer.record(view(header));
+        std::optional<ClosestRanking> closest;
+        if (options.closest > 0)
+            closest.emplace(options, format);
+        // The dialog's text closes as its box does; with --explain or --closest
+        // the text is no longer the box's.
+        std::optional<DialogEnding> ending;
+        if (options.format == OutputFormat::Dialog && !options.explain && !closest)
+            ending.emplace();
+        run::NotingTest test = closest  ? closest->test()
+                               : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
+                                        : notingTest(options, format.needsDescriptions());
+        run::searchFolder(
+            run::toLocalPath(options.folder), test, jobs,
+            [&](int index, const std::string& path, const run::FileResult& result) {
+                if (ending)
+                    ending->add(index, path, result);
+                const RecordText text =
+                    closest ? closest->add(index, path, result) : format.record(path, result);
+                if (!text.err.isEmpty())
+                    writer.message(view(text.err));
+                if (!text.out.isEmpty())
+                    order.add(format.sortValue(result), text.out);
+                stats.count(result);
+                progress.update(index + 1);
+            },
+            [&](int count) { progress.setTotal(count); }, nullptr, options.index);
+        if (closest) {
+            for (const QByteArray& record : closest->records())
+                order.add(std::nullopt, record);
+        }
+        order.finish();
+        if (ending) {
+            for (const QByteArray& record : ending->records(stats))
+                writer.record(view(record));
+        }
+        progress.clear();
+        writer.finish();
+    } catch (const OutputFailed& failure) {
+        progress.clear();
+        return exitStatusFor(failure, writer);
+    }
+    if (options.stats)
+        writer.errorText(stats.line().toStdString());
+    return stats.anyMatched() ? 0 : 1;
+}
+
+} // namespace cli

@@ -17,4 +17,4 @@ namespace cli {
 // (JSON, TSV cells), which would otherwise be doubled.
 std::string escapedForTerminal(std::string_view bytes, bool keepBackslash = false);
 
-}  // namespace cli
+} // namespace cli

@@ -10,12 +10,14 @@ namespace cli {
 
 class UsageError : public std::runtime_error {
 public:
-  explicit UsageError(const QString& message)
-      : std::runtime_error(message.toStdString()), m_message(message) {}
-  const QString& message() const { return m_message; }
+    explicit UsageError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString& message() const { return m_message; }
 
 private:
-  QString m_message;
+    QString m_message;
 };
 
-}  // namespace cli
+} // namespace cli

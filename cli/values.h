@@ -28,11 +28,11 @@ int parseChoice(const QString& option, const QString& text, const QStringList& c
 
 // KIND:MIN:MAX, the kind one of choices: the kind's position and the range.
 struct ChoiceAndRange {
-  int choice = 0;
-  search::Range range;
+    int choice = 0;
+    search::Range range;
 };
-ChoiceAndRange parseChoiceRange(const QString& option, const QString& text,
-                                const QStringList& choices, Bounds bounds);
+ChoiceAndRange parseChoiceRange(const QString& option, const QString& text, const QStringList& choices,
+                                Bounds bounds);
 
 // A whole number from 1 to max.
 int parseCount(const QString& option, const QString& text, int max);
@@ -41,4 +41,4 @@ int parseCount(const QString& option, const QString& text, int max);
 constexpr int kMaxJobs = 1024;
 int parseJobs(const QString& option, const QString& text);
 
-}  // namespace cli
+} // namespace cli

@@ -33,8 +33,8 @@ double signedIndexOf(const vexa::OGuide* g)
 bool isInsertedPlane(const vexa::ONode& n)
 {
     const vexa::OElement* e = n.getElement();
-    return n.guideIn && n.guideOut && n.guideIn->medium == n.guideOut->medium
-           && n.guideIn->direction == n.guideOut->direction && (!e || e->curvature() == 0.0);
+    return n.guideIn && n.guideOut && n.guideIn->medium == n.guideOut->medium &&
+           n.guideIn->direction == n.guideOut->direction && (!e || e->curvature() == 0.0);
 }
 
 } // namespace

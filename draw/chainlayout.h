@@ -8,13 +8,13 @@
 namespace vexa {
 class ONode;
 class OSystem;
-}
+} // namespace vexa
 
 namespace draw {
 
 struct ChainLayout {
-    std::vector<vexa::ONode*> nodes;  // first .. last node, chain order
-    std::vector<double> z;            // vertex of each node, mm, z[0] = 0
+    std::vector<vexa::ONode*> nodes; // first .. last node, chain order
+    std::vector<double> z;           // vertex of each node, mm, z[0] = 0
     // A node that only carries the stop: a plane with the same medium and
     // direction on both sides. It is no surface of the file.
     std::vector<bool> insertedPlane;
@@ -41,9 +41,9 @@ ChainLayout layoutChain(const vexa::OSystem& s);
 // node i; in each the ray is a straight line through the vertex plane of
 // the node that starts it.
 struct ParaxialRay {
-    double h0 = 0.0, u0 = 0.0;  // in front of the first node, at its vertex plane
-    std::vector<double> h;      // at the vertex plane of node i
-    std::vector<double> u;      // behind node i
+    double h0 = 0.0, u0 = 0.0; // in front of the first node, at its vertex plane
+    std::vector<double> h;     // at the vertex plane of node i
+    std::vector<double> u;     // behind node i
 
     // Height in a space at axial position z, mm.
     double heightAt(const ChainLayout& c, std::size_t space, double z) const;

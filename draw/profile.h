@@ -14,8 +14,8 @@
 namespace draw {
 
 struct Conic {
-    double curvature = 0.0;  // 1/mm, 0 for a plane
-    double conic = 0.0;      // k = -e^2: 0 sphere, -1 paraboloid
+    double curvature = 0.0; // 1/mm, 0 for a plane
+    double conic = 0.0;     // k = -e^2: 0 sphere, -1 paraboloid
 
     // NaN where the surface does not reach height r.
     double sag(double r) const;

@@ -58,9 +58,9 @@ std::optional<std::size_t> stopNodeIndex(const vexa::OSystem& s, const ChainLayo
 
 // What the system knows of the positions of its object, image and pupil.
 struct Conjugates {
-    double zObject = notANumber;  // mm, finite object only
-    double zImage = notANumber;   // mm, finite image only
-    double zPupil = notANumber;   // mm, an entrance pupil given as the stop
+    double zObject = notANumber; // mm, finite object only
+    double zImage = notANumber;  // mm, finite image only
+    double zPupil = notANumber;  // mm, an entrance pupil given as the stop
 };
 
 Conjugates conjugatesOf(const vexa::OSystem& s, const ChainLayout& c, const search::Paraxial& px)
@@ -72,7 +72,8 @@ Conjugates conjugatesOf(const vexa::OSystem& s, const ChainLayout& c, const sear
         p.zObject = zFirstSurface + s.object->position;
     if (s.image->finite) {
         // The image plane is given from the paraxial image or from the last surface.
-        const double fromLast = s.image->paraxialPlane ? px.imagePosition + s.image->distance : s.image->distance;
+        const double fromLast =
+            s.image->paraxialPlane ? px.imagePosition + s.image->distance : s.image->distance;
         p.zImage = zLastSurface + fromLast;
     }
     if (const auto* pupil = dynamic_cast<const vexa::OEntrancePupil*>(s.stop.get()))
@@ -95,7 +96,7 @@ double marginalScale(const vexa::OSystem& s, const ChainLayout& c, const Paraxia
     const std::size_t n = c.nodes.size();
     const char kind = s.stop->kind;
     if (kind == 'z' && !s.image->finite)
-        return scaleTo(a, unit.h[n - 1]);  // the beam's semi-height behind the system
+        return scaleTo(a, unit.h[n - 1]); // the beam's semi-height behind the system
     if (!s.object->finite)
         return scaleTo(0.5 * far.entrancePupilDiameter, unit.h0);
     if (kind == 'p')
@@ -122,7 +123,7 @@ ParaxialRay unitChiefRay(const vexa::OSystem& s, const ChainLayout& c, std::opti
         return traceRay(s, c, hB, -hA);
     }
     if (isFinite(p.zPupil))
-        return traceRay(s, c, p.zPupil - c.z[0], 1.0);  // h = s u crosses at s
+        return traceRay(s, c, p.zPupil - c.z[0], 1.0); // h = s u crosses at s
     return traceRay(s, c, 0.0, 1.0);
 }
 
@@ -134,7 +135,7 @@ std::optional<ParaxialRay> chiefRay(const vexa::OSystem& s, const ChainLayout& c
     const std::size_t n = c.nodes.size();
     double k = notANumber;
     if (s.settings.fieldOnObjectSide) {
-        const double field = s.object->size;  // mm near, radians far
+        const double field = s.object->size; // mm near, radians far
         k = s.object->finite ? scaleTo(field, unit.heightAt(c, 0, p.zObject))
                              : scaleTo(std::tan(std::fabs(field)), unit.u0);
     } else {
@@ -194,8 +195,9 @@ double edgeLimit(const ChainLayout& c, const std::vector<Conic>& shapes, std::si
 // Semi-heights of every node as drawn: the clear height where the file
 // gives one, else the beam's extent with a margin, equal over a glass group
 // so that its elements get flat edges.
-std::vector<double> nodeHeights(const ChainLayout& c, const std::vector<Conic>& shapes, const ParaxialRay& marginal,
-                                const ParaxialRay* chief, double span, std::vector<bool>& given)
+std::vector<double> nodeHeights(const ChainLayout& c, const std::vector<Conic>& shapes,
+                                const ParaxialRay& marginal, const ParaxialRay* chief, double span,
+                                std::vector<bool>& given)
 {
     const std::size_t n = c.nodes.size();
     std::vector<double> height(n, 0.0);
@@ -242,7 +244,8 @@ std::vector<double> nodeHeights(const ChainLayout& c, const std::vector<Conic>& 
 
 // Where the straight ray of a space meets the drawn profile of node i; the
 // vertex plane when it misses the profile.
-Point hitPoint(const ChainLayout& c, const ParaxialRay& r, std::size_t space, const Conic& shape, std::size_t i)
+Point hitPoint(const ChainLayout& c, const ParaxialRay& r, std::size_t space, const Conic& shape,
+               std::size_t i)
 {
     double z = c.z[i];
     for (int k = 0; k < 12; ++k) {
@@ -276,9 +279,11 @@ RayView polyline(const ChainLayout& c, const std::vector<Conic>& shapes, const P
     if (isFinite(zVirtualObject) && v.points.size() > 2)
         v.virtualPieces.push_back({{zVirtualObject, r.heightAt(c, 0, zVirtualObject)}, v.points[1]});
     if (isFinite(zVirtualImage) && v.points.size() > 2)
-        v.virtualPieces.push_back({v.points[v.points.size() - 2], {zVirtualImage, r.heightAt(c, n, zVirtualImage)}});
+        v.virtualPieces.push_back(
+            {v.points[v.points.size() - 2], {zVirtualImage, r.heightAt(c, n, zVirtualImage)}});
     const auto finite = [](const std::vector<Point>& line) {
-        return std::all_of(line.begin(), line.end(), [](const Point& p) { return isFinite(p.z) && isFinite(p.y); });
+        return std::all_of(line.begin(), line.end(),
+                           [](const Point& p) { return isFinite(p.z) && isFinite(p.y); });
     };
     if (!finite(v.points) || !std::all_of(v.virtualPieces.begin(), v.virtualPieces.end(), finite))
         return {};
@@ -302,8 +307,8 @@ double holeRadius(const ChainLayout& c, std::size_t mirror, double semiHeight, c
         const double eps = 1e-9 * (std::fabs(a) + std::fabs(b) + 1.0);
         if (!(std::min(a, b) + eps < zm && zm < std::max(a, b) - eps))
             continue;
-        const double beam = std::fabs(marginal.heightAt(c, space, zm))
-                            + (chief ? std::fabs(chief->heightAt(c, space, zm)) : 0.0);
+        const double beam = std::fabs(marginal.heightAt(c, space, zm)) +
+                            (chief ? std::fabs(chief->heightAt(c, space, zm)) : 0.0);
         if (beam < 0.9 * semiHeight)
             hole = std::max(hole, std::min(1.1 * beam, 0.8 * semiHeight));
     }
@@ -343,14 +348,15 @@ std::vector<Conic> shapesOf(const ChainLayout& c)
 
 struct MarginalRay {
     ParaxialRay ray;
-    bool apertureKnown = false;  // scaled to the stop's aperture, not to the system
+    bool apertureKnown = false; // scaled to the stop's aperture, not to the system
 };
 
 // The marginal ray, from the axial object point or parallel to the axis.
 MarginalRay marginalRay(const vexa::OSystem& s, const ChainLayout& c, std::optional<std::size_t> stopAt,
                         const Conjugates& p, const search::FNumber& far, double span)
 {
-    const ParaxialRay unit = s.object->finite ? traceRay(s, c, -(p.zObject - c.z[0]), -1.0) : traceRay(s, c, 1.0, 0.0);
+    const ParaxialRay unit =
+        s.object->finite ? traceRay(s, c, -(p.zObject - c.z[0]), -1.0) : traceRay(s, c, 1.0, 0.0);
     double k = marginalScale(s, c, unit, stopAt, p, far);
     const bool apertureKnown = isFinite(k);
     if (!apertureKnown) {
@@ -369,8 +375,8 @@ MarginalRay marginalRay(const vexa::OSystem& s, const ChainLayout& c, std::optio
 // that lie in the picture widen it, so that the light comes in from beyond
 // them.
 struct Reach {
-    int dirIn = +1;   // direction of travel in front of the first node
-    int dirOut = +1;  // behind the last node
+    int dirIn = +1;  // direction of travel in front of the first node
+    int dirOut = +1; // behind the last node
     bool objectInView = false;
     bool imageInView = false;
     // A virtual object (converging light, the object behind the first
@@ -378,8 +384,8 @@ struct Reach {
     // the last surface) is reached by a dashed extension of the ray.
     bool objectVirtual = false;
     bool imageVirtual = false;
-    double zLo = 0.0, zHi = 0.0;  // the axial extent of the picture, mm
-    double stub = 0.0;            // how far the light runs beyond it, mm
+    double zLo = 0.0, zHi = 0.0; // the axial extent of the picture, mm
+    double stub = 0.0;           // how far the light runs beyond it, mm
 };
 
 Reach reachOf(const vexa::OSystem& s, const ChainLayout& c, const Conjugates& p, double span)
@@ -406,7 +412,7 @@ Reach reachOf(const vexa::OSystem& s, const ChainLayout& c, const Conjugates& p,
 // Where the rays start or end, and the plane drawn there.
 struct RayEnd {
     double z = 0.0;
-    double zVirtual = notANumber;  // where a dashed extension reaches a virtual object or image
+    double zVirtual = notANumber; // where a dashed extension reaches a virtual object or image
     std::optional<PlaneView> plane;
 };
 
@@ -492,10 +498,13 @@ SurfaceView surfaceView(const ChainLayout& c, const std::vector<Conic>& shapes, 
     if (sv.mirror)
         sv.holeRadius = holeRadius(c, i, sv.semiHeight, marginal, chief, zStart, zEnd);
     if (sv.holeRadius > 0.0) {
-        sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, -sv.holeRadius, profileSegments / 2));
-        sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, sv.holeRadius, sv.semiHeight, profileSegments / 2));
+        sv.pieces.push_back(
+            sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, -sv.holeRadius, profileSegments / 2));
+        sv.pieces.push_back(
+            sampleProfile(sv.shape, sv.vertexZ, sv.holeRadius, sv.semiHeight, profileSegments / 2));
     } else {
-        sv.pieces.push_back(sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, sv.semiHeight, profileSegments));
+        sv.pieces.push_back(
+            sampleProfile(sv.shape, sv.vertexZ, -sv.semiHeight, sv.semiHeight, profileSegments));
     }
     return sv;
 }
@@ -506,14 +515,16 @@ std::vector<GlassView> glassViews(const ChainLayout& c, const std::vector<Conic>
     std::vector<GlassView> glass;
     for (std::size_t i = 0; i + 1 < c.nodes.size(); ++i)
         if (isGlass(c, i))
-            glass.push_back({glassOutline(c, shapes, height, i), c.index[i + 1],
-                             c.nodes[i]->guideOut->medium ? c.nodes[i]->guideOut->medium->name : std::string()});
+            glass.push_back(
+                {glassOutline(c, shapes, height, i), c.index[i + 1],
+                 c.nodes[i]->guideOut->medium ? c.nodes[i]->guideOut->medium->name : std::string()});
     return glass;
 }
 
-std::optional<StopView> stopView(const vexa::OSystem& s, const ChainLayout& c, const std::vector<Conic>& shapes,
-                                 const std::vector<double>& height, const ParaxialRay& marginal,
-                                 std::optional<std::size_t> stopAt, const Conjugates& p)
+std::optional<StopView> stopView(const vexa::OSystem& s, const ChainLayout& c,
+                                 const std::vector<Conic>& shapes, const std::vector<double>& height,
+                                 const ParaxialRay& marginal, std::optional<std::size_t> stopAt,
+                                 const Conjugates& p)
 {
     if (stopAt) {
         const double h = std::fabs(marginal.h[*stopAt]);
@@ -537,7 +548,8 @@ std::optional<StopView> stopView(const vexa::OSystem& s, const ChainLayout& c, c
 }
 
 // The first-order values of the caption that do not depend on the rays.
-void setFirstOrderValues(SideView& view, const vexa::OSystem& s, const ChainLayout& c, const search::Paraxial& px)
+void setFirstOrderValues(SideView& view, const vexa::OSystem& s, const ChainLayout& c,
+                         const search::Paraxial& px)
 {
     view.objectFinite = s.object->finite;
     view.imageFinite = s.image->finite;
@@ -550,8 +562,8 @@ void setFirstOrderValues(SideView& view, const vexa::OSystem& s, const ChainLayo
 }
 
 // The caption's aperture values, where the aperture is known.
-void setApertureValues(SideView& view, const vexa::OSystem& s, const ChainLayout& c, const MarginalRay& marginal,
-                       const search::FNumber& far)
+void setApertureValues(SideView& view, const vexa::OSystem& s, const ChainLayout& c,
+                       const MarginalRay& marginal, const search::FNumber& far)
 {
     if (!marginal.apertureKnown)
         return;
@@ -606,7 +618,8 @@ SideView buildSideView(const vexa::OSystem& s)
 
     for (std::size_t i = 0; i < c.nodes.size(); ++i)
         if (!c.insertedPlane[i])
-            view.surfaces.push_back(surfaceView(c, shapes, heights, i, marginal.ray, chiefPtr, start.z, end.z));
+            view.surfaces.push_back(
+                surfaceView(c, shapes, heights, i, marginal.ray, chiefPtr, start.z, end.z));
     view.glass = glassViews(c, shapes, heights.height);
     view.stop = stopView(s, c, shapes, heights.height, marginal.ray, stopAt, p);
 

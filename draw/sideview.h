@@ -36,8 +36,8 @@ public:
 };
 
 struct SurfaceView {
-    int node = 0;             // position in the chain, 0 for the first node
-    double vertexZ = 0.0;     // mm
+    int node = 0;         // position in the chain, 0 for the first node
+    double vertexZ = 0.0; // mm
     Conic shape;
     double semiHeight = 0.0;  // mm, as drawn
     bool heightGiven = false; // the file gave the clear semi-height
@@ -55,23 +55,23 @@ struct SurfaceView {
 // section, closed.
 struct GlassView {
     std::vector<Point> outline;
-    double index = 1.5;  // refractive index of the glass at wavelength index 0
-    std::string name;    // the glass's name, Windows-1251 as the file gives it
+    double index = 1.5; // refractive index of the glass at wavelength index 0
+    std::string name;   // the glass's name, Windows-1251 as the file gives it
 };
 
 struct StopView {
-    double z = 0.0;           // mm
-    double semiHeight = 0.0;  // mm: the opening
+    double z = 0.0;          // mm
+    double semiHeight = 0.0; // mm: the opening
     // The drawn semi-height of the surface that carries the stop, mm; 0 for
     // a plane of its own. The bars reach beyond it, as a mount would.
     double surfaceHeight = 0.0;
-    bool entrancePupil = false;  // a pupil in object space, not a material stop
+    bool entrancePupil = false; // a pupil in object space, not a material stop
 };
 
 // The object or image plane, where finite.
 struct PlaneView {
     double z = 0.0;
-    double semiHeight = 0.0;  // the field edge, mm
+    double semiHeight = 0.0; // the field edge, mm
     // Where the field edge lies, signed: the object's field height, or
     // where the chief ray meets the image plane (below the axis for an
     // inverted image).
@@ -79,7 +79,7 @@ struct PlaneView {
     // The plane lies too far away to be drawn to scale with the system: the
     // rays are cut short and the plane is not drawn.
     bool outOfView = false;
-    double distance = 0.0;    // from the first surface (object) or last (image), mm
+    double distance = 0.0; // from the first surface (object) or last (image), mm
 };
 
 struct RayView {
@@ -90,27 +90,27 @@ struct RayView {
 };
 
 struct SideView {
-    std::vector<SurfaceView> surfaces;  // one per surface node, chain order
+    std::vector<SurfaceView> surfaces; // one per surface node, chain order
     std::vector<GlassView> glass;
     std::optional<StopView> stop;
     std::optional<PlaneView> objectPlane;
     std::optional<PlaneView> imagePlane;
     RayView marginalUpper;
     RayView marginalLower;
-    RayView chief;  // empty when the system has no field
+    RayView chief; // empty when the system has no field
 
     // First-order values for the caption.
     bool objectFinite = false;
     bool imageFinite = false;
-    double backFocalLength = 0.0;  // f', mm
-    bool afocal = false;           // search::isAfocal: f' is rounding, not a focal length
-    double length = 0.0;           // axial extent of the nodes, mm
-    double magnification = 0.0;    // as the search computes it, by the kinds of object and image
+    double backFocalLength = 0.0; // f', mm
+    bool afocal = false;          // search::isAfocal: f' is rounding, not a focal length
+    double length = 0.0;          // axial extent of the nodes, mm
+    double magnification = 0.0;   // as the search computes it, by the kinds of object and image
     // Paraxial entrance pupil diameter, mm, from the traced marginal ray;
     // NaN when the aperture cannot be traced.
     double entrancePupilDiameter = 0.0;
-    double fNumber = 0.0;          // |f'| / D, far object and near image only
-    double objectSpaceNA = 0.0;    // n u of the marginal ray in object space, near object only
+    double fNumber = 0.0;       // |f'| / D, far object and near image only
+    double objectSpaceNA = 0.0; // n u of the marginal ray in object space, near object only
     // The field value as the file gives it, on the side that holds it: a
     // height (mm) for a near side, a half angle (radians) for a far one.
     double halfField = 0.0;

@@ -21,13 +21,13 @@ constexpr double verticalPadding = 16.0;
 // Locale-free: the command-line program runs with the user's C locale.
 std::string fixed(double x, int decimals)
 {
-    char buffer[400];  // the largest double has 309 digits
+    char buffer[400]; // the largest double has 309 digits
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
     if (r.ec != std::errc())
         return "?";
     std::string s(buffer, r.ptr);
     if (s == "-0" || s.find_first_not_of("-0.") == std::string::npos)
-        s.erase(0, s[0] == '-' ? 1 : 0);  // no "-0.00"
+        s.erase(0, s[0] == '-' ? 1 : 0); // no "-0.00"
     return s;
 }
 
@@ -46,7 +46,7 @@ std::string readable(double x)
         s = fixed(x, a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 0.1 ? 3 : 4);
     }
     if (!s.empty() && s[0] == '-')
-        s = "\u2212" + s.substr(1);  // a typographic minus
+        s = "\u2212" + s.substr(1); // a typographic minus
     return s;
 }
 
@@ -93,8 +93,8 @@ Box boundsOf(const SideView& v)
 // mm to px: x = tx + s z, y = ty - s y.
 struct Frame {
     double s = 1.0, tx = 0.0, ty = 0.0;
-    double height = 0.0;  // of the whole canvas
-    double left = 0.0, right = 0.0;  // extent of the drawing, px
+    double height = 0.0;            // of the whole canvas
+    double left = 0.0, right = 0.0; // extent of the drawing, px
 
     double x(double z) const { return tx + s * z; }
     double y(double h) const { return ty - s * h; }
@@ -130,7 +130,7 @@ public:
     bool drawable() const { return m_drawable; }
 
 private:
-    static constexpr double maxCoordinate = 1e6;  // px
+    static constexpr double maxCoordinate = 1e6; // px
     void check(bool sound) { m_drawable = m_drawable && sound; }
     bool m_drawable = true;
 };
@@ -255,13 +255,13 @@ double niceLength(double target)
     return 10.0 * p;
 }
 
-void text(Document& doc, double x, double y, const char* cls, const std::string& style, const std::string& content,
-          const char* anchor = "start")
+void text(Document& doc, double x, double y, const char* cls, const std::string& style,
+          const std::string& content, const char* anchor = "start")
 {
     doc.text += "  <text class=\"";
     doc.text += cls;
-    doc.text += "\" x=\"" + doc.number(x, 1) + "\" y=\"" + doc.number(y, 1) + "\" text-anchor=\"" + anchor + "\" "
-                + style + ">" + escapeXml(content) + "</text>\n";
+    doc.text += "\" x=\"" + doc.number(x, 1) + "\" y=\"" + doc.number(y, 1) + "\" text-anchor=\"" + anchor +
+                "\" " + style + ">" + escapeXml(content) + "</text>\n";
 }
 
 const std::string font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\"";
@@ -269,8 +269,12 @@ const std::string font = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-seri
 // A picture with nothing to draw gets the canvas of the smallest drawing.
 Frame blankFrame()
 {
-    return Frame{1.0, sideMargin, headerHeight + 0.5 * minDrawingHeight, headerHeight + minDrawingHeight + footerHeight,
-                 sideMargin, canvasWidth - sideMargin};
+    return Frame{1.0,
+                 sideMargin,
+                 headerHeight + 0.5 * minDrawingHeight,
+                 headerHeight + minDrawingHeight + footerHeight,
+                 sideMargin,
+                 canvasWidth - sideMargin};
 }
 
 // The document's start: the canvas, the title and the caption.
@@ -278,11 +282,12 @@ void writeHeader(Document& doc, const std::string& title, const std::string& cap
 {
     const std::string width = doc.number(canvasWidth, 0), height = doc.number(doc.f.height, 0);
     doc.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    doc.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height
-                + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    doc.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+                "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
     doc.text += "  <title>" + escapeXml(title) + "</title>\n";
     doc.text += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(doc, sideMargin, 30.0, "title", font + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"", title);
+    text(doc, sideMargin, 30.0, "title", font + " font-size=\"20\" font-weight=\"bold\" fill=\"#111\"",
+         title);
     text(doc, sideMargin, 56.0, "caption", font + " font-size=\"15\" fill=\"#333\"", caption);
 }
 
@@ -290,10 +295,11 @@ void writeHeader(Document& doc, const std::string& title, const std::string& cap
 void writeAxis(Document& doc)
 {
     const Frame& f = doc.f;
-    const double axisLeft = std::max(4.0, f.left - 16.0), axisRight = std::min(canvasWidth - 4.0, f.right + 16.0);
-    doc.text += "  <line class=\"axis\" x1=\"" + doc.number(axisLeft, 1) + "\" y1=\"" + doc.number(f.ty, 2)
-                + "\" x2=\"" + doc.number(axisRight, 1) + "\" y2=\"" + doc.number(f.ty, 2)
-                + "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
+    const double axisLeft = std::max(4.0, f.left - 16.0),
+                 axisRight = std::min(canvasWidth - 4.0, f.right + 16.0);
+    doc.text += "  <line class=\"axis\" x1=\"" + doc.number(axisLeft, 1) + "\" y1=\"" + doc.number(f.ty, 2) +
+                "\" x2=\"" + doc.number(axisRight, 1) + "\" y2=\"" + doc.number(f.ty, 2) +
+                "\" stroke=\"#777\" stroke-width=\"0.8\" stroke-dasharray=\"14 4 2 4\"/>\n";
 }
 
 // One shade per glass, in the order the glasses first appear, so that the
@@ -350,8 +356,8 @@ void writeSurfaces(Document& doc, const std::vector<SurfaceView>& surfaces)
 void writeOptics(Document& doc, const SideView& v)
 {
     const Frame& f = doc.f;
-    doc.text += "  <g class=\"optics\" data-mm=\"" + doc.exact(f.s) + " " + doc.exact(f.tx) + " " + doc.exact(f.ty)
-                + "\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    doc.text += "  <g class=\"optics\" data-mm=\"" + doc.exact(f.s) + " " + doc.exact(f.tx) + " " +
+                doc.exact(f.ty) + "\" fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
     writeGlass(doc, v.glass);
     for (const SurfaceView& s : v.surfaces)
         if (s.mirror)
@@ -369,7 +375,8 @@ void writeOptics(Document& doc, const SideView& v)
     writeSurfaces(doc, v.surfaces);
     if (v.stop)
         path(doc, "stop", stopPath(doc, *v.stop),
-             v.stop->entrancePupil ? stroke("#e07b00", 3.0) + " stroke-dasharray=\"3 2\"" : stroke("#e07b00", 3.5));
+             v.stop->entrancePupil ? stroke("#e07b00", 3.0) + " stroke-dasharray=\"3 2\""
+                                   : stroke("#e07b00", 3.5));
     doc.text += "  </g>\n";
 }
 
@@ -384,10 +391,12 @@ void writeScaleBar(Document& doc, const Box& box)
     const double y = f.height - 18.0;
     const std::string x0 = doc.number(sideMargin, 1), x1 = doc.number(sideMargin + bar * f.s, 1);
     const std::string top = doc.number(y - 4, 1), middle = doc.number(y, 1), bottom = doc.number(y + 4, 1);
-    doc.text += "  <path class=\"scale-bar\" d=\"M" + x0 + "," + top + " V" + bottom + " M" + x0 + "," + middle + " H"
-                + x1 + " M" + x1 + "," + top + " V" + bottom + "\" " + stroke("#333", 1.2) + " fill=\"none\"/>\n";
+    doc.text += "  <path class=\"scale-bar\" d=\"M" + x0 + "," + top + " V" + bottom + " M" + x0 + "," +
+                middle + " H" + x1 + " M" + x1 + "," + top + " V" + bottom + "\" " + stroke("#333", 1.2) +
+                " fill=\"none\"/>\n";
     const std::string label = bar >= 1.0 ? fixed(bar, 0) : fixed(bar, 3);
-    text(doc, sideMargin + bar * f.s + 8.0, y + 5.0, "scale", font + " font-size=\"13\" fill=\"#333\"", label + " mm");
+    text(doc, sideMargin + bar * f.s + 8.0, y + 5.0, "scale", font + " font-size=\"13\" fill=\"#333\"",
+         label + " mm");
 }
 
 // The legend along the bottom names only what the picture shows.
@@ -403,8 +412,8 @@ void writeLegend(Document& doc, const SideView& v)
     const double ly = doc.f.height - 18.0;
     double lx = canvasWidth - sideMargin - 140.0 * static_cast<double>(legend.size());
     for (const auto& [colour, label] : legend) {
-        doc.text += "  <path d=\"M" + doc.number(lx, 1) + "," + doc.number(ly, 1) + " h24\" " + stroke(colour, 2.0)
-                    + "/>\n";
+        doc.text += "  <path d=\"M" + doc.number(lx, 1) + "," + doc.number(ly, 1) + " h24\" " +
+                    stroke(colour, 2.0) + "/>\n";
         text(doc, lx + 30.0, ly + 5.0, "legend", font + " font-size=\"13\" fill=\"#333\"", label);
         lx += 140.0;
     }
@@ -418,17 +427,27 @@ std::string escapeXml(std::string_view text)
     out.reserve(text.size());
     for (char ch : text) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            // Control characters other than tab are not allowed in XML 1.0.
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
-                out += ' ';
-            else
-                out += ch;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                // Control characters other than tab are not allowed in XML 1.0.
+                if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+                    out += ' ';
+                else
+                    out += ch;
         }
     }
     return out;
@@ -440,9 +459,9 @@ std::string captionText(const SideView& v)
         return "no surfaces to draw";
     std::vector<std::string> parts;
     if (!v.objectFinite && !v.imageFinite)
-        parts.push_back("\u0393 = " + readable(v.magnification) + "\u00d7");  // angular magnification
+        parts.push_back("\u0393 = " + readable(v.magnification) + "\u00d7"); // angular magnification
     if (v.objectFinite && v.imageFinite)
-        parts.push_back("\u03b2 = " + readable(v.magnification) + "\u00d7");  // transverse magnification
+        parts.push_back("\u03b2 = " + readable(v.magnification) + "\u00d7"); // transverse magnification
     parts.push_back(v.afocal ? std::string("afocal") : "f\u2032 = " + readable(v.backFocalLength) + " mm");
     if (std::isfinite(v.fNumber))
         parts.push_back("F/" + fixed(v.fNumber, v.fNumber < 10 ? 2 : 1));
@@ -454,10 +473,11 @@ std::string captionText(const SideView& v)
     if (v.halfField != 0.0 && std::isfinite(v.halfField)) {
         const char* side = v.fieldOnObjectSide ? "" : "\u2032";
         if (far)
-            parts.push_back(std::string("2\u03c9") + side + " = "
-                            + fixed(std::fabs(2.0 * v.halfField) * 180.0 / 3.141592653589793, 2) + "\u00b0");
+            parts.push_back(std::string("2\u03c9") + side + " = " +
+                            fixed(std::fabs(2.0 * v.halfField) * 180.0 / 3.141592653589793, 2) + "\u00b0");
         else
-            parts.push_back(std::string("2y") + side + " = " + readable(std::fabs(2.0 * v.halfField)) + " mm");
+            parts.push_back(std::string("2y") + side + " = " + readable(std::fabs(2.0 * v.halfField)) +
+                            " mm");
     }
     if (v.objectPlane && v.objectPlane->outOfView)
         parts.push_back("object at " + readable(v.objectPlane->distance) + " mm, off the picture");

@@ -29,7 +29,10 @@ std::string captionText(const SideView& v);
 // NaN, infinite or far off the canvas.
 class UndrawablePicture : public std::runtime_error {
 public:
-    UndrawablePicture() : std::runtime_error("the design's numbers are out of range: no finite picture can be drawn") {}
+    UndrawablePicture()
+        : std::runtime_error("the design's numbers are out of range: no finite picture can be drawn")
+    {
+    }
 };
 
 // titleUtf8 is the system's title already converted to UTF-8. Throws

@@ -43,12 +43,24 @@ search::Bound bound(FuzzedDataProvider& in)
     const bool empty = in.ConsumeBool();
     double value = 0.0;
     switch (in.ConsumeIntegralInRange(0, 7)) {
-    case 0: value = 0.0; break;
-    case 1: value = std::numeric_limits<double>::quiet_NaN(); break;
-    case 2: value = std::numeric_limits<double>::infinity(); break;
-    case 3: value = -std::numeric_limits<double>::infinity(); break;
-    case 4: value = in.ConsumeFloatingPoint<double>(); break;
-    default: value = in.ConsumeFloatingPointInRange(-1000.0, 1000.0); break;
+        case 0:
+            value = 0.0;
+            break;
+        case 1:
+            value = std::numeric_limits<double>::quiet_NaN();
+            break;
+        case 2:
+            value = std::numeric_limits<double>::infinity();
+            break;
+        case 3:
+            value = -std::numeric_limits<double>::infinity();
+            break;
+        case 4:
+            value = in.ConsumeFloatingPoint<double>();
+            break;
+        default:
+            value = in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
+            break;
     }
     return empty ? search::Bound() : search::Bound(value);
 }
@@ -78,7 +90,8 @@ std::optional<Kind> kind(FuzzedDataProvider& in, std::initializer_list<const Kin
 }
 
 template <class Kind>
-std::optional<search::KindRange<Kind>> kindRange(FuzzedDataProvider& in, std::initializer_list<const Kind> kinds)
+std::optional<search::KindRange<Kind>> kindRange(FuzzedDataProvider& in,
+                                                 std::initializer_list<const Kind> kinds)
 {
     const bool on = in.ConsumeBool();
     const Kind k = in.PickValueInArray(kinds);
@@ -129,11 +142,11 @@ search::AdvancedCriteria advanced(FuzzedDataProvider& in)
     c.imageSize = range(in);
     c.backSegment = kindRange(in, {BackSegmentFrom::Surface, BackSegmentFrom::Gauss});
     c.aperture = kindRange(in, {ApertureMode::Diameter, ApertureMode::Back, ApertureMode::Front});
-    c.stopPosition = kind(in, {AperturePosition::Unselected, AperturePosition::Before, AperturePosition::Inside,
-                               AperturePosition::Behind});
+    c.stopPosition = kind(in, {AperturePosition::Unselected, AperturePosition::Before,
+                               AperturePosition::Inside, AperturePosition::Behind});
     c.telecentric = kind(in, answers);
-    c.aspheres = kind(in, {AllowedAspheres::None, AllowedAspheres::Conic, AllowedAspheres::Higher,
-                           AllowedAspheres::Any});
+    c.aspheres = kind(
+        in, {AllowedAspheres::None, AllowedAspheres::Conic, AllowedAspheres::Higher, AllowedAspheres::Any});
     c.length = kindRange(in, {LengthSpan::Unselected, LengthSpan::ToLastSurface, LengthSpan::ToImage});
     c.lenses = range(in);
     c.mirrors = kind(in, answers);
@@ -179,10 +192,14 @@ void checkSame(const search::Verdict& onFacts, const search::Verdict& walked)
 search::Verdict walk(const search::Criteria& c, const vexa::OSystem& s)
 {
     switch (c.index()) {
-    case 0: return chainwalk::explainAdvanced(std::get<0>(c), s);
-    case 1: return chainwalk::explainTelescope(std::get<1>(c), s);
-    case 2: return chainwalk::explainPhoto(std::get<2>(c), s);
-    default: return chainwalk::explainMicro(std::get<3>(c), s);
+        case 0:
+            return chainwalk::explainAdvanced(std::get<0>(c), s);
+        case 1:
+            return chainwalk::explainTelescope(std::get<1>(c), s);
+        case 2:
+            return chainwalk::explainPhoto(std::get<2>(c), s);
+        default:
+            return chainwalk::explainMicro(std::get<3>(c), s);
     }
 }
 
@@ -201,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         io::ProjectReader().read(&system, file.data(), file.size());
     } catch (const std::runtime_error&) {
-        return 0;  // the reader's own target checks its messages
+        return 0; // the reader's own target checks its messages
     }
     // Described for every file, decentred ones included.
     const search::Facts facts = search::computeFacts(system);

@@ -51,7 +51,9 @@ VxpProject everySection(bool decentred)
 std::vector<std::pair<std::string, std::vector<unsigned char>>> seeds()
 {
     std::vector<std::pair<std::string, std::vector<unsigned char>>> out;
-    auto add = [&](std::string name, const VxpProject& p) { out.emplace_back(std::move(name), vxpfixture::writeVxp(p)); };
+    auto add = [&](std::string name, const VxpProject& p) {
+        out.emplace_back(std::move(name), vxpfixture::writeVxp(p));
+    };
 
     add("doublet", vxpfixture::sampleDoublet());
     add("every-section", everySection(false));
@@ -103,7 +105,8 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> seeds()
     add("no-media", p);
 
     const auto full = vxpfixture::writeVxp(everySection(true));
-    out.emplace_back("decentred-cut", std::vector<unsigned char>(full.begin(), full.begin() + full.size() / 2));
+    out.emplace_back("decentred-cut",
+                     std::vector<unsigned char>(full.begin(), full.begin() + full.size() / 2));
     return out;
 }
 

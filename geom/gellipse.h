@@ -25,9 +25,9 @@ public:
     std::unique_ptr<GShape<T>> clone() const override { return std::make_unique<GEllipse>(*this); }
 
     GPoint<T> centre;
-    T angle{};      // radians
-    T semiAxisY{};  // mm
-    T semiAxisX{};  // mm
+    T angle{};     // radians
+    T semiAxisY{}; // mm
+    T semiAxisX{}; // mm
 };
 
 } // namespace geom

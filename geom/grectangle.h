@@ -23,9 +23,9 @@ public:
     std::unique_ptr<GShape<T>> clone() const override { return std::make_unique<GRectangle>(*this); }
 
     GPoint<T> centre;
-    T angle{};       // radians
-    T halfHeight{};  // mm
-    T halfWidth{};   // mm
+    T angle{};      // radians
+    T halfHeight{}; // mm
+    T halfWidth{};  // mm
 };
 
 } // namespace geom

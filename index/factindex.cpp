@@ -24,8 +24,8 @@ namespace fileindex {
 namespace {
 
 constexpr int busyTimeoutMs = 30000;
-constexpr std::size_t queueLimit = 4096;  // rows waiting for the writer
-constexpr std::size_t batchSize = 512;    // rows per write transaction
+constexpr std::size_t queueLimit = 4096; // rows waiting for the writer
+constexpr std::size_t batchSize = 512;   // rows per write transaction
 
 const char* const createSchema = R"(
 CREATE TABLE files(
@@ -158,9 +158,9 @@ struct FactIndex::Writer {
             db = std::make_unique<Connection>(uri, flags);
             prepareConnection(*db);
             db->exec("PRAGMA synchronous=NORMAL");
-            insert = std::make_unique<Statement>(
-                *db, "INSERT OR REPLACE INTO files(path, device, inode, size, mtime, ctime, written, message, facts, reader) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+            insert = std::make_unique<Statement>(*db, "INSERT OR REPLACE INTO files(path, device, inode, "
+                                                      "size, mtime, ctime, written, message, facts, reader) "
+                                                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         } catch (const SqliteError& e) {
             fail(e.what());
         }
@@ -242,7 +242,7 @@ struct FactIndex::Writer {
 struct FactIndex::Lookup::Parts {
     Parts(const std::string& uri, int flags)
         : db(uri, flags), find(lookupConnection(db), "SELECT device, inode, size, mtime, ctime, written, "
-                                               "message, facts, reader FROM files WHERE path = ?1")
+                                                     "message, facts, reader FROM files WHERE path = ?1")
     {
     }
     ~Parts()
@@ -327,7 +327,7 @@ FactIndex::FactIndex(std::string file, std::string uri, int flags, bool readOnly
 
 FactIndex::~FactIndex()
 {
-    m_writer.reset();  // writes what is queued
+    m_writer.reset(); // writes what is queued
 }
 
 namespace {
@@ -509,12 +509,14 @@ std::int64_t FactIndex::countBelow(const std::string& folderKey)
     return s.step() ? s.integer(0) : 0;
 }
 
-std::int64_t FactIndex::dropBelow(const std::string& folderKey,
-                                  const std::function<void(const std::function<void(const std::string&)>&)>& listAll)
+std::int64_t
+FactIndex::dropBelow(const std::string& folderKey,
+                     const std::function<void(const std::function<void(const std::string&)>&)>& listAll)
 {
     if (m_readOnly)
         return 0;
-    m_db->exec("CREATE TEMP TABLE IF NOT EXISTS listed(path BLOB PRIMARY KEY) WITHOUT ROWID; DELETE FROM listed;");
+    m_db->exec(
+        "CREATE TEMP TABLE IF NOT EXISTS listed(path BLOB PRIMARY KEY) WITHOUT ROWID; DELETE FROM listed;");
     {
         // Only the temporary table is written here, so the database's own
         // write lock is not held while the tree is listed.
@@ -533,7 +535,8 @@ std::int64_t FactIndex::dropBelow(const std::string& folderKey,
         }
     }
     const auto [from, to] = below(folderKey);
-    Statement drop(*m_db, "DELETE FROM files WHERE path >= ?1 AND path < ?2 AND path NOT IN (SELECT path FROM listed)");
+    Statement drop(
+        *m_db, "DELETE FROM files WHERE path >= ?1 AND path < ?2 AND path NOT IN (SELECT path FROM listed)");
     drop.bindBlob(1, from);
     drop.bindBlob(2, to);
     drop.step();
@@ -563,8 +566,9 @@ void FactIndex::forEachBelow(const std::string& folderKey, const KeyOrder& order
         rc != SQLITE_OK)
         m_db->fail(rc);
     const auto [from, to] = below(folderKey);
-    Statement s(*m_db, "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
-                       "WHERE path >= ?1 AND path < ?2 ORDER BY CAST(path AS TEXT) COLLATE listing");
+    Statement s(*m_db,
+                "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
+                "WHERE path >= ?1 AND path < ?2 ORDER BY CAST(path AS TEXT) COLLATE listing");
     s.bindBlob(1, from);
     s.bindBlob(2, to);
     while (s.step())

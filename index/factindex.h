@@ -34,7 +34,7 @@ class Connection;
 struct Row {
     FileStamp stamp;
     std::int64_t writtenNs = 0;  // the clock before the file was looked at
-    std::uint32_t readerUid = 0;  // the effective user that read the file
+    std::uint32_t readerUid = 0; // the effective user that read the file
     // The reader's message, as thrown (Windows-1251), for a file that did
     // not load; empty when it loaded and facts hold its system.
     std::optional<std::string> message;
@@ -52,7 +52,8 @@ public:
     // Opens file, creating it and its folder when missing. Empty, with the
     // reason in problem, when it cannot be used at all; notice tells of a
     // database rebuilt or opened read-only.
-    static std::unique_ptr<FactIndex> open(const std::string& file, std::string& problem, std::string& notice);
+    static std::unique_ptr<FactIndex> open(const std::string& file, std::string& problem,
+                                           std::string& notice);
     ~FactIndex();
     FactIndex(const FactIndex&) = delete;
     FactIndex& operator=(const FactIndex&) = delete;
@@ -90,8 +91,9 @@ public:
     // Deletes the rows below folderKey whose keys listAll does not hand to
     // the callback it is given; returns how many. The keys handed over are
     // kept on disk, not in memory.
-    std::int64_t dropBelow(const std::string& folderKey,
-                           const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
+    std::int64_t
+    dropBelow(const std::string& folderKey,
+              const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
     // Every row below folderKey in the given order of keys, with its key.
     void forEachBelow(const std::string& folderKey, const KeyOrder& order,
                       const std::function<void(const std::string& key, const Row& row)>& onRow);
@@ -107,10 +109,10 @@ private:
     FactIndex(std::string file, std::string uri, int flags, bool readOnly);
 
     std::string m_file;
-    std::string m_uri;  // how every connection opens it
+    std::string m_uri; // how every connection opens it
     int m_flags;
     bool m_readOnly;
-    std::unique_ptr<Connection> m_db;  // the calling thread's connection
+    std::unique_ptr<Connection> m_db; // the calling thread's connection
     std::unique_ptr<Writer> m_writer;
 };
 

@@ -69,7 +69,8 @@ void Statement::bind(int i, std::int64_t v)
 void Statement::bindBlob(int i, std::string_view bytes)
 {
     // A zero-length blob, not NULL, for an empty value.
-    const int rc = sqlite3_bind_blob64(m_stmt, i, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    const int rc =
+        sqlite3_bind_blob64(m_stmt, i, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         m_db.fail(rc);
 }

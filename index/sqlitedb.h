@@ -15,7 +15,7 @@ namespace fileindex {
 
 struct SqliteError : std::runtime_error {
     SqliteError(int code, const std::string& what) : std::runtime_error(what), code(code) {}
-    int code;  // the primary result code
+    int code; // the primary result code
     // The database file is no database, or its pages contradict each other.
     bool damaged() const;
 };

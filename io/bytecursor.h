@@ -27,7 +27,9 @@ protected:
 class ByteCursor {
 public:
     ByteCursor(const unsigned char* data, std::size_t size)
-        : m_held(data), m_heldSize(data ? size : 0), m_size(m_heldSize) {}
+        : m_held(data), m_heldSize(data ? size : 0), m_size(m_heldSize)
+    {
+    }
     // A file of size bytes that source supplies.
     ByteCursor(std::uint64_t size, ByteSource& source) : m_size(size), m_source(&source) {}
 
@@ -77,7 +79,7 @@ private:
             return 0;
         const std::span<const unsigned char> bytes = m_source->bytesFrom(offset);
         if (bytes.empty()) {
-            m_size = offset;  // the file ended sooner than it said
+            m_size = offset; // the file ended sooner than it said
             return 0;
         }
         m_held = bytes.data();
@@ -87,11 +89,11 @@ private:
         return m_held[0];
     }
 
-    const unsigned char* m_held = nullptr;  // the bytes at hand, from offset m_heldFrom
+    const unsigned char* m_held = nullptr; // the bytes at hand, from offset m_heldFrom
     std::uint64_t m_heldFrom = 0;
     std::uint64_t m_heldSize = 0;
     std::uint64_t m_size;
-    ByteSource* m_source = nullptr;  // not owned; none when every byte is held
+    ByteSource* m_source = nullptr; // not owned; none when every byte is held
     std::uint64_t m_position = 0;
 };
 

@@ -6,15 +6,15 @@ namespace {
 
 unsigned char dosLetterTo1251(unsigned char c)
 {
-    if (c >= 0x80 && c <= 0x9F)  // А..Я
+    if (c >= 0x80 && c <= 0x9F) // А..Я
         return static_cast<unsigned char>(c + 0x40);
-    if (c >= 0xA0 && c <= 0xAF)  // а..п
+    if (c >= 0xA0 && c <= 0xAF) // а..п
         return static_cast<unsigned char>(c + 0x40);
-    if (c >= 0xE0 && c <= 0xEF)  // р..я
+    if (c >= 0xE0 && c <= 0xEF) // р..я
         return static_cast<unsigned char>(c + 0x10);
-    if (c == 0xF0)  // Ё
+    if (c == 0xF0) // Ё
         return 0xA8;
-    if (c == 0xF1)  // ё
+    if (c == 0xF1) // ё
         return 0xB8;
     return c;
 }

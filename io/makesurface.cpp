@@ -24,9 +24,8 @@ int coefficientCount(int kind)
 // past it still reads as 0 rather than from beyond the table.
 double takePoolValue(const std::array<float, capacity::poolValues>& pool, int& cursor)
 {
-    const float value = cursor >= 0 && cursor < capacity::poolValues
-                            ? pool[static_cast<std::size_t>(cursor)]
-                            : 0.0f;
+    const float value =
+        cursor >= 0 && cursor < capacity::poolValues ? pool[static_cast<std::size_t>(cursor)] : 0.0f;
     ++cursor;
     return roundSignificant(value);
 }
@@ -40,7 +39,7 @@ int poolValuesTaken(int kind)
         return 0;
     if (a == 2)
         return 1;
-    return 2 + coefficientCount(kind);  // e^2, height, coefficients
+    return 2 + coefficientCount(kind); // e^2, height, coefficients
 }
 
 std::unique_ptr<OSurface2> makeSurface(double curvature, int kind,

@@ -35,7 +35,7 @@ PathAt::PathAt(const std::string& path) : m_folder(AT_FDCWD)
     const std::size_t last = path.find_last_not_of('/');
     const std::size_t nameStart = last == std::string::npos ? last : path.rfind('/', last);
     if (nameStart == std::string::npos || nameStart == 0) {
-        m_name = path;  // one name longer than any path: the call says so
+        m_name = path; // one name longer than any path: the call says so
         return;
     }
     m_name = path.substr(nameStart + 1);
@@ -44,7 +44,7 @@ PathAt::PathAt(const std::string& path) : m_folder(AT_FDCWD)
         std::size_t end = nameStart;
         if (end - at > longestStretch) {
             end = path.rfind('/', at + longestStretch);
-            if (end == std::string::npos || end <= at) {  // a single name longer than any path
+            if (end == std::string::npos || end <= at) { // a single name longer than any path
                 m_error = ENAMETOOLONG;
                 break;
             }

@@ -42,10 +42,14 @@ constexpr int entrancePupilSurface = 99;
 const char* angleUnitOfKind(int kind)
 {
     switch (kind) {
-    case 0: return "tg";
-    case 1: return "\xF0\xE0\xE4";  // radians
-    case 2: return "sin";
-    default: return nullptr;
+        case 0:
+            return "tg";
+        case 1:
+            return "\xF0\xE0\xE4"; // radians
+        case 2:
+            return "sin";
+        default:
+            return nullptr;
     }
 }
 
@@ -121,7 +125,8 @@ void ProjectBuilder::setSource()
     OSource& source = *m_system.source;
     source.reset();
     for (int j = 0; j < m_tables.header.wavelengthCount; ++j) {
-        source.wavelengths.push_back(roundSignificant(m_tables.arrays.wavelengths[static_cast<std::size_t>(j)]));
+        source.wavelengths.push_back(
+            roundSignificant(m_tables.arrays.wavelengths[static_cast<std::size_t>(j)]));
         source.weights.push_back(roundSignificant(m_tables.weights[static_cast<std::size_t>(j)]));
     }
 }
@@ -187,7 +192,7 @@ void ProjectBuilder::buildChain()
             auto guide = std::make_unique<OGuide>();
             guide->medium = medium;
             if (a.spaceMedia[space] < 0)
-                guide->direction = -1;  // light runs backwards after a reflection
+                guide->direction = -1; // light runs backwards after a reflection
             // Behind the last surface the image's distance takes over.
             if (i != n) {
                 if (m_tables.decentred)
@@ -210,14 +215,14 @@ void ProjectBuilder::placeStop(int pass, ONode* surfaceNode)
 {
     auto* stop = dynamic_cast<OApertureStop*>(m_system.stop.get());
     if (!stop)
-        return;  // an entrance pupil sits on no node, even with a surface 99
+        return; // an entrance pupil sits on no node, even with a surface 99
     const double d = m_tables.header.stopOffset;
     const int n = m_tables.header.surfaceCount;
     ONode* plane = nullptr;
 
     if (d == 0.0) {
         if (m_stopSurface == 0) {
-            m_stopSurface = 1;  // at surface 1, placed in the next pass
+            m_stopSurface = 1; // at surface 1, placed in the next pass
             return;
         }
         plane = surfaceNode;
@@ -241,7 +246,7 @@ void ProjectBuilder::placeStop(int pass, ONode* surfaceNode)
         }
     }
     if (!plane)
-        return;  // a NaN offset names no place
+        return; // a NaN offset names no place
     if (m_tables.decentred) {
         shapeStop(*plane);
         alignStopSpace(*plane);

@@ -46,8 +46,8 @@ private:
 
     vexa::OSystem& m_system;
     const ProjectTables& m_tables;
-    int m_poolCursor = 0;   // next unread coefficient, shared by all surfaces
-    int m_stopSurface = 0;  // moves from 0 to 1 when the stop sits on surface 1
+    int m_poolCursor = 0;  // next unread coefficient, shared by all surfaces
+    int m_stopSurface = 0; // moves from 0 to 1 when the stop sits on surface 1
 };
 
 } // namespace io

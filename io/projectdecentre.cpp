@@ -30,10 +30,17 @@ namespace {
 int rotationAxis(char letter)
 {
     switch (letter) {
-    case 'x': case 'X': return -1;
-    case 'y': case 'Y': return -2;
-    case 'z': case 'Z': return -3;
-    default: return 0;
+        case 'x':
+        case 'X':
+            return -1;
+        case 'y':
+        case 'Y':
+            return -2;
+        case 'z':
+        case 'Z':
+            return -3;
+        default:
+            return 0;
     }
 }
 
@@ -144,8 +151,7 @@ void ProjectBuilder::alignSurfaceSpace(OGuide& guide, int surface)
     const DecentringSection& d = m_tables.decentring;
     const auto k = static_cast<std::size_t>(surface - 1);
     auto alignment = std::make_unique<OSpaceAlignment>();
-    addShifts(*alignment, d.surfaceDecentres[k][0], d.surfaceDecentres[k][1],
-              m_tables.arrays.thicknesses[k]);
+    addShifts(*alignment, d.surfaceDecentres[k][0], d.surfaceDecentres[k][1], m_tables.arrays.thicknesses[k]);
     addRotations(*alignment, d.surfaceRotationItems[k], d);
     guide.replaceAlignment(std::move(alignment));
 }

@@ -21,13 +21,13 @@ namespace {
 // decentring fields, each with its counts at their capacities.
 constexpr std::size_t longestFieldRun =
     156 + 4 * capacity::wavelengths + 2 * 8 * capacity::surfaces + 2 * capacity::spaces +
-    capacity::media * (8 * capacity::indexWavelengths + 8) + 2    // base arrays
-    + 8 + 2 * 2 * capacity::surfaces + 4 * capacity::poolValues   // aspheric
-    + 4 + 4 * capacity::surfaces                                  // clear heights
-    + 8 + capacity::vignettingZones * (4 + 8 + 3 * 8)             // vignetting
+    capacity::media * (8 * capacity::indexWavelengths + 8) + 2       // base arrays
+    + 8 + 2 * 2 * capacity::surfaces + 4 * capacity::poolValues      // aspheric
+    + 4 + 4 * capacity::surfaces                                     // clear heights
+    + 8 + capacity::vignettingZones * (4 + 8 + 3 * 8)                // vignetting
     + 24 + 2 * capacity::surfaces + 3 * 4 * capacity::section11Items // section 11
-    + 12 + 4 * capacity::wavelengths                              // weights
-    + 92 + 18 * capacity::surfaces + 27 * capacity::rotationItems; // decentring fields
+    + 12 + 4 * capacity::wavelengths                                 // weights
+    + 92 + 18 * capacity::surfaces + 27 * capacity::rotationItems;   // decentring fields
 static_assert(ProjectFile::windowBytes > longestFieldRun);
 
 // The one place where a failed call on the file becomes what the reader
@@ -36,19 +36,19 @@ static_assert(ProjectFile::windowBytes > longestFieldRun);
 [[noreturn]] void fail(int error)
 {
     switch (error) {
-    case EMFILE:
-    case ENFILE:
-        throw OutOfDescriptors();
-    case ENOMEM:
-        throw std::bad_alloc();
-    case EACCES:
-    case EPERM:
-        throw std::runtime_error(readermessages::noReadPermission);
-    case ENXIO:   // a socket, or a device without its driver
-    case ENODEV:
-        throw std::runtime_error(readermessages::notRegularFile);
-    default:
-        throw std::runtime_error(readermessages::fileDamaged);
+        case EMFILE:
+        case ENFILE:
+            throw OutOfDescriptors();
+        case ENOMEM:
+            throw std::bad_alloc();
+        case EACCES:
+        case EPERM:
+            throw std::runtime_error(readermessages::noReadPermission);
+        case ENXIO: // a socket, or a device without its driver
+        case ENODEV:
+            throw std::runtime_error(readermessages::notRegularFile);
+        default:
+            throw std::runtime_error(readermessages::fileDamaged);
     }
 }
 

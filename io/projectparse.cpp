@@ -77,7 +77,7 @@ void readHeader(ByteCursor& in, ProjectHeader& h)
     h.fieldY = in.f64();
     h.objectCurvature = in.f64();
     h.imageCurvature = in.f64();
-    in.skip(2 * 4);  // two f32, not interpreted
+    in.skip(2 * 4); // two f32, not interpreted
 }
 
 void readArrays(ByteCursor& in, int n, int w, int m, ProjectArrays& a)
@@ -91,12 +91,12 @@ void readArrays(ByteCursor& in, int n, int w, int m, ProjectArrays& a)
         readInto(a.indexRows[static_cast<std::size_t>(r)], k5, [&] { return in.f64(); });
     for (int r = 0; r < m; ++r)
         readText(in, a.mediumRecords[static_cast<std::size_t>(r)], 8);
-    in.skip(2);  // i16, not interpreted
+    in.skip(2); // i16, not interpreted
 }
 
 void readAspheric(ByteCursor& in, int n, AsphericSection& s)
 {
-    in.skip(4);  // L
+    in.skip(4); // L
     s.diffractiveCount = in.i32();
     readInto(s.surfaceKinds, n, [&] { return in.i16(); });
     in.skip(2 * static_cast<std::uint64_t>(n));
@@ -116,10 +116,10 @@ void readAspheric(ByteCursor& in, int n, AsphericSection& s)
 
 void readVignetting(ByteCursor& in, VignettingSection& s)
 {
-    in.skip(4);  // L
+    in.skip(4); // L
     s.zoneCount = in.i32();
     if (s.zoneCount <= 0)
-        return;  // the section ends here
+        return; // the section ends here
     const int z = checkedCount(s.zoneCount, capacity::vignettingZones);
     readInto(s.zoneFractions, z, [&] { return in.f32(); });
     for (int k = 0; k < z; ++k) {
@@ -134,20 +134,20 @@ void readVignetting(ByteCursor& in, VignettingSection& s)
 // Nothing of it is used; only its length matters.
 void skipSection11(ByteCursor& in, int n)
 {
-    in.skip(4 + 4 + 3 * 4);  // L, i32, 3 f32
+    in.skip(4 + 4 + 3 * 4); // L, i32, 3 f32
     const int k = checkedCount(in.i32(), capacity::section11Items);
     in.skip(2 * static_cast<std::uint64_t>(n) + 3 * 4 * static_cast<std::uint64_t>(k));
 }
 
 void readWeights(ByteCursor& in, std::array<float, capacity::wavelengths>& weights)
 {
-    in.skip(4 + 2 * 4);  // L, 2 f32
+    in.skip(4 + 2 * 4); // L, 2 f32
     readInto(weights, capacity::wavelengths, [&] { return in.f32(); });
 }
 
 void readDecentring(ByteCursor& in, int n, DecentringSection& s)
 {
-    const std::int64_t words = in.i32();  // 16-bit words after this one
+    const std::int64_t words = in.i32(); // 16-bit words after this one
     s.objectShapeKind = in.i32();
     s.stopShapeKind = in.i32();
     s.objectRotationItem = in.i16();
@@ -174,7 +174,7 @@ void readDecentring(ByteCursor& in, int n, DecentringSection& s)
 
 void readPupilZones(ByteCursor& in, PupilZoneSection& s)
 {
-    const std::int32_t trailing = in.i32();  // bytes skipped at the end
+    const std::int32_t trailing = in.i32(); // bytes skipped at the end
     s.pupilZoneCount = in.i32();
     const int count = checkedCount(s.pupilZoneCount, capacity::pupilZones);
     s.zoneFieldMode = in.i8();
@@ -221,7 +221,7 @@ void readProjectTables(ByteCursor& in, ProjectTables& t)
     if (flags & sectionbit::aspheric)
         readAspheric(in, n, t.aspheric);
     if (flags & sectionbit::clearHeights) {
-        in.skip(4);  // L
+        in.skip(4); // L
         readInto(t.clearHeights, n, [&] { return in.f32(); });
     }
     if (flags & sectionbit::vignetting)

@@ -52,7 +52,7 @@ void ProjectReader::read(OSystem* system, std::string path)
         ProjectFile file(path, m_window);
         ByteCursor in(file.size(), file);
         readTables(in);
-    }  // closed before the building phase
+    } // closed before the building phase
     build();
 }
 

@@ -51,7 +51,7 @@ private:
     void readTables(ByteCursor& in);
     void build();
 
-    vexa::OSystem* m_system = nullptr;  // not owned: the system being filled
+    vexa::OSystem* m_system = nullptr; // not owned: the system being filled
     // Kept from one file to the next, so that reading many files allocates
     // once: the window of a file read from a path, and the working tables.
     std::vector<unsigned char> m_window;

@@ -52,7 +52,7 @@ void ProjectBuilder::makeZones()
 void ProjectBuilder::makeVignettingZones()
 {
     const int w = m_tables.header.wavelengthCount;
-    m_system.zones.push_back(newZone(w));  // the axial zone, at its defaults
+    m_system.zones.push_back(newZone(w)); // the axial zone, at its defaults
 
     const VignettingSection& v = m_tables.vignetting;
     // The file's zones are appended in reverse order. A count of 0 or less
@@ -112,8 +112,8 @@ void ProjectBuilder::makePupilZones()
 void ProjectBuilder::setZoneFieldFraction(OZone& zone, double v)
 {
     const bool objectSide = m_system.settings.fieldOnObjectSide;
-    const ONode& side = objectSide ? static_cast<const ONode&>(*m_system.object)
-                                   : static_cast<const ONode&>(*m_system.image);
+    const ONode& side =
+        objectSide ? static_cast<const ONode&>(*m_system.object) : static_cast<const ONode&>(*m_system.image);
     const bool finite = objectSide ? m_system.object->finite : m_system.image->finite;
     // Set here as well: without wavelengths an image-side zone has no point
     // to write, and the setters then leave the whole zone alone.
@@ -130,22 +130,22 @@ void ProjectBuilder::setZoneFieldPoint(OZone& zone, int mode, double p, double q
     const OObject& object = *m_system.object;
     const double s = object.size;
     switch (mode) {
-    case 0:
-        zone.setFieldPointDirect(p, q, true, 0);
-        break;
-    case 1:  // p: azimuth from the y axis, radians; q: fraction of the field
-        zone.setFieldPointPolar(p, s * q, true, 0);
-        break;
-    case -1: {  // p, q: fractions of the field along x and y
-        const double width = objectShapeWidth(object);
-        if (object.finite)
-            zone.setFieldPointScaled(p, q, width, s, true, 0);
-        else
-            zone.setFieldPointAngular(p, q, width, s, m_system.settings.angleUnit, true, 0);
-        break;
-    }
-    default:
-        break;  // no field point
+        case 0:
+            zone.setFieldPointDirect(p, q, true, 0);
+            break;
+        case 1: // p: azimuth from the y axis, radians; q: fraction of the field
+            zone.setFieldPointPolar(p, s * q, true, 0);
+            break;
+        case -1: { // p, q: fractions of the field along x and y
+            const double width = objectShapeWidth(object);
+            if (object.finite)
+                zone.setFieldPointScaled(p, q, width, s, true, 0);
+            else
+                zone.setFieldPointAngular(p, q, width, s, m_system.settings.angleUnit, true, 0);
+            break;
+        }
+        default:
+            break; // no field point
     }
 }
 

@@ -40,10 +40,10 @@ double roundSignificant(float x)
         t = single(std::fabs(double(x) * double(m)));
     }
     if (std::isinf(m))
-        return roundSignificantTiny(x);  // below about 3e-33 in magnitude
+        return roundSignificantTiny(x); // below about 3e-33 in magnitude
     const float v = single(double(x) * double(m) * 10.0);
     if (std::isinf(v))
-        return double(x);  // above about 3e37: a whole number already
+        return double(x); // above about 3e37: a whole number already
     const float s = v < 0.0f ? -1.0f : 1.0f;
     const float w = single(double(v) + 5.0 * double(s));
     const float u = single(double(w) / 10.0);

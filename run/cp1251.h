@@ -21,4 +21,4 @@ QString fromCp1251(const std::string& bytes);
 // per code point) becomes '?'.
 std::string toCp1251(const QString& text);
 
-}  // namespace run
+} // namespace run

@@ -21,45 +21,45 @@ class OSystem;
 namespace run {
 
 struct FileDescription {
-  QString path;      // as given on the command line
-  bool loaded = false;
-  QString error;     // the reader's message when not loaded
+    QString path; // as given on the command line
+    bool loaded = false;
+    QString error; // the reader's message when not loaded
 
-  QString title;
-  bool coaxial = true;
-  bool objectFinite = false;
-  bool imageFinite = false;
-  search::Paraxial paraxial{};
-  bool afocal = false;  // search::isAfocal: the text shows no f', f or sF
-  // As the photographic search reads them (search::fNumber), signs kept;
-  // NaN unless the object is far and the image near.
-  double fNumber = 0.0;
-  double entrancePupilDiameter = 0.0;  // mm
-  // The full field on the side the file gives it: 2w in degrees for a far
-  // side, NaN for a near one; 2y in mm for a near side, NaN for a far one.
-  bool fieldOnObjectSide = true;
-  double fieldAngle = 0.0;
-  double fieldSize = 0.0;
-  char stopKind = 0;         // 'd', 'z', 'p'; 0 without a stop
-  double aperture = 0.0;     // NaN without a stop
-  bool entrancePupil = false;
-  double entrancePupilPosition = 0.0;  // mm, meaningful with entrancePupil
-  search::StopPosition stopPosition = search::StopPosition::None;
-  int lensCount = 0;
-  int reflectingNodes = 0;
-  int transmittingNodes = 0;
-  int conicSurfaces = 0;
-  int asphericSurfaces = 0;
-  // The signed sum of the spaces between the first and the last node, mm
-  // (search::spacesLength): without the image distance that
-  // OSystem::axialLength adds. Reported as the "axial length".
-  double spacesLength = 0.0;
-  double imageDistance = 0.0;   // mm
-  double objectSize = 0.0;      // mm when finite, radians at infinity
-  double imageSize = 0.0;       // mm when finite, radians at infinity
-  double objectPosition = 0.0;  // mm, relative to the first node
-  double minWavelength = 0.0;   // micrometres
-  double maxWavelength = 0.0;   // micrometres
+    QString title;
+    bool coaxial = true;
+    bool objectFinite = false;
+    bool imageFinite = false;
+    search::Paraxial paraxial{};
+    bool afocal = false; // search::isAfocal: the text shows no f', f or sF
+    // As the photographic search reads them (search::fNumber), signs kept;
+    // NaN unless the object is far and the image near.
+    double fNumber = 0.0;
+    double entrancePupilDiameter = 0.0; // mm
+    // The full field on the side the file gives it: 2w in degrees for a far
+    // side, NaN for a near one; 2y in mm for a near side, NaN for a far one.
+    bool fieldOnObjectSide = true;
+    double fieldAngle = 0.0;
+    double fieldSize = 0.0;
+    char stopKind = 0;     // 'd', 'z', 'p'; 0 without a stop
+    double aperture = 0.0; // NaN without a stop
+    bool entrancePupil = false;
+    double entrancePupilPosition = 0.0; // mm, meaningful with entrancePupil
+    search::StopPosition stopPosition = search::StopPosition::None;
+    int lensCount = 0;
+    int reflectingNodes = 0;
+    int transmittingNodes = 0;
+    int conicSurfaces = 0;
+    int asphericSurfaces = 0;
+    // The signed sum of the spaces between the first and the last node, mm
+    // (search::spacesLength): without the image distance that
+    // OSystem::axialLength adds. Reported as the "axial length".
+    double spacesLength = 0.0;
+    double imageDistance = 0.0;  // mm
+    double objectSize = 0.0;     // mm when finite, radians at infinity
+    double imageSize = 0.0;      // mm when finite, radians at infinity
+    double objectPosition = 0.0; // mm, relative to the first node
+    double minWavelength = 0.0;  // micrometres
+    double maxWavelength = 0.0;  // micrometres
 };
 
 // Loads path and gathers its description; a file that cannot be read gives
@@ -97,4 +97,4 @@ QStringList numericKeys();
 // a key it does not have.
 QJsonValue describeValue(const FileDescription& d, QStringView key);
 
-}  // namespace run
+} // namespace run

@@ -15,149 +15,171 @@
 namespace run {
 
 struct FolderScan::Folder {
-  std::string path;
-  bool claimed = false;  // these two are the scan's, under the caller's lock
-  bool listed = false;
-  bool readable = false;  // opened and listed; otherwise passed over
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::vector<std::string> files;                  // paths, in listing order
-  std::vector<std::unique_ptr<Folder>> subfolders;  // in listing order
+    std::string path;
+    bool claimed = false; // these two are the scan's, under the caller's lock
+    bool listed = false;
+    bool readable = false; // opened and listed; otherwise passed over
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::vector<std::string> files;                  // paths, in listing order
+    std::vector<std::unique_ptr<Folder>> subfolders; // in listing order
 };
 
 namespace {
 // "*.vxp" without regard to case.
-bool isProjectName(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view ext = name.substr(name.size() - 4);
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return ext[0] == '.' && lower(ext[1]) == 'v' && lower(ext[2]) == 'x' && lower(ext[3]) == 'p';
+bool isProjectName(std::string_view name)
+{
+    if (name.size() < 4)
+        return false;
+    const std::string_view ext = name.substr(name.size() - 4);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return ext[0] == '.' && lower(ext[1]) == 'v' && lower(ext[2]) == 'x' && lower(ext[3]) == 'p';
 }
 
 // folder + "/" + name, with one allocation.
-std::string joined(const std::string& folder, std::string_view name) {
-  std::string path;
-  path.reserve(folder.size() + 1 + name.size());
-  path.append(folder).append(1, '/').append(name);
-  return path;
+std::string joined(const std::string& folder, std::string_view name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
 }
 
-}  // namespace
+} // namespace
 
-void collectFiles(const std::string& folder, std::vector<std::string>& files) {
-  scanFiles(folder, [&files](const std::string& path) { files.push_back(path); });
+void collectFiles(const std::string& folder, std::vector<std::string>& files)
+{
+    scanFiles(folder, [&files](const std::string& path) { files.push_back(path); });
 }
 
-void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile) {
-  FolderScan scan(folder);
-  std::deque<std::string> files;
-  while (FolderScan::Folder* next = scan.claim(1)) {
-    FolderScan::listFolder(*next);
-    scan.finish(*next, files);
-    for (const std::string& path : files) onFile(path);
-    files.clear();
-  }
+void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile)
+{
+    FolderScan scan(folder);
+    std::deque<std::string> files;
+    while (FolderScan::Folder* next = scan.claim(1)) {
+        FolderScan::listFolder(*next);
+        scan.finish(*next, files);
+        for (const std::string& path : files)
+            onFile(path);
+        files.clear();
+    }
 }
 
-FolderScan::FolderScan(std::string root) {
-  auto folder = std::make_unique<Folder>();
-  folder->path = std::move(root);
-  m_pending.push_back(std::move(folder));
+FolderScan::FolderScan(std::string root)
+{
+    auto folder = std::make_unique<Folder>();
+    folder->path = std::move(root);
+    m_pending.push_back(std::move(folder));
 }
 
 FolderScan::~FolderScan() = default;
 
-FolderScan::Folder* FolderScan::claim(int maxAhead) {
-  if (m_claimed >= maxAhead) return nullptr;
-  for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-    if ((*it)->claimed) continue;
-    (*it)->claimed = true;
-    ++m_claimed;
-    return it->get();
-  }
-  return nullptr;
-}
-
-int FolderScan::claimable(int maxAhead) const {
-  return std::max(0, std::min(maxAhead - m_claimed, unclaimed()));
-}
-
-void FolderScan::listFolder(Folder& folder) {
-  if (folder.path.empty()) return;  // no folder at all, not the working directory
-
-  // The folder's device and inode come from the open folder itself: one
-  // call, which reads none of the links on the way.
-  const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // unreadable or gone: passed over
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);  // closes fd too
-  if (!dir) {
-    ::close(fd);
-    return;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return;
-  folder.readable = true;
-  folder.device = static_cast<std::uint64_t>(info.st_dev);
-  folder.inode = static_cast<std::uint64_t>(info.st_ino);
-
-  // readdir rather than std::filesystem: its iterator builds and splits a
-  // path object per entry, which costs more than the listing itself. Hidden
-  // entries (a leading dot) are not listed, nor anything that is neither a
-  // regular file nor a folder once links are followed (dangling links,
-  // devices, pipes, sockets).
-  std::vector<std::string> fileNames;
-  std::vector<std::string> folderNames;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name.empty() || name.front() == '.') continue;  // also "." and ".."
-    // The entry's type comes with the listing; only links (and file
-    // systems that do not give the type) cost a stat, which follows the
-    // link.
-    bool isFolder = entry->d_type == DT_DIR;
-    bool isFile = entry->d_type == DT_REG;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat target {};
-      if (::fstatat(fd, entry->d_name, &target, 0) != 0) continue;
-      isFolder = S_ISDIR(target.st_mode);
-      isFile = S_ISREG(target.st_mode);
+FolderScan::Folder* FolderScan::claim(int maxAhead)
+{
+    if (m_claimed >= maxAhead)
+        return nullptr;
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+        if ((*it)->claimed)
+            continue;
+        (*it)->claimed = true;
+        ++m_claimed;
+        return it->get();
     }
-    if (isFolder) {
-      folderNames.emplace_back(name);
-    } else if (isFile && isProjectName(name)) {
-      fileNames.emplace_back(name);
+    return nullptr;
+}
+
+int FolderScan::claimable(int maxAhead) const
+{
+    return std::max(0, std::min(maxAhead - m_claimed, unclaimed()));
+}
+
+void FolderScan::listFolder(Folder& folder)
+{
+    if (folder.path.empty())
+        return; // no folder at all, not the working directory
+
+    // The folder's device and inode come from the open folder itself: one
+    // call, which reads none of the links on the way.
+    const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // unreadable or gone: passed over
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir); // closes fd too
+    if (!dir) {
+        ::close(fd);
+        return;
     }
-  }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return;
+    folder.readable = true;
+    folder.device = static_cast<std::uint64_t>(info.st_dev);
+    folder.inode = static_cast<std::uint64_t>(info.st_ino);
 
-  // By name, not in the file system's own order, which differs from one
-  // file system to the next.
-  std::sort(fileNames.begin(), fileNames.end(), nameOrderLess);
-  std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
-  folder.files.reserve(fileNames.size());
-  for (const std::string& name : fileNames) folder.files.push_back(joined(folder.path, name));
-  folder.subfolders.reserve(folderNames.size());
-  for (const std::string& name : folderNames) {
-    auto sub = std::make_unique<Folder>();
-    sub->path = joined(folder.path, name);
-    folder.subfolders.push_back(std::move(sub));
-  }
+    // readdir rather than std::filesystem: its iterator builds and splits a
+    // path object per entry, which costs more than the listing itself. Hidden
+    // entries (a leading dot) are not listed, nor anything that is neither a
+    // regular file nor a folder once links are followed (dangling links,
+    // devices, pipes, sockets).
+    std::vector<std::string> fileNames;
+    std::vector<std::string> folderNames;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name.empty() || name.front() == '.')
+            continue; // also "." and ".."
+        // The entry's type comes with the listing; only links (and file
+        // systems that do not give the type) cost a stat, which follows the
+        // link.
+        bool isFolder = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target {};
+            if (::fstatat(fd, entry->d_name, &target, 0) != 0)
+                continue;
+            isFolder = S_ISDIR(target.st_mode);
+            isFile = S_ISREG(target.st_mode);
+        }
+        if (isFolder) {
+            folderNames.emplace_back(name);
+        } else if (isFile && isProjectName(name)) {
+            fileNames.emplace_back(name);
+        }
+    }
+
+    // By name, not in the file system's own order, which differs from one
+    // file system to the next.
+    std::sort(fileNames.begin(), fileNames.end(), nameOrderLess);
+    std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
+    folder.files.reserve(fileNames.size());
+    for (const std::string& name : fileNames)
+        folder.files.push_back(joined(folder.path, name));
+    folder.subfolders.reserve(folderNames.size());
+    for (const std::string& name : folderNames) {
+        auto sub = std::make_unique<Folder>();
+        sub->path = joined(folder.path, name);
+        folder.subfolders.push_back(std::move(sub));
+    }
 }
 
-void FolderScan::finish(Folder& folder, std::deque<std::string>& files) {
-  folder.listed = true;  // here, under the caller's lock, not in listFolder
-  // A folder is entered when its turn comes and it is listed, which is when
-  // a scan on one thread would enter it: only then is it known whether the
-  // same folder was entered before under another path.
-  while (!m_pending.empty() && m_pending.back()->listed) {
-    const std::unique_ptr<Folder> current = std::move(m_pending.back());
-    m_pending.pop_back();
-    --m_claimed;
-    if (!current->readable) continue;
-    if (!m_entered.emplace(current->device, current->inode).second) continue;
-    for (std::string& path : current->files) files.push_back(std::move(path));
-    // Pushed in reverse so that they come out in listing order.
-    for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)
-      m_pending.push_back(std::move(*it));
-  }
+void FolderScan::finish(Folder& folder, std::deque<std::string>& files)
+{
+    folder.listed = true; // here, under the caller's lock, not in listFolder
+    // A folder is entered when its turn comes and it is listed, which is when
+    // a scan on one thread would enter it: only then is it known whether the
+    // same folder was entered before under another path.
+    while (!m_pending.empty() && m_pending.back()->listed) {
+        const std::unique_ptr<Folder> current = std::move(m_pending.back());
+        m_pending.pop_back();
+        --m_claimed;
+        if (!current->readable)
+            continue;
+        if (!m_entered.emplace(current->device, current->inode).second)
+            continue;
+        for (std::string& path : current->files)
+            files.push_back(std::move(path));
+        // Pushed in reverse so that they come out in listing order.
+        for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)
+            m_pending.push_back(std::move(*it));
+    }
 }
 
-}  // namespace run
+} // namespace run

@@ -46,42 +46,42 @@ void scanFiles(const std::string& folder, const std::function<void(const std::st
 // listFolder, which touches only the folder it is given.
 class FolderScan {
 public:
-  struct Folder;
+    struct Folder;
 
-  explicit FolderScan(std::string root);
-  ~FolderScan();
-  FolderScan(const FolderScan&) = delete;
-  FolderScan& operator=(const FolderScan&) = delete;
+    explicit FolderScan(std::string root);
+    ~FolderScan();
+    FolderScan(const FolderScan&) = delete;
+    FolderScan& operator=(const FolderScan&) = delete;
 
-  // A folder to list: the first in scan order that nobody has claimed, as
-  // long as fewer than maxAhead are claimed and not yet entered; null when
-  // there is none now.
-  Folder* claim(int maxAhead);
+    // A folder to list: the first in scan order that nobody has claimed, as
+    // long as fewer than maxAhead are claimed and not yet entered; null when
+    // there is none now.
+    Folder* claim(int maxAhead);
 
-  // Lists a claimed folder: its project files and its subfolders, each by
-  // name in scan order.
-  static void listFolder(Folder& folder);
+    // Lists a claimed folder: its project files and its subfolders, each by
+    // name in scan order.
+    static void listFolder(Folder& folder);
 
-  // Takes a listed folder back and appends to files the paths that are now
-  // next in scan order.
-  void finish(Folder& folder, std::deque<std::string>& files);
+    // Takes a listed folder back and appends to files the paths that are now
+    // next in scan order.
+    void finish(Folder& folder, std::deque<std::string>& files);
 
-  // How many folders claim(maxAhead) would hand out now, one after another.
-  int claimable(int maxAhead) const;
+    // How many folders claim(maxAhead) would hand out now, one after another.
+    int claimable(int maxAhead) const;
 
-  // Folders known and not yet claimed.
-  int unclaimed() const { return static_cast<int>(m_pending.size()) - m_claimed; }
+    // Folders known and not yet claimed.
+    int unclaimed() const { return static_cast<int>(m_pending.size()) - m_claimed; }
 
-  // Every folder has been entered or passed over.
-  bool done() const { return m_pending.empty(); }
+    // Every folder has been entered or passed over.
+    bool done() const { return m_pending.empty(); }
 
 private:
-  // Folders still to be entered, the next one last: an explicit stack
-  // instead of recursion, so that a deep tree cannot run the call stack out.
-  std::vector<std::unique_ptr<Folder>> m_pending;
-  int m_claimed = 0;  // claimed folders still in m_pending
-  // Device and inode of every folder entered: links do not change them.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;
+    // Folders still to be entered, the next one last: an explicit stack
+    // instead of recursion, so that a deep tree cannot run the call stack out.
+    std::vector<std::unique_ptr<Folder>> m_pending;
+    int m_claimed = 0; // claimed folders still in m_pending
+    // Device and inode of every folder entered: links do not change them.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;
 };
 
-}  // namespace run
+} // namespace run

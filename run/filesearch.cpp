@@ -46,7 +46,10 @@ constexpr int kFoldersAheadPerWorker = 2;
 // stop flag: nothing wakes it when the flag is set from outside.
 constexpr std::chrono::milliseconds kStopPoll{10};
 
-bool stopRequested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+bool stopRequested(const std::atomic<bool>* stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
 
 // Workers claim files in scan order and park each result in a ring of
 // `window` slots; the calling thread takes them out in scan order. A worker
@@ -88,357 +91,391 @@ bool stopRequested(const std::atomic<bool>* stop) { return stop && stop->load(st
 // Stopping wakes every wait, and every wait tests m_stop first.
 class ParallelRun {
 public:
-  ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session)
-      : m_scan(folder),
-        m_test(test),
-        m_session(session),
-        m_jobs(jobs),
-        m_window(jobs * kWindowPerWorker),
-        m_foldersAhead(jobs * kFoldersAheadPerWorker),
-        m_slots(static_cast<std::size_t>(m_window)) {
-    m_threads.reserve(static_cast<std::size_t>(jobs));
-    // The first worker lists the folder and starts the others as it finds
-    // work for them.
-    std::lock_guard lock(m_mutex);
-    m_threads.emplace_back([this] { work(); });
-  }
-
-  ParallelRun(const ParallelRun&) = delete;
-  ParallelRun& operator=(const ParallelRun&) = delete;
-
-  // Also reached when onResult throws: the workers stop after their current
-  // file or folder and are joined before the exception leaves.
-  ~ParallelRun() { stopAndJoin(); }
-
-  // onListed(count) is called once, on the calling thread, as soon as the
-  // list is known to be complete.
-  // Returns early once *stop is set; the destructor then stops the workers.
-  void deliver(const std::function<void(int, const std::string&, const FileResult&)>& onResult,
-               const std::function<void(int count)>& onListed, const std::atomic<bool>* stop) {
-    bool listedReported = false;
-    std::vector<Slot> taken;
-    taken.reserve(static_cast<std::size_t>(m_window));
-    for (int next = 0;;) {
-      taken.clear();
-      bool complete = false;
-      int listed = 0;
-      bool wakeWorkers = false;
-      {
-        // Every result ready in a row is taken out under one lock: with many
-        // workers the lock is contended, and a calling thread that took it
-        // per file would be the one the whole run waits for.
-        std::unique_lock lock(m_mutex);
-        if (!slotOf(next).done && !(m_listComplete && next >= m_listed)) {
-          // Woken for a run of results rather than for each: a wake-up per
-          // file costs more than the file when the workers are many.
-          m_callerWaiting = true;
-          if (stop) {
-            while (!m_resultReady.wait_for(lock, kStopPoll, [&] { return callerMayGoOn(); })) {
-              if (stopRequested(stop)) return;
-            }
-          } else {
-            m_resultReady.wait(lock, [&] { return callerMayGoOn(); });
-          }
-          m_callerWaiting = false;
-        }
-        if (stopRequested(stop)) return;
-        complete = m_listComplete;
-        listed = m_listed;
-        for (int k = 0; k < m_readyRun; ++k) {
-          Slot& ready = slotOf(next + k);
-          taken.push_back(std::move(ready));
-          ready = Slot{};
-        }
-        const int before = m_delivered;
-        m_delivered += m_readyRun;
-        m_readyRun = 0;
-        // Workers that found the window full wake together once half of it
-        // is free again: a wake-up per file costs each worker a system call
-        // and a context switch per file, and the run stops scaling.
-        const int half = m_window / 2;
-        wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
-        if (taken.empty() && m_scanError) std::rethrow_exception(m_scanError);
-      }
-      if (wakeWorkers) m_spaceFree.notify_all();
-      if (complete && !listedReported) {
-        listedReported = true;
-        if (onListed) onListed(listed);
-      }
-      if (taken.empty()) return;
-      for (Slot& slot : taken) {
-        if (slot.error) std::rethrow_exception(slot.error);
-        onResult(next, slot.path, slot.result);
-        ++next;
-      }
-      if (stopRequested(stop)) return;
+    ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session)
+        : m_scan(folder), m_test(test), m_session(session), m_jobs(jobs), m_window(jobs * kWindowPerWorker),
+          m_foldersAhead(jobs * kFoldersAheadPerWorker), m_slots(static_cast<std::size_t>(m_window))
+    {
+        m_threads.reserve(static_cast<std::size_t>(jobs));
+        // The first worker lists the folder and starts the others as it finds
+        // work for them.
+        std::lock_guard lock(m_mutex);
+        m_threads.emplace_back([this] { work(); });
     }
-  }
+
+    ParallelRun(const ParallelRun&) = delete;
+    ParallelRun& operator=(const ParallelRun&) = delete;
+
+    // Also reached when onResult throws: the workers stop after their current
+    // file or folder and are joined before the exception leaves.
+    ~ParallelRun() { stopAndJoin(); }
+
+    // onListed(count) is called once, on the calling thread, as soon as the
+    // list is known to be complete.
+    // Returns early once *stop is set; the destructor then stops the workers.
+    void deliver(const std::function<void(int, const std::string&, const FileResult&)>& onResult,
+                 const std::function<void(int count)>& onListed, const std::atomic<bool>* stop)
+    {
+        bool listedReported = false;
+        std::vector<Slot> taken;
+        taken.reserve(static_cast<std::size_t>(m_window));
+        for (int next = 0;;) {
+            taken.clear();
+            bool complete = false;
+            int listed = 0;
+            bool wakeWorkers = false;
+            {
+                // Every result ready in a row is taken out under one lock: with many
+                // workers the lock is contended, and a calling thread that took it
+                // per file would be the one the whole run waits for.
+                std::unique_lock lock(m_mutex);
+                if (!slotOf(next).done && !(m_listComplete && next >= m_listed)) {
+                    // Woken for a run of results rather than for each: a wake-up per
+                    // file costs more than the file when the workers are many.
+                    m_callerWaiting = true;
+                    if (stop) {
+                        while (!m_resultReady.wait_for(lock, kStopPoll, [&] { return callerMayGoOn(); })) {
+                            if (stopRequested(stop))
+                                return;
+                        }
+                    } else {
+                        m_resultReady.wait(lock, [&] { return callerMayGoOn(); });
+                    }
+                    m_callerWaiting = false;
+                }
+                if (stopRequested(stop))
+                    return;
+                complete = m_listComplete;
+                listed = m_listed;
+                for (int k = 0; k < m_readyRun; ++k) {
+                    Slot& ready = slotOf(next + k);
+                    taken.push_back(std::move(ready));
+                    ready = Slot{};
+                }
+                const int before = m_delivered;
+                m_delivered += m_readyRun;
+                m_readyRun = 0;
+                // Workers that found the window full wake together once half of it
+                // is free again: a wake-up per file costs each worker a system call
+                // and a context switch per file, and the run stops scaling.
+                const int half = m_window / 2;
+                wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
+                if (taken.empty() && m_scanError)
+                    std::rethrow_exception(m_scanError);
+            }
+            if (wakeWorkers)
+                m_spaceFree.notify_all();
+            if (complete && !listedReported) {
+                listedReported = true;
+                if (onListed)
+                    onListed(listed);
+            }
+            if (taken.empty())
+                return;
+            for (Slot& slot : taken) {
+                if (slot.error)
+                    std::rethrow_exception(slot.error);
+                onResult(next, slot.path, slot.result);
+                ++next;
+            }
+            if (stopRequested(stop))
+                return;
+        }
+    }
 
 private:
-  struct Slot {
-    bool done = false;
-    std::string path;
-    FileResult result;
-    std::exception_ptr error;  // anything searchFile itself does not catch
-  };
+    struct Slot {
+        bool done = false;
+        std::string path;
+        FileResult result;
+        std::exception_ptr error; // anything searchFile itself does not catch
+    };
 
-  void stopAndJoin() {
+    void stopAndJoin()
     {
-      std::lock_guard lock(m_mutex);
-      m_stop = true;  // from here on no worker starts another
-    }
-    m_spaceFree.notify_all();
-    m_pathsListed.notify_all();
-    for (std::thread& t : m_threads) t.join();
-    m_threads.clear();
-  }
-
-  // With m_mutex held: starts workers, up to m_jobs, until as many run as
-  // there are files listed and folders waiting to be listed. A thread that
-  // cannot be started leaves the run to those that run.
-  void startWorkers() {
-    const int wanted = std::min(m_jobs, m_listed + m_scan.unclaimed());
-    while (!m_stop && static_cast<int>(m_threads.size()) < wanted) {
-      try {
-        m_threads.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        m_jobs = static_cast<int>(m_threads.size());
-        return;
-      }
-    }
-  }
-
-  Slot& slotOf(int index) { return m_slots[static_cast<std::size_t>(index % m_window)]; }
-
-  // With m_mutex held: enough results in a row are ready, or all that will
-  // ever come. Half the window, so that the workers never run out of room
-  // while the calling thread sleeps.
-  bool callerMayGoOn() const {
-    return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
-  }
-
-  // With m_mutex held: a folder to list, if paths are running low and one
-  // may be listed now.
-  FolderScan::Folder* folderToList() {
-    if (m_listComplete || m_stop || m_queue.size() >= kScanAhead) return nullptr;
-    return m_scan.claim(m_foldersAhead);
-  }
-
-  // Lists a claimed folder, unlocked so that the other workers go on, and
-  // hands the paths that are now next in scan order over. Called and left
-  // with the lock held.
-  void listFolder(std::unique_lock<std::mutex>& lock, FolderScan::Folder& folder) {
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      FolderScan::listFolder(folder);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    if (m_listComplete) return;  // ended by another worker's error
-    int added = 0;
-    if (!error) {
-      try {
-        const std::size_t before = m_queue.size();
-        m_scan.finish(folder, m_queue);
-        added = static_cast<int>(m_queue.size() - before);
-      } catch (...) {
-        error = std::current_exception();
-      }
-    }
-    m_listed += added;
-    if (error || m_scan.done()) {
-      m_listComplete = true;
-      m_scanError = error;
-    }
-    const bool wakeCaller = m_listComplete && m_callerWaiting && callerMayGoOn();
-    // As many waiting workers as there are new paths and folders for;
-    // waking the others would only send them back to sleep. The end of the
-    // list wakes them all.
-    if (m_hungryWorkers > 0) {
-      const int work = added + (m_queue.size() < kScanAhead ? m_scan.claimable(m_foldersAhead) : 0);
-      if (m_listComplete || m_hungryWorkers <= work) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true; // from here on no worker starts another
+        }
+        m_spaceFree.notify_all();
         m_pathsListed.notify_all();
-      } else {
-        for (int k = 0; k < work; ++k) m_pathsListed.notify_one();
-      }
+        for (std::thread& t : m_threads)
+            t.join();
+        m_threads.clear();
     }
-    if (wakeCaller) m_resultReady.notify_one();
-    if (!m_scanError) startWorkers();
-  }
 
-  void work() {
-    io::ProjectReader reader;
-    std::vector<Slot> finished;  // files first .. first + size - 1
-    std::vector<std::string> paths;
-    int first = 0;
-    for (;;) {
-      bool wakeCaller = false;
-      {
-        // One lock per few files: their results go in as the next few files
-        // are claimed.
-        std::unique_lock lock(m_mutex);
-        if (!finished.empty()) {
-          for (std::size_t k = 0; k < finished.size(); ++k)
-            slotOf(first + static_cast<int>(k)) = std::move(finished[k]);
-          finished.clear();
-          while (m_delivered + m_readyRun < m_claimed && slotOf(m_delivered + m_readyRun).done) ++m_readyRun;
-          wakeCaller = m_callerWaiting && callerMayGoOn();
+    // With m_mutex held: starts workers, up to m_jobs, until as many run as
+    // there are files listed and folders waiting to be listed. A thread that
+    // cannot be started leaves the run to those that run.
+    void startWorkers()
+    {
+        const int wanted = std::min(m_jobs, m_listed + m_scan.unclaimed());
+        while (!m_stop && static_cast<int>(m_threads.size()) < wanted) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                m_jobs = static_cast<int>(m_threads.size());
+                return;
+            }
         }
-        if (wakeCaller) m_resultReady.notify_one();
-        // A worker waits either for room in the window, woken by the calling
-        // thread, or for paths; with no path left it lists a folder if one
-        // may be listed.
-        for (;;) {
-          if (m_stop || (m_listComplete && m_claimed >= m_listed)) return;
-          if (m_claimed >= m_delivered + m_window) {
-            ++m_windowWaiters;
-            m_spaceFree.wait(lock);
-            --m_windowWaiters;
-          } else if (m_claimed < m_listed) {
-            break;
-          } else if (FolderScan::Folder* folder = folderToList()) {
-            listFolder(lock, *folder);
-          } else {
-            ++m_hungryWorkers;
-            m_pathsListed.wait(lock);
-            --m_hungryWorkers;
-          }
-        }
-        first = m_claimed;
-        const int count = std::min({kClaimBatch, m_delivered + m_window - m_claimed, m_listed - m_claimed});
-        m_claimed += count;
-        paths.clear();
-        for (int k = 0; k < count; ++k) {
-          paths.push_back(std::move(m_queue.front()));
-          m_queue.pop_front();
-        }
-        // Listing ahead before searching what it claimed keeps the others
-        // fed; its own files wait a little, within the window.
-        if (FolderScan::Folder* folder = folderToList()) listFolder(lock, *folder);
-      }
-      for (std::string& path : paths) {
-        Slot slot;
+    }
+
+    Slot& slotOf(int index) { return m_slots[static_cast<std::size_t>(index % m_window)]; }
+
+    // With m_mutex held: enough results in a row are ready, or all that will
+    // ever come. Half the window, so that the workers never run out of room
+    // while the calling thread sleeps.
+    bool callerMayGoOn() const
+    {
+        return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
+    }
+
+    // With m_mutex held: a folder to list, if paths are running low and one
+    // may be listed now.
+    FolderScan::Folder* folderToList()
+    {
+        if (m_listComplete || m_stop || m_queue.size() >= kScanAhead)
+            return nullptr;
+        return m_scan.claim(m_foldersAhead);
+    }
+
+    // Lists a claimed folder, unlocked so that the other workers go on, and
+    // hands the paths that are now next in scan order over. Called and left
+    // with the lock held.
+    void listFolder(std::unique_lock<std::mutex>& lock, FolderScan::Folder& folder)
+    {
+        lock.unlock();
+        std::exception_ptr error;
         try {
-          slot.result = m_session ? m_session->searchFile(reader, path, m_test) : testFile(reader, path, m_test);
+            FolderScan::listFolder(folder);
         } catch (...) {
-          slot.error = std::current_exception();
+            error = std::current_exception();
         }
-        slot.path = std::move(path);
-        slot.done = true;
-        finished.push_back(std::move(slot));
-      }
+        lock.lock();
+        if (m_listComplete)
+            return; // ended by another worker's error
+        int added = 0;
+        if (!error) {
+            try {
+                const std::size_t before = m_queue.size();
+                m_scan.finish(folder, m_queue);
+                added = static_cast<int>(m_queue.size() - before);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        m_listed += added;
+        if (error || m_scan.done()) {
+            m_listComplete = true;
+            m_scanError = error;
+        }
+        const bool wakeCaller = m_listComplete && m_callerWaiting && callerMayGoOn();
+        // As many waiting workers as there are new paths and folders for;
+        // waking the others would only send them back to sleep. The end of the
+        // list wakes them all.
+        if (m_hungryWorkers > 0) {
+            const int work = added + (m_queue.size() < kScanAhead ? m_scan.claimable(m_foldersAhead) : 0);
+            if (m_listComplete || m_hungryWorkers <= work) {
+                m_pathsListed.notify_all();
+            } else {
+                for (int k = 0; k < work; ++k)
+                    m_pathsListed.notify_one();
+            }
+        }
+        if (wakeCaller)
+            m_resultReady.notify_one();
+        if (!m_scanError)
+            startWorkers();
     }
-  }
 
-  FolderScan m_scan;  // guarded by m_mutex, but for the folders being listed
-  const NotingTest& m_test;
-  IndexSession* const m_session = nullptr;  // observed
-  int m_jobs;  // the most workers; guarded by m_mutex
-  const int m_window;
-  const int m_foldersAhead;
+    void work()
+    {
+        io::ProjectReader reader;
+        std::vector<Slot> finished; // files first .. first + size - 1
+        std::vector<std::string> paths;
+        int first = 0;
+        for (;;) {
+            bool wakeCaller = false;
+            {
+                // One lock per few files: their results go in as the next few files
+                // are claimed.
+                std::unique_lock lock(m_mutex);
+                if (!finished.empty()) {
+                    for (std::size_t k = 0; k < finished.size(); ++k)
+                        slotOf(first + static_cast<int>(k)) = std::move(finished[k]);
+                    finished.clear();
+                    while (m_delivered + m_readyRun < m_claimed && slotOf(m_delivered + m_readyRun).done)
+                        ++m_readyRun;
+                    wakeCaller = m_callerWaiting && callerMayGoOn();
+                }
+                if (wakeCaller)
+                    m_resultReady.notify_one();
+                // A worker waits either for room in the window, woken by the calling
+                // thread, or for paths; with no path left it lists a folder if one
+                // may be listed.
+                for (;;) {
+                    if (m_stop || (m_listComplete && m_claimed >= m_listed))
+                        return;
+                    if (m_claimed >= m_delivered + m_window) {
+                        ++m_windowWaiters;
+                        m_spaceFree.wait(lock);
+                        --m_windowWaiters;
+                    } else if (m_claimed < m_listed) {
+                        break;
+                    } else if (FolderScan::Folder* folder = folderToList()) {
+                        listFolder(lock, *folder);
+                    } else {
+                        ++m_hungryWorkers;
+                        m_pathsListed.wait(lock);
+                        --m_hungryWorkers;
+                    }
+                }
+                first = m_claimed;
+                const int count =
+                    std::min({kClaimBatch, m_delivered + m_window - m_claimed, m_listed - m_claimed});
+                m_claimed += count;
+                paths.clear();
+                for (int k = 0; k < count; ++k) {
+                    paths.push_back(std::move(m_queue.front()));
+                    m_queue.pop_front();
+                }
+                // Listing ahead before searching what it claimed keeps the others
+                // fed; its own files wait a little, within the window.
+                if (FolderScan::Folder* folder = folderToList())
+                    listFolder(lock, *folder);
+            }
+            for (std::string& path : paths) {
+                Slot slot;
+                try {
+                    slot.result = m_session ? m_session->searchFile(reader, path, m_test)
+                                            : testFile(reader, path, m_test);
+                } catch (...) {
+                    slot.error = std::current_exception();
+                }
+                slot.path = std::move(path);
+                slot.done = true;
+                finished.push_back(std::move(slot));
+            }
+        }
+    }
 
-  std::mutex m_mutex;
-  std::condition_variable m_spaceFree;    // workers: slots were freed, or stop
-  std::condition_variable m_pathsListed;  // workers: paths were listed, the list is complete, or stop
-  std::condition_variable m_resultReady;  // calling thread: a slot was filled, or the list is complete
-  std::vector<Slot> m_slots;              // guarded by m_mutex, as is all below
-  std::deque<std::string> m_queue;        // listed, not yet claimed
-  int m_listed = 0;                       // files listed so far
-  bool m_listComplete = false;
-  std::exception_ptr m_scanError;         // what ended the scan, if not its end
-  int m_claimed = 0;                      // next file to hand out
-  int m_delivered = 0;                    // files passed to onResult
-  int m_readyRun = 0;                     // results ready in a row from m_delivered
-  bool m_callerWaiting = false;
-  int m_windowWaiters = 0;                // workers waiting on m_spaceFree
-  int m_hungryWorkers = 0;                // workers waiting on m_pathsListed
-  bool m_stop = false;
-  std::vector<std::thread> m_threads;     // changed only with m_mutex held and before m_stop
+    FolderScan m_scan; // guarded by m_mutex, but for the folders being listed
+    const NotingTest& m_test;
+    IndexSession* const m_session = nullptr; // observed
+    int m_jobs;                              // the most workers; guarded by m_mutex
+    const int m_window;
+    const int m_foldersAhead;
+
+    std::mutex m_mutex;
+    std::condition_variable m_spaceFree;   // workers: slots were freed, or stop
+    std::condition_variable m_pathsListed; // workers: paths were listed, the list is complete, or stop
+    std::condition_variable m_resultReady; // calling thread: a slot was filled, or the list is complete
+    std::vector<Slot> m_slots;             // guarded by m_mutex, as is all below
+    std::deque<std::string> m_queue;       // listed, not yet claimed
+    int m_listed = 0;                      // files listed so far
+    bool m_listComplete = false;
+    std::exception_ptr m_scanError; // what ended the scan, if not its end
+    int m_claimed = 0;              // next file to hand out
+    int m_delivered = 0;            // files passed to onResult
+    int m_readyRun = 0;             // results ready in a row from m_delivered
+    bool m_callerWaiting = false;
+    int m_windowWaiters = 0; // workers waiting on m_spaceFree
+    int m_hungryWorkers = 0; // workers waiting on m_pathsListed
+    bool m_stop = false;
+    std::vector<std::thread> m_threads; // changed only with m_mutex held and before m_stop
 };
 
 // A test that keeps no notes; it refers to `test`.
-NotingTest noting(const SystemTest& test) {
-  return [&test](const search::Facts& facts, std::any&) { return test(facts); };
+NotingTest noting(const SystemTest& test)
+{
+    return [&test](const search::Facts& facts, std::any&) { return test(facts); };
 }
 
-FileResult testFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test) {
-  return resultOf(loadFile(reader, path), test);
+FileResult testFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test)
+{
+    return resultOf(loadFile(reader, path), test);
 }
 
-}  // namespace
+} // namespace
 
-LoadedFile loadFile(io::ProjectReader& reader, const std::string& path) {
-  LoadedFile loaded;
-  vexa::OSystem system;
-  loaded.message = loadSystem(reader, system, path);
-  if (!loaded.message) loaded.facts = search::computeFacts(system);
-  return loaded;
+LoadedFile loadFile(io::ProjectReader& reader, const std::string& path)
+{
+    LoadedFile loaded;
+    vexa::OSystem system;
+    loaded.message = loadSystem(reader, system, path);
+    if (!loaded.message)
+        loaded.facts = search::computeFacts(system);
+    return loaded;
 }
 
-FileResult resultOf(const LoadedFile& loaded, const NotingTest& test) {
-  FileResult result;
-  if (loaded.message) {
-    result.outcome = FileOutcome::Failed;
-    result.verdict.matched = false;
-    result.message = *loaded.message;
-    return result;
-  }
-  try {
-    if (!loaded.facts.coaxial) {
-      result.outcome = FileOutcome::NotCoaxial;
-      result.verdict.matched = false;
-      return result;
+FileResult resultOf(const LoadedFile& loaded, const NotingTest& test)
+{
+    FileResult result;
+    if (loaded.message) {
+        result.outcome = FileOutcome::Failed;
+        result.verdict.matched = false;
+        result.message = *loaded.message;
+        return result;
     }
-    result.verdict = test(loaded.facts, result.notes);
-    result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
-  } catch (const std::exception& e) {
-    // The test's own failures are reported as the reader's are.
-    result = FileResult{};
-    result.outcome = FileOutcome::Failed;
-    result.verdict.matched = false;
-    result.message = fromCp1251(e.what());
-  }
-  return result;
+    try {
+        if (!loaded.facts.coaxial) {
+            result.outcome = FileOutcome::NotCoaxial;
+            result.verdict.matched = false;
+            return result;
+        }
+        result.verdict = test(loaded.facts, result.notes);
+        result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
+    } catch (const std::exception& e) {
+        // The test's own failures are reported as the reader's are.
+        result = FileResult{};
+        result.outcome = FileOutcome::Failed;
+        result.verdict.matched = false;
+        result.message = fromCp1251(e.what());
+    }
+    return result;
 }
 
-FileResult searchFile(io::ProjectReader& reader, const std::string& path, const SystemTest& test) {
-  return testFile(reader, path, noting(test));
+FileResult searchFile(io::ProjectReader& reader, const std::string& path, const SystemTest& test)
+{
+    return testFile(reader, path, noting(test));
 }
 
 void searchFolder(const std::string& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
-                  const IndexChoice& index) {
-  searchFolder(folder, noting(test), jobs, onResult, onListed, stop, index);
+                  const IndexChoice& index)
+{
+    searchFolder(folder, noting(test), jobs, onResult, onListed, stop, index);
 }
 
 void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
-                  const IndexChoice& index) {
-  IndexSession session(folder, index);
-  if (jobs <= 1) {
-    struct Stopped {};  // ends the scan from inside its callback
-    io::ProjectReader reader;
-    int count = 0;
-    try {
-      scanFiles(folder, [&](const std::string& path) {
-        if (stopRequested(stop)) throw Stopped{};
-        onResult(count, path, session.searchFile(reader, path, test));
-        ++count;
-      });
-    } catch (const Stopped&) {
-      return;
+                  const IndexChoice& index)
+{
+    IndexSession session(folder, index);
+    if (jobs <= 1) {
+        struct Stopped {}; // ends the scan from inside its callback
+        io::ProjectReader reader;
+        int count = 0;
+        try {
+            scanFiles(folder, [&](const std::string& path) {
+                if (stopRequested(stop))
+                    throw Stopped{};
+                onResult(count, path, session.searchFile(reader, path, test));
+                ++count;
+            });
+        } catch (const Stopped&) {
+            return;
+        }
+        if (onListed)
+            onListed(count);
+    } else {
+        ParallelRun run(folder, test, jobs, &session);
+        run.deliver(onResult, onListed, stop);
     }
-    if (onListed) onListed(count);
-  } else {
-    ParallelRun run(folder, test, jobs, &session);
-    run.deliver(onResult, onListed, stop);
-  }
-  // Only a search that went through the whole tree may drop rows.
-  if (!stopRequested(stop)) session.finish();
+    // Only a search that went through the whole tree may drop rows.
+    if (!stopRequested(stop))
+        session.finish();
 }
 
-}  // namespace run
+} // namespace run

@@ -17,29 +17,29 @@
 
 namespace vexa {
 class OSystem;
-}  // namespace vexa
+} // namespace vexa
 namespace io {
 class ProjectReader;
-}  // namespace io
+} // namespace io
 
 namespace run {
 
 enum class FileOutcome {
-  Matched,     // the test accepted the system
-  NotMatched,  // the test rejected it
-  Failed,      // the reader or the test threw
-  NotCoaxial,  // decentred: not tested
+    Matched,    // the test accepted the system
+    NotMatched, // the test rejected it
+    Failed,     // the reader or the test threw
+    NotCoaxial, // decentred: not tested
 };
 
 struct FileResult {
-  FileOutcome outcome = FileOutcome::NotMatched;
-  // Failed: the exception's message, decoded from Windows-1251. Empty
-  // otherwise.
-  QString message;
-  search::Verdict verdict;  // the test's answer; not matched for Failed and NotCoaxial
-  // What a NotingTest kept of the system; empty otherwise and for Failed and
-  // NotCoaxial.
-  std::any notes;
+    FileOutcome outcome = FileOutcome::NotMatched;
+    // Failed: the exception's message, decoded from Windows-1251. Empty
+    // otherwise.
+    QString message;
+    search::Verdict verdict; // the test's answer; not matched for Failed and NotCoaxial
+    // What a NotingTest kept of the system; empty otherwise and for Failed and
+    // NotCoaxial.
+    std::any notes;
 };
 
 // A tab's match test, on the facts of a loaded system. The parallel run
@@ -55,8 +55,8 @@ using NotingTest = std::function<search::Verdict(const search::Facts&, std::any&
 // What loading a file gave: the reader's message (decoded from
 // Windows-1251), or the facts of the loaded system.
 struct LoadedFile {
-  std::optional<QString> message;
-  search::Facts facts;
+    std::optional<QString> message;
+    search::Facts facts;
 };
 LoadedFile loadFile(io::ProjectReader& reader, const std::string& path);
 
@@ -98,4 +98,4 @@ void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
                   const std::function<void(int count)>& onListed = {},
                   const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
 
-}  // namespace run
+} // namespace run

@@ -14,13 +14,17 @@ namespace run {
 
 namespace {
 
-std::optional<std::string> chosenFile(const IndexChoice& choice) {
-  switch (choice.use) {
-    case IndexChoice::Use::Off: return std::nullopt;
-    case IndexChoice::Use::File: return choice.file;
-    case IndexChoice::Use::Default: break;
-  }
-  return fileindex::defaultIndexFile();
+std::optional<std::string> chosenFile(const IndexChoice& choice)
+{
+    switch (choice.use) {
+        case IndexChoice::Use::Off:
+            return std::nullopt;
+        case IndexChoice::Use::File:
+            return choice.file;
+        case IndexChoice::Use::Default:
+            break;
+    }
+    return fileindex::defaultIndexFile();
 }
 
 // Whether this user could open the file for reading now. A row holds what
@@ -28,130 +32,151 @@ std::optional<std::string> chosenFile(const IndexChoice& choice) {
 // reader's message instead, as without the index. A row this user wrote
 // proves it: any change of the file's permissions since moves its change
 // time. A row of another user's (a shared index) is checked.
-bool readable(const std::string& local, const fileindex::Row& row) {
-  static const uid_t user = ::geteuid();
-  return row.readerUid == user || ::faccessat(AT_FDCWD, local.c_str(), R_OK, AT_EACCESS) == 0;
+bool readable(const std::string& local, const fileindex::Row& row)
+{
+    static const uid_t user = ::geteuid();
+    return row.readerUid == user || ::faccessat(AT_FDCWD, local.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 // Whether a failure to load says something about the file's bytes, rather
 // than about opening it (permissions, a file that went away, the process's
 // limits): only then may it stand for the file in a row.
-bool opensNow(const std::string& local) {
-  const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+bool opensNow(const std::string& local)
+{
+    const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
-}  // namespace
+} // namespace
 
 IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
-    : m_folder(folder), m_choice(choice), m_startedNs(fileindex::nowNs()) {
-  const std::optional<std::string> file = chosenFile(choice);
-  if (!file) return;
-  const std::optional<std::string> key = fileindex::folderKey(m_folder);
-  if (!key) return;  // the scan reports a folder that cannot be searched
-  m_key = *key;
-  std::string problem, notice;
-  m_index = fileindex::FactIndex::open(*file, problem, notice);
-  if (!m_index) {
-    warn(problem + "; searching without it");
-    return;
-  }
-  if (!notice.empty()) warn(notice);
+    : m_folder(folder), m_choice(choice), m_startedNs(fileindex::nowNs())
+{
+    const std::optional<std::string> file = chosenFile(choice);
+    if (!file)
+        return;
+    const std::optional<std::string> key = fileindex::folderKey(m_folder);
+    if (!key)
+        return; // the scan reports a folder that cannot be searched
+    m_key = *key;
+    std::string problem, notice;
+    m_index = fileindex::FactIndex::open(*file, problem, notice);
+    if (!m_index) {
+        warn(problem + "; searching without it");
+        return;
+    }
+    if (!notice.empty())
+        warn(notice);
 }
 
-IndexSession::~IndexSession() {
-  m_lookups.clear();
+IndexSession::~IndexSession()
+{
+    m_lookups.clear();
 }
 
-void IndexSession::warn(const std::string& what) {
-  if (m_warned.exchange(true)) return;
-  std::fprintf(stderr, "vxpsearch: %s\n", what.c_str());
+void IndexSession::warn(const std::string& what)
+{
+    if (m_warned.exchange(true))
+        return;
+    std::fprintf(stderr, "vxpsearch: %s\n", what.c_str());
 }
 
-std::unique_ptr<fileindex::FactIndex::Lookup> IndexSession::takeLookup() {
-  {
+std::unique_ptr<fileindex::FactIndex::Lookup> IndexSession::takeLookup()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_lookups.empty()) {
+            auto lookup = std::move(m_lookups.back());
+            m_lookups.pop_back();
+            return lookup;
+        }
+    }
+    return m_index->lookup();
+}
+
+void IndexSession::giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup)
+{
+    if (!lookup)
+        return;
     std::lock_guard lock(m_mutex);
-    if (!m_lookups.empty()) {
-      auto lookup = std::move(m_lookups.back());
-      m_lookups.pop_back();
-      return lookup;
+    m_lookups.push_back(std::move(lookup));
+}
+
+FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string& local,
+                                    const NotingTest& test)
+{
+    if (!m_index) {
+        ++m_read;
+        return resultOf(loadFile(reader, local), test);
     }
-  }
-  return m_index->lookup();
-}
-
-void IndexSession::giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup) {
-  if (!lookup) return;
-  std::lock_guard lock(m_mutex);
-  m_lookups.push_back(std::move(lookup));
-}
-
-FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string& local, const NotingTest& test) {
-  if (!m_index) {
+    // The listed path is the folder as given and the part below it.
+    const std::string key = m_key + local.substr(std::min(m_folder.size(), local.size()));
+    // Taken before the file is looked at, so that any change after it shows
+    // in the file's times as later than the row.
+    const std::int64_t now = fileindex::nowNs();
+    const std::optional<fileindex::FileStamp> stamp = fileindex::stampOf(local);
+    if (stamp) {
+        std::unique_ptr<fileindex::FactIndex::Lookup> lookup = takeLookup();
+        std::optional<fileindex::Row> row = lookup ? lookup->find(key) : std::nullopt;
+        giveBack(std::move(lookup));
+        if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) &&
+            readable(local, *row)) {
+            ++m_reused;
+            LoadedFile loaded;
+            if (row->message)
+                loaded.message = QString::fromUtf8(*row->message);
+            else
+                loaded.facts = std::move(row->facts);
+            return resultOf(loaded, test);
+        }
+    }
     ++m_read;
-    return resultOf(loadFile(reader, local), test);
-  }
-  // The listed path is the folder as given and the part below it.
-  const std::string key = m_key + local.substr(std::min(m_folder.size(), local.size()));
-  // Taken before the file is looked at, so that any change after it shows
-  // in the file's times as later than the row.
-  const std::int64_t now = fileindex::nowNs();
-  const std::optional<fileindex::FileStamp> stamp = fileindex::stampOf(local);
-  if (stamp) {
-    std::unique_ptr<fileindex::FactIndex::Lookup> lookup = takeLookup();
-    std::optional<fileindex::Row> row = lookup ? lookup->find(key) : std::nullopt;
-    giveBack(std::move(lookup));
-    if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) && readable(local, *row)) {
-      ++m_reused;
-      LoadedFile loaded;
-      if (row->message)
-        loaded.message = QString::fromUtf8(*row->message);
-      else
-        loaded.facts = std::move(row->facts);
-      return resultOf(loaded, test);
+    const LoadedFile loaded = loadFile(reader, local);
+    if (stamp && !m_index->readOnly() && (!loaded.message || opensNow(local))) {
+        fileindex::Row row{*stamp, now, ::geteuid(), std::nullopt, {}};
+        if (loaded.message)
+            row.message = loaded.message->toStdString();
+        else
+            row.facts = loaded.facts;
+        m_index->store(key, std::move(row));
+        ++m_stored;
     }
-  }
-  ++m_read;
-  const LoadedFile loaded = loadFile(reader, local);
-  if (stamp && !m_index->readOnly() && (!loaded.message || opensNow(local))) {
-    fileindex::Row row{*stamp, now, ::geteuid(), std::nullopt, {}};
-    if (loaded.message)
-      row.message = loaded.message->toStdString();
-    else
-      row.facts = loaded.facts;
-    m_index->store(key, std::move(row));
-    ++m_stored;
-  }
-  return resultOf(loaded, test);
+    return resultOf(loaded, test);
 }
 
-void IndexSession::finish() {
-  IndexReport report;
-  report.read = m_read;
-  report.used = m_index != nullptr;
-  if (m_index) try {
-    if (const std::optional<std::string> problem = m_index->flush()) {
-      warn("index " + m_index->file() + " cannot be written (" + *problem + "); searching without it");
-    } else if (!m_index->readOnly()) {
-      // Rows of files no longer listed show as more rows than the files
-      // that have one; only then is the tree listed again to find them.
-      if (m_index->countBelow(m_key) > m_reused + m_stored) {
-        report.dropped = m_index->dropBelow(m_key, [&](const std::function<void(const std::string&)>& keep) {
-          scanFiles(m_folder, [&](const std::string& local) {
-            keep(m_key + local.substr(std::min(m_folder.size(), local.size())));
-          });
-        });
-      }
-      m_index->markRefreshed(m_key, m_startedNs);
-      report.upToDate = true;
-    }
-  } catch (const std::exception& e) {
-    warn("index " + m_index->file() + ": " + e.what());
-  }
-  report.reused = m_reused;
-  if (m_choice.report) *m_choice.report = report;
+void IndexSession::finish()
+{
+    IndexReport report;
+    report.read = m_read;
+    report.used = m_index != nullptr;
+    if (m_index)
+        try {
+            if (const std::optional<std::string> problem = m_index->flush()) {
+                warn("index " + m_index->file() + " cannot be written (" + *problem +
+                     "); searching without it");
+            } else if (!m_index->readOnly()) {
+                // Rows of files no longer listed show as more rows than the files
+                // that have one; only then is the tree listed again to find them.
+                if (m_index->countBelow(m_key) > m_reused + m_stored) {
+                    report.dropped =
+                        m_index->dropBelow(m_key, [&](const std::function<void(const std::string&)>& keep) {
+                            scanFiles(m_folder, [&](const std::string& local) {
+                                keep(m_key + local.substr(std::min(m_folder.size(), local.size())));
+                            });
+                        });
+                }
+                m_index->markRefreshed(m_key, m_startedNs);
+                report.upToDate = true;
+            }
+        } catch (const std::exception& e) {
+            warn("index " + m_index->file() + ": " + e.what());
+        }
+    report.reused = m_reused;
+    if (m_choice.report)
+        *m_choice.report = report;
 }
 
-}  // namespace run
+} // namespace run

@@ -23,31 +23,31 @@ namespace run {
 
 class IndexSession {
 public:
-  IndexSession(const std::string& folder, const IndexChoice& choice);
-  ~IndexSession();
-  IndexSession(const IndexSession&) = delete;
-  IndexSession& operator=(const IndexSession&) = delete;
+    IndexSession(const std::string& folder, const IndexChoice& choice);
+    ~IndexSession();
+    IndexSession(const IndexSession&) = delete;
+    IndexSession& operator=(const IndexSession&) = delete;
 
-  // searchFile with the index; from any number of threads at once.
-  FileResult searchFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test);
+    // searchFile with the index; from any number of threads at once.
+    FileResult searchFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test);
 
-  // After a search that listed the whole tree and searched every file.
-  void finish();
+    // After a search that listed the whole tree and searched every file.
+    void finish();
 
 private:
-  std::unique_ptr<fileindex::FactIndex::Lookup> takeLookup();
-  void giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup);
-  void warn(const std::string& what);
+    std::unique_ptr<fileindex::FactIndex::Lookup> takeLookup();
+    void giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup);
+    void warn(const std::string& what);
 
-  std::string m_folder;  // the folder's bytes as given
-  IndexChoice m_choice;
-  std::unique_ptr<fileindex::FactIndex> m_index;
-  std::string m_key;          // the folder's key
-  std::int64_t m_startedNs = 0;
-  std::mutex m_mutex;
-  std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> m_lookups;  // idle ones, guarded by m_mutex
-  std::atomic<std::int64_t> m_read{0}, m_reused{0}, m_stored{0};
-  std::atomic<bool> m_warned{false};
+    std::string m_folder; // the folder's bytes as given
+    IndexChoice m_choice;
+    std::unique_ptr<fileindex::FactIndex> m_index;
+    std::string m_key; // the folder's key
+    std::int64_t m_startedNs = 0;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> m_lookups; // idle ones, guarded by m_mutex
+    std::atomic<std::int64_t> m_read{0}, m_reused{0}, m_stored{0};
+    std::atomic<bool> m_warned{false};
 };
 
-}  // namespace run
+} // namespace run

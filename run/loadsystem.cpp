@@ -8,13 +8,14 @@
 
 namespace run {
 
-std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const std::string& path) {
-  try {
-    reader.read(&system, path);
-  } catch (const std::exception& e) {
-    return fromCp1251(e.what());
-  }
-  return std::nullopt;
+std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const std::string& path)
+{
+    try {
+        reader.read(&system, path);
+    } catch (const std::exception& e) {
+        return fromCp1251(e.what());
+    }
+    return std::nullopt;
 }
 
-}  // namespace run
+} // namespace run

@@ -8,10 +8,10 @@
 
 namespace vexa {
 class OSystem;
-}  // namespace vexa
+} // namespace vexa
 namespace io {
 class ProjectReader;
-}  // namespace io
+} // namespace io
 
 namespace run {
 
@@ -22,4 +22,4 @@ namespace run {
 // Windows-1251.
 std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const std::string& path);
 
-}  // namespace run
+} // namespace run

@@ -5,106 +5,115 @@
 namespace run {
 namespace {
 
-constexpr char16_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF carry bytes 0x80..0xFF
+constexpr char16_t kEscapeBase = 0xDC00; // U+DC80..U+DCFF carry bytes 0x80..0xFF
 
-}  // namespace
+} // namespace
 
-std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& out) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  const unsigned char lead = b(i);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    out = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (b(i + k) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  out = value;
-  return length;
+std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& out)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = b(i);
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        out = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (b(i + k) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    out = value;
+    return length;
 }
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
-
-QString fromLocalPath(std::string_view bytes) {
-  // Most names are plain ASCII, which needs no decoding: the scan converts
-  // every name it lists.
-  bool ascii = true;
-  for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (std::size_t i = 0; i < bytes.size();) {
-    char32_t c = 0;
-    const std::size_t n = utf8Sequence(bytes, i, c);
-    if (n == 0) {
-      text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
-      ++i;
-      continue;
-    }
-    if (c >= 0x10000) {
-      text += QChar(QChar::highSurrogate(c));
-      text += QChar(QChar::lowSurrogate(c));
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      text += QChar(static_cast<char16_t>(c));
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    i += n;
-  }
-  return text;
 }
 
-std::string toLocalPath(const QString& path) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(path.size()));
-  const qsizetype size = path.size();
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t u = path.at(i).unicode();
-    if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
-      appendUtf8(out, QChar::surrogateToUcs4(u, path.at(i + 1).unicode()));
-      ++i;
-    } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
-      out += static_cast<char>(u - kEscapeBase);  // a byte kept by fromLocalPath
-    } else if (QChar::isSurrogate(u)) {
-      out += '?';  // a lone surrogate that no file name decodes to
-    } else {
-      appendUtf8(out, u);
+} // namespace
+
+QString fromLocalPath(std::string_view bytes)
+{
+    // Most names are plain ASCII, which needs no decoding: the scan converts
+    // every name it lists.
+    bool ascii = true;
+    for (const char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t n = utf8Sequence(bytes, i, c);
+        if (n == 0) {
+            text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(static_cast<char16_t>(c));
+        }
+        i += n;
     }
-  }
-  return out;
+    return text;
 }
 
-}  // namespace run
+std::string toLocalPath(const QString& path)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(path.size()));
+    const qsizetype size = path.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = path.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
+            appendUtf8(out, QChar::surrogateToUcs4(u, path.at(i + 1).unicode()));
+            ++i;
+        } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
+            out += static_cast<char>(u - kEscapeBase); // a byte kept by fromLocalPath
+        } else if (QChar::isSurrogate(u)) {
+            out += '?'; // a lone surrogate that no file name decodes to
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+} // namespace run

@@ -23,4 +23,4 @@ std::string toLocalPath(const QString& path);
 // surrogates and values past U+10FFFF are not valid).
 std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& codePoint);
 
-}  // namespace run
+} // namespace run

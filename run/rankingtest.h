@@ -16,9 +16,9 @@
 namespace run {
 
 struct Nearness {
-  double distance = 0.0;
-  search::Evaluation evaluation;
-  std::optional<FileDescription> description;  // with describe
+    double distance = 0.0;
+    search::Evaluation evaluation;
+    std::optional<FileDescription> description; // with describe
 };
 
 // Answers as the plain search's test does (its first miss) and keeps the
@@ -34,4 +34,4 @@ const Nearness* nearnessOf(const FileResult& result);
 // "DISTANCE: MISS; MISS" (search::describeNearness).
 QString nearnessText(const Nearness& n);
 
-}  // namespace run
+} // namespace run

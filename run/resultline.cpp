@@ -6,19 +6,23 @@
 
 namespace run {
 
-QString shownPath(const std::string& path) { return QDir::cleanPath(fromLocalPath(path)); }
-
-QString resultLine(const std::string& path, const FileResult& result) {
-  switch (result.outcome) {
-    case FileOutcome::Matched:
-      return shownPath(path) + QLatin1Char('\n');
-    case FileOutcome::Failed:
-      return shownPath(path) + QStringLiteral(": ") + result.message + QLatin1Char('\n');
-    case FileOutcome::NotMatched:
-    case FileOutcome::NotCoaxial:
-      break;
-  }
-  return {};
+QString shownPath(const std::string& path)
+{
+    return QDir::cleanPath(fromLocalPath(path));
 }
 
-}  // namespace run
+QString resultLine(const std::string& path, const FileResult& result)
+{
+    switch (result.outcome) {
+        case FileOutcome::Matched:
+            return shownPath(path) + QLatin1Char('\n');
+        case FileOutcome::Failed:
+            return shownPath(path) + QStringLiteral(": ") + result.message + QLatin1Char('\n');
+        case FileOutcome::NotMatched:
+        case FileOutcome::NotCoaxial:
+            break;
+    }
+    return {};
+}
+
+} // namespace run

@@ -20,4 +20,4 @@ QString shownPath(const std::string& path);
 // followed by "\n"; empty otherwise.
 QString resultLine(const std::string& path, const FileResult& result);
 
-}  // namespace run
+} // namespace run

@@ -25,35 +25,49 @@ constexpr const char* kNothingFound =
 constexpr const char* kNearest =
     "\xC1\xEB\xE8\xE6\xE0\xE9\xF8\xE8\xE5 \xEF\xEE \xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xE0\xEC:";
 
-QString line(const char* cp1251) { return fromCp1251(cp1251) + QLatin1Char('\n'); }
-
-}  // namespace
-
-void NearestDesigns::add(int index, const std::string& path, const FileResult& result) {
-  if (result.outcome != FileOutcome::NotMatched) return;
-  const Nearness* n = nearnessOf(result);
-  // The line is made only for a file kept: most files of a large search
-  // are not.
-  if (!n || !m_nearest.keeps(n->distance, index)) return;
-  m_nearest.offer(n->distance, index,
-                  NearDesign{path, shownPath(path) + QStringLiteral(": ") + nearnessText(*n) + QLatin1Char('\n')});
+QString line(const char* cp1251)
+{
+    return fromCp1251(cp1251) + QLatin1Char('\n');
 }
 
-std::vector<NearDesign> NearestDesigns::take() {
-  std::vector<NearDesign> out;
-  for (auto& entry : m_nearest.take()) out.push_back(std::move(entry.item));
-  return out;
+} // namespace
+
+void NearestDesigns::add(int index, const std::string& path, const FileResult& result)
+{
+    if (result.outcome != FileOutcome::NotMatched)
+        return;
+    const Nearness* n = nearnessOf(result);
+    // The line is made only for a file kept: most files of a large search
+    // are not.
+    if (!n || !m_nearest.keeps(n->distance, index))
+        return;
+    m_nearest.offer(
+        n->distance, index,
+        NearDesign{path, shownPath(path) + QStringLiteral(": ") + nearnessText(*n) + QLatin1Char('\n')});
 }
 
-QList<ClosingLine> closingLines(int searched, int matched, const QStringList& nearestLines) {
-  if (searched == 0) return {ClosingLine{line(kNoProjects)}};
-  if (matched > 0) return {};
-  // A search that finds nothing still points somewhere: the designs that
-  // came nearest.
-  QList<ClosingLine> out{ClosingLine{line(kNothingFound)}};
-  if (!nearestLines.isEmpty()) out.append(ClosingLine{line(kNearest)});
-  for (qsizetype i = 0; i < nearestLines.size(); ++i) out.append(ClosingLine{nearestLines[i], i});
-  return out;
+std::vector<NearDesign> NearestDesigns::take()
+{
+    std::vector<NearDesign> out;
+    for (auto& entry : m_nearest.take())
+        out.push_back(std::move(entry.item));
+    return out;
 }
 
-}  // namespace run
+QList<ClosingLine> closingLines(int searched, int matched, const QStringList& nearestLines)
+{
+    if (searched == 0)
+        return {ClosingLine{line(kNoProjects)}};
+    if (matched > 0)
+        return {};
+    // A search that finds nothing still points somewhere: the designs that
+    // came nearest.
+    QList<ClosingLine> out{ClosingLine{line(kNothingFound)}};
+    if (!nearestLines.isEmpty())
+        out.append(ClosingLine{line(kNearest)});
+    for (qsizetype i = 0; i < nearestLines.size(); ++i)
+        out.append(ClosingLine{nearestLines[i], i});
+    return out;
+}
+
+} // namespace run

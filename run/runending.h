@@ -26,27 +26,27 @@ inline constexpr std::size_t kNearestShown = 5;
 // and its line, "PATH: DISTANCE: match" or "PATH: DISTANCE: MISS; MISS"
 // with the shown path, ending in "\n".
 struct NearDesign {
-  std::string path;
-  QString line;
+    std::string path;
+    QString line;
 };
 
 // Keeps the nearest designs of a run while its results stream in; only a
 // file that was tested, did not match and was ranked (rankingTest) counts.
 class NearestDesigns {
- public:
-  void add(int index, const std::string& path, const FileResult& result);
-  // Nearest first; the keeper is empty afterwards.
-  std::vector<NearDesign> take();
+public:
+    void add(int index, const std::string& path, const FileResult& result);
+    // Nearest first; the keeper is empty afterwards.
+    std::vector<NearDesign> take();
 
- private:
-  search::Nearest<NearDesign> m_nearest{kNearestShown};
+private:
+    search::Nearest<NearDesign> m_nearest{kNearestShown};
 };
 
 // One line of the closing text, ending in "\n".
 struct ClosingLine {
-  QString text;
-  // Which of the nearest designs the line shows; -1 for a line of its own.
-  qsizetype nearest = -1;
+    QString text;
+    // Which of the nearest designs the line shows; -1 for a line of its own.
+    qsizetype nearest = -1;
 };
 
 // The lines that close a run that was not stopped: "В выбранной папке и её
@@ -56,4 +56,4 @@ struct ClosingLine {
 // given, nearest first) if there are any; nothing when a file matched.
 QList<ClosingLine> closingLines(int searched, int matched, const QStringList& nearestLines);
 
-}  // namespace run
+} // namespace run

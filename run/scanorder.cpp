@@ -12,74 +12,89 @@ constexpr char32_t kStrayByteBase = 0x110000;
 
 // The key of the character or stray byte at name[i], and its length in
 // bytes.
-char32_t foldedAt(std::string_view name, std::size_t i, std::size_t& length) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(name[k]); };
-  const unsigned char lead = b(i);
-  length = 1;
-  if (lead < 0x80) return lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead;
-  std::size_t size = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return kStrayByteBase + lead;
-  }
-  if (i + size > name.size()) return kStrayByteBase + lead;
-  for (std::size_t k = 1; k < size; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return kStrayByteBase + lead;
-    value = (value << 6) | (b(i + k) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return kStrayByteBase + lead;
-  length = size;
-  return QChar::toCaseFolded(value);
+char32_t foldedAt(std::string_view name, std::size_t i, std::size_t& length)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(name[k]); };
+    const unsigned char lead = b(i);
+    length = 1;
+    if (lead < 0x80)
+        return lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead;
+    std::size_t size = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2, value = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3, value = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4, value = lead & 0x07, least = 0x10000;
+    } else {
+        return kStrayByteBase + lead;
+    }
+    if (i + size > name.size())
+        return kStrayByteBase + lead;
+    for (std::size_t k = 1; k < size; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return kStrayByteBase + lead;
+        value = (value << 6) | (b(i + k) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return kStrayByteBase + lead;
+    length = size;
+    return QChar::toCaseFolded(value);
 }
 
 // Negative, zero or positive as a sorts before, with or after b, without
 // regard to case.
-int compareFolded(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    std::size_t n = 0;
-    std::size_t m = 0;
-    const char32_t x = foldedAt(a, i, n);
-    const char32_t y = foldedAt(b, j, m);
-    if (x != y) return x < y ? -1 : 1;
-    i += n;
-    j += m;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
+int compareFolded(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        std::size_t n = 0;
+        std::size_t m = 0;
+        const char32_t x = foldedAt(a, i, n);
+        const char32_t y = foldedAt(b, j, m);
+        if (x != y)
+            return x < y ? -1 : 1;
+        i += n;
+        j += m;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
 }
 
-}  // namespace
+} // namespace
 
-bool nameOrderLess(std::string_view a, std::string_view b) {
-  const int folded = compareFolded(a, b);
-  if (folded != 0) return folded < 0;
-  return a < b;
+bool nameOrderLess(std::string_view a, std::string_view b)
+{
+    const int folded = compareFolded(a, b);
+    if (folded != 0)
+        return folded < 0;
+    return a < b;
 }
 
-bool pathOrderLess(std::string_view a, std::string_view b) {
-  // Past the common part up to its last separator, each path has the name
-  // where they part and, after it, more levels or none.
-  std::size_t common = 0;
-  while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
-  if (common == a.size() && common == b.size()) return false;
-  const std::size_t start = common == 0 ? 0 : std::string_view(a.data(), common).rfind('/') + 1;
-  const std::size_t aEnd = a.find('/', start);
-  const std::size_t bEnd = b.find('/', start);
-  const bool aIsFile = aEnd == std::string_view::npos;
-  const bool bIsFile = bEnd == std::string_view::npos;
-  if (aIsFile != bIsFile) return aIsFile;
-  return nameOrderLess(a.substr(start, aEnd == std::string_view::npos ? aEnd : aEnd - start),
-                       b.substr(start, bEnd == std::string_view::npos ? bEnd : bEnd - start));
+bool pathOrderLess(std::string_view a, std::string_view b)
+{
+    // Past the common part up to its last separator, each path has the name
+    // where they part and, after it, more levels or none.
+    std::size_t common = 0;
+    while (common < a.size() && common < b.size() && a[common] == b[common])
+        ++common;
+    if (common == a.size() && common == b.size())
+        return false;
+    const std::size_t start = common == 0 ? 0 : std::string_view(a.data(), common).rfind('/') + 1;
+    const std::size_t aEnd = a.find('/', start);
+    const std::size_t bEnd = b.find('/', start);
+    const bool aIsFile = aEnd == std::string_view::npos;
+    const bool bIsFile = bEnd == std::string_view::npos;
+    if (aIsFile != bIsFile)
+        return aIsFile;
+    return nameOrderLess(a.substr(start, aEnd == std::string_view::npos ? aEnd : aEnd - start),
+                         b.substr(start, bEnd == std::string_view::npos ? bEnd : bEnd - start));
 }
 
-}  // namespace run
+} // namespace run

@@ -24,4 +24,4 @@ bool nameOrderLess(std::string_view a, std::string_view b);
 // order.
 bool pathOrderLess(std::string_view a, std::string_view b);
 
-}  // namespace run
+} // namespace run

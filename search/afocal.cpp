@@ -25,8 +25,8 @@ bool isAfocal(const vexa::OSystem& s, const Paraxial& px)
     if (std::isnan(power))
         return false;
     const std::vector<vexa::ONode*> nodes = chainNodes(s);
-    double strongest = 0.0;  // 1/mm
-    double length = 0.0;     // mm
+    double strongest = 0.0; // 1/mm
+    double length = 0.0;    // mm
     vexa::Matrix m(2, 2);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         // A node's own matrix holds its power in C.

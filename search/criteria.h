@@ -39,26 +39,26 @@ enum class Answer { Unselected, Yes, No };
 enum class TelescopeType { Unselected, Mirror, MirrorLens, Lens };
 
 struct TelescopeCriteria {
-    std::optional<Range> magnification;  // angular, signed
-    std::optional<Range> pupil;          // entrance pupil diameter, mm
+    std::optional<Range> magnification; // angular, signed
+    std::optional<Range> pupil;         // entrance pupil diameter, mm
     std::optional<TelescopeType> type;
-    std::optional<Range> field;  // full angle 2w, degrees
+    std::optional<Range> field; // full angle 2w, degrees
     friend bool operator==(const TelescopeCriteria&, const TelescopeCriteria&) = default;
 };
 
 // Tab 2, "Фотографический объектив".
 struct PhotoCriteria {
-    std::optional<Range> backFocus;  // f', mm
+    std::optional<Range> backFocus; // f', mm
     std::optional<Range> fNumber;
-    std::optional<Range> field;  // full angle 2w, degrees
+    std::optional<Range> field; // full angle 2w, degrees
     friend bool operator==(const PhotoCriteria&, const PhotoCriteria&) = default;
 };
 
 // Tab 3, "Объектив микроскопа/репродукционная система".
 struct MicroCriteria {
-    std::optional<Range> magnification;  // transverse, signed
-    std::optional<Range> field;          // full object field 2y, mm
-    std::optional<Range> aperture;       // n sin(sigma)
+    std::optional<Range> magnification; // transverse, signed
+    std::optional<Range> field;         // full object field 2y, mm
+    std::optional<Range> aperture;      // n sin(sigma)
     friend bool operator==(const MicroCriteria&, const MicroCriteria&) = default;
 };
 
@@ -82,23 +82,23 @@ enum class AllowedAspheres { None, Conic, Higher, Any };
 enum class LengthSpan { Unselected, ToLastSurface, ToImage };
 
 struct AdvancedCriteria {
-    std::optional<Range> backFocus;  // f', mm
+    std::optional<Range> backFocus; // f', mm
     std::optional<Distance> object;
-    std::optional<Range> objectSize;    // mm, or degrees when far
-    std::optional<Range> frontSegment;  // mm
+    std::optional<Range> objectSize;   // mm, or degrees when far
+    std::optional<Range> frontSegment; // mm
     std::optional<Distance> image;
-    std::optional<Range> imageSize;  // mm, or degrees when far
-    std::optional<KindRange<BackSegmentFrom>> backSegment;  // mm
+    std::optional<Range> imageSize;                        // mm, or degrees when far
+    std::optional<KindRange<BackSegmentFrom>> backSegment; // mm
     std::optional<KindRange<ApertureMode>> aperture;
     // Tested only together with the aperture.
     std::optional<AperturePosition> stopPosition;
     std::optional<Answer> telecentric;
     std::optional<AllowedAspheres> aspheres;
-    std::optional<KindRange<LengthSpan>> length;  // mm
+    std::optional<KindRange<LengthSpan>> length; // mm
     std::optional<Range> lenses;
-    std::optional<Answer> mirrors;        // "yes": every node reflects, "no": none
-    std::optional<Range> wavelengths;     // micrometres
-    std::optional<Range> magnification;   // compared with |m|
+    std::optional<Answer> mirrors;      // "yes": every node reflects, "no": none
+    std::optional<Range> wavelengths;   // micrometres
+    std::optional<Range> magnification; // compared with |m|
     friend bool operator==(const AdvancedCriteria&, const AdvancedCriteria&) = default;
 };
 

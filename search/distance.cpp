@@ -52,7 +52,8 @@ std::optional<double> distance(const Evaluation& e)
 std::string formatDistance(double distance)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, distance, std::chars_format::general, 4);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, distance, std::chars_format::general, 4);
     return std::string(buffer, result.ptr);
 }
 

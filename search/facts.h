@@ -25,30 +25,30 @@ struct Facts {
     bool hasEnds = false;
     // See isCoaxial; the tests assume a common axis.
     bool coaxial = true;
-    std::string title;  // Windows-1251, as the file gives it
+    std::string title; // Windows-1251, as the file gives it
 
     bool objectFinite = false;
-    double objectSize = 0.0;        // mm when finite, half field angle in radians at infinity
-    double objectPosition = 0.0;    // mm, signed, relative to the first node
-    double objectFieldAngle = 0.0;  // degrees, the object's fieldAngleDegrees: 0 when finite
+    double objectSize = 0.0;       // mm when finite, half field angle in radians at infinity
+    double objectPosition = 0.0;   // mm, signed, relative to the first node
+    double objectFieldAngle = 0.0; // degrees, the object's fieldAngleDegrees: 0 when finite
 
     bool imageFinite = false;
-    bool imageParaxialPlane = false;  // the image plane is the paraxial one
-    double imageSize = 0.0;           // mm when finite, radians at infinity
-    double imageDistance = 0.0;       // mm
-    double imageFieldAngle = 0.0;     // degrees, the image's fieldAngleDegrees
+    bool imageParaxialPlane = false; // the image plane is the paraxial one
+    double imageSize = 0.0;          // mm when finite, radians at infinity
+    double imageDistance = 0.0;      // mm
+    double imageFieldAngle = 0.0;    // degrees, the image's fieldAngleDegrees
 
     Paraxial paraxial{};
-    bool afocal = false;  // isAfocal: f', f and sF are rounding, not lengths
+    bool afocal = false; // isAfocal: f', f and sF are rounding, not lengths
     // The object's size holds the field, else the image's.
     bool fieldOnObjectSide = true;
 
     // The stop's kind, 'd', 'z', 'p' or whatever the file holds; empty
     // without a stop.
     std::optional<char> stopKind;
-    double aperture = 0.0;  // the stop's aperture value; NaN without a stop
+    double aperture = 0.0; // the stop's aperture value; NaN without a stop
     bool entrancePupil = false;
-    double entrancePupilPosition = 0.0;  // mm, with entrancePupil
+    double entrancePupilPosition = 0.0; // mm, with entrancePupil
     // The first node of the chain that carries the aperture stop.
     StopPosition stopPosition = StopPosition::None;
     // The node that carries the aperture stop lies in the chain and transmits.
@@ -60,8 +60,8 @@ struct Facts {
     int conicSurfaces = 0;
     int asphericSurfaces = 0;
 
-    double spacesLength = 0.0;  // first to last node, mm, without the image term
-    double axialLength = 0.0;   // the system's axialLength: with the image distance when finite, mm
+    double spacesLength = 0.0; // first to last node, mm, without the image term
+    double axialLength = 0.0;  // the system's axialLength: with the image distance when finite, mm
 
     // Micrometres; NaN without a source or without wavelengths.
     double minWavelength = 0.0;

@@ -23,12 +23,12 @@ const char* backSegmentWord(BackSegmentFrom from)
 char apertureKindOf(ApertureMode mode)
 {
     switch (mode) {
-    case ApertureMode::Diameter:
-        return 'd';
-    case ApertureMode::Back:
-        return 'z';
-    case ApertureMode::Front:
-        return 'p';
+        case ApertureMode::Diameter:
+            return 'd';
+        case ApertureMode::Back:
+            return 'z';
+        case ApertureMode::Front:
+            return 'p';
     }
     return 0;
 }
@@ -36,12 +36,12 @@ char apertureKindOf(ApertureMode mode)
 const char* apertureModeWord(ApertureMode mode)
 {
     switch (mode) {
-    case ApertureMode::Diameter:
-        return "diameter";
-    case ApertureMode::Back:
-        return "back";
-    case ApertureMode::Front:
-        return "front";
+        case ApertureMode::Diameter:
+            return "diameter";
+        case ApertureMode::Back:
+            return "back";
+        case ApertureMode::Front:
+            return "front";
     }
     return "";
 }
@@ -50,14 +50,14 @@ const char* apertureModeWord(ApertureMode mode)
 const char* positionWord(AperturePosition p)
 {
     switch (p) {
-    case AperturePosition::Before:
-        return "before";
-    case AperturePosition::Inside:
-        return "inside";
-    case AperturePosition::Behind:
-        return "behind";
-    case AperturePosition::Unselected:
-        break;
+        case AperturePosition::Before:
+            return "before";
+        case AperturePosition::Inside:
+            return "inside";
+        case AperturePosition::Behind:
+            return "behind";
+        case AperturePosition::Unselected:
+            break;
     }
     return "a selected position";
 }
@@ -65,19 +65,19 @@ const char* positionWord(AperturePosition p)
 const char* asphereWord(AllowedAspheres a)
 {
     switch (a) {
-    case AllowedAspheres::Any:
-        return "any";
-    case AllowedAspheres::Conic:
-        return "conic";
-    case AllowedAspheres::Higher:
-        return "higher";
-    case AllowedAspheres::None:
-        break;
+        case AllowedAspheres::Any:
+            return "any";
+        case AllowedAspheres::Conic:
+            return "conic";
+        case AllowedAspheres::Higher:
+            return "higher";
+        case AllowedAspheres::None:
+            break;
     }
     return "none";
 }
 
-constexpr double telecentricTolerance = 0.0001;  // |sF|, mm
+constexpr double telecentricTolerance = 0.0001; // |sF|, mm
 
 // Back focal length, mm.
 Verdict backFocus(const AdvancedCriteria& c, const Facts& t)
@@ -143,7 +143,8 @@ Verdict backSegment(const AdvancedCriteria& c, const Facts& t)
     const BackSegmentFrom from = t.imageParaxialPlane ? BackSegmentFrom::Gauss : BackSegmentFrom::Surface;
     if (c.backSegment->kind != from)
         return unmet("back segment reference", backSegmentWord(from), backSegmentWord(c.backSegment->kind));
-    const double segment = t.imageParaxialPlane ? t.paraxial.imagePosition + t.imageDistance : t.imageDistance;
+    const double segment =
+        t.imageParaxialPlane ? t.paraxial.imagePosition + t.imageDistance : t.imageDistance;
     if (!passesFixed(segment, c.backSegment->range))
         return outsideFixed("back segment", segment, c.backSegment->range);
     return {};
@@ -281,8 +282,8 @@ Verdict magnification(const AdvancedCriteria& c, const Facts& t)
 }
 
 constexpr Step<AdvancedCriteria> steps[] = {
-    backFocus, objectKind, objectSize, frontSegment, imageKind, imageSize, backSegment, aperture,
-    stopPosition, telecentric, aspheres, length, lenses, mirrors, wavelengths, magnification,
+    backFocus,    objectKind,  objectSize, frontSegment, imageKind, imageSize, backSegment, aperture,
+    stopPosition, telecentric, aspheres,   length,       lenses,    mirrors,   wavelengths, magnification,
 };
 
 } // namespace

@@ -37,7 +37,7 @@ Verdict magnification(const MicroCriteria& c, const Facts& s)
 Verdict field(const MicroCriteria& c, const Facts& s)
 {
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.objectSize);  // 2y, mm
+        const double fullField = std::fabs(2.0 * s.objectSize); // 2y, mm
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("object field", fullField, *c.field);
     }
@@ -51,7 +51,7 @@ Verdict aperture(const MicroCriteria& c, const Facts& s)
     // Only a front aperture is a numerical aperture on the object side.
     if (s.stopKind != 'p')
         return unmet("aperture kind", apertureKindWord(s.stopKind), "front");
-    const double na = s.aperture;  // n sin(sigma), not doubled
+    const double na = s.aperture; // n sin(sigma), not doubled
     if (!passesOptional(na, *c.aperture))
         return outsideOptional("front aperture", na, *c.aperture);
     return {};

@@ -57,7 +57,7 @@ Verdict fNumberStep(const PhotoCriteria& c, const Facts& s)
 Verdict field(const PhotoCriteria& c, const Facts& s)
 {
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.objectFieldAngle);  // 2w, degrees
+        const double fullField = std::fabs(2.0 * s.objectFieldAngle); // 2w, degrees
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("field of view", fullField, *c.field);
     }

@@ -48,7 +48,7 @@ Verdict magnification(const TelescopeCriteria& c, const Facts& s)
 Verdict pupil(const TelescopeCriteria& c, const Facts& s)
 {
     if (c.pupil && s.stopKind == 'p') {
-        const double D = 2.0 * s.aperture;  // mm
+        const double D = 2.0 * s.aperture; // mm
         if (!passesOptional(D, *c.pupil))
             return outsideOptional("entrance pupil diameter", D, *c.pupil);
     }
@@ -66,20 +66,20 @@ Verdict type(const TelescopeCriteria& c, const Facts& s)
     const char* found = typeWord(someReflect, someTransmit);
     // With no button selected any type passes.
     switch (*c.type) {
-    case TelescopeType::Unselected:
-        break;
-    case TelescopeType::Mirror:
-        if (transmitBesidesStop)
-            return unmet("telescope type", found, "mirror");
-        break;
-    case TelescopeType::MirrorLens:
-        if (!(someReflect && someTransmit))
-            return unmet("telescope type", found, "catadioptric");
-        break;
-    case TelescopeType::Lens:
-        if (someReflect && !someTransmit)
-            return unmet("telescope type", found, "lens");
-        break;
+        case TelescopeType::Unselected:
+            break;
+        case TelescopeType::Mirror:
+            if (transmitBesidesStop)
+                return unmet("telescope type", found, "mirror");
+            break;
+        case TelescopeType::MirrorLens:
+            if (!(someReflect && someTransmit))
+                return unmet("telescope type", found, "catadioptric");
+            break;
+        case TelescopeType::Lens:
+            if (someReflect && !someTransmit)
+                return unmet("telescope type", found, "lens");
+            break;
     }
     return {};
 }
@@ -87,7 +87,7 @@ Verdict type(const TelescopeCriteria& c, const Facts& s)
 Verdict field(const TelescopeCriteria& c, const Facts& s)
 {
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.objectFieldAngle);  // 2w, degrees
+        const double fullField = std::fabs(2.0 * s.objectFieldAngle); // 2w, degrees
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("field of view", fullField, *c.field);
     }

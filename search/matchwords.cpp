@@ -9,14 +9,14 @@ std::string apertureKindWord(std::optional<char> stopKind)
     if (!stopKind)
         return "no stop";
     switch (*stopKind) {
-    case 'd':
-        return "diameter";
-    case 'z':
-        return "back";
-    case 'p':
-        return "front";
-    default:
-        return std::string("kind ") + *stopKind;
+        case 'd':
+            return "diameter";
+        case 'z':
+            return "back";
+        case 'p':
+            return "front";
+        default:
+            return std::string("kind ") + *stopKind;
     }
 }
 

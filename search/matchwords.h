@@ -10,7 +10,10 @@
 namespace search {
 
 // "near" for a finite object or image, "far" for one at infinity.
-inline const char* kindWord(bool finite) { return finite ? "near" : "far"; }
+inline const char* kindWord(bool finite)
+{
+    return finite ? "near" : "far";
+}
 
 // What a stop's aperture value gives, by the stop's kind: "diameter" ('d'),
 // "back" ('z'), "front" ('p'); "no stop" without a stop.

@@ -17,7 +17,7 @@ class Nearest {
 public:
     struct Entry {
         double distance;
-        long long order;  // the position in the search's order
+        long long order; // the position in the search's order
         Item item;
     };
 

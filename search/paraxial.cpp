@@ -36,8 +36,8 @@ struct Ray {
 bool isInsertedPlane(const vexa::ONode& n)
 {
     const vexa::OElement* e = n.getElement();
-    return n.guideIn && n.guideOut && n.guideIn->medium == n.guideOut->medium
-           && n.guideIn->direction == n.guideOut->direction && (!e || e->curvature() == 0.0);
+    return n.guideIn && n.guideOut && n.guideIn->medium == n.guideOut->medium &&
+           n.guideIn->direction == n.guideOut->direction && (!e || e->curvature() == 0.0);
 }
 
 // The object position is given from the first surface and the image plane
@@ -117,8 +117,8 @@ Paraxial computeParaxial(const vexa::OSystem& s)
     // 4. Object side: the chief value q and the axial ray (w, v).
     double q, w, v;
     if (object.finite) {
-        q = o - X * t;  // height of the stop ray in the object plane
-        w = -X;         // the ray from the axial object point
+        q = o - X * t; // height of the stop ray in the object plane
+        w = -X;        // the ray from the axial object point
         v = -1.0;
     } else {
         q = t;

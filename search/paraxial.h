@@ -21,8 +21,8 @@ class OSystem;
 namespace search {
 
 struct Paraxial {
-    double frontFocalLength;    // f, mm
-    double backFocalLength;     // f', mm
+    double frontFocalLength; // f, mm
+    double backFocalLength;  // f', mm
     // Y: the image plane relative to the last surface, mm. For an image at
     // infinity placed at the paraxial image it is no position but the
     // reciprocal of the axial distance between the crossings of the axial
@@ -31,7 +31,7 @@ struct Paraxial {
     // Generalised magnification by the kinds of object and image:
     // near/near transverse, far/near f, near/far 1/f', far/far angular.
     double magnification;
-    double frontFocalDistance;  // sF: the front focal point relative to the first node, mm
+    double frontFocalDistance; // sF: the front focal point relative to the first node, mm
 };
 
 // Reads the system only. Divisions by zero are not guarded (an afocal system

@@ -49,8 +49,8 @@ constexpr RangeBounds rangeBounds(std::optional<Range> AdvancedCriteria::*criter
     using A = AdvancedCriteria;
     using R = RangeBounds;
     constexpr detail::BoundsOf<std::optional<Range> A::*> table[] = {
-        {&A::backFocus, R::Optional},  {&A::objectSize, R::Optional}, {&A::frontSegment, R::Both},
-        {&A::imageSize, R::Both},      {&A::lenses, R::Both},         {&A::wavelengths, R::Both},
+        {&A::backFocus, R::Optional},     {&A::objectSize, R::Optional}, {&A::frontSegment, R::Both},
+        {&A::imageSize, R::Both},         {&A::lenses, R::Both},         {&A::wavelengths, R::Both},
         {&A::magnification, R::Optional},
     };
     return detail::lookUpBounds(table, criterion);

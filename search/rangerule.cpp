@@ -36,7 +36,8 @@ Verdict outsideOptional(std::string criterion, double x, const Range& r)
 
 Verdict outsideFixed(std::string criterion, double x, const Range& r)
 {
-    return Verdict{false, std::move(criterion), x, fixedBoundsText(r), {}, Range{fixedValue(r.min), fixedValue(r.max)}};
+    return Verdict{
+        false, std::move(criterion), x, fixedBoundsText(r), {}, Range{fixedValue(r.min), fixedValue(r.max)}};
 }
 
 Verdict unmet(std::string criterion, std::string found, std::string wanted)

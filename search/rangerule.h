@@ -16,7 +16,10 @@ bool passesOptional(double x, const Range& r);
 // Fixed bounds: both always apply; an empty field is a bound of 0.
 bool passesFixed(double x, const Range& r);
 // A bound as the fixed rule reads it.
-inline double fixedValue(const Bound& b) { return b.value_or(0.0); }
+inline double fixedValue(const Bound& b)
+{
+    return b.value_or(0.0);
+}
 
 // The rejections the match tests return.
 Verdict outsideOptional(std::string criterion, double x, const Range& r);

@@ -104,8 +104,7 @@ double spacesLength(const OSystem& s)
     double length = 0.0;
     for (std::size_t i = 1; i < nodes.size(); ++i) {
         const vexa::OGuide* g = nodes[i]->guideIn;
-        length += g && g->alignment ? g->alignment->thickness()
-                                    : std::numeric_limits<double>::quiet_NaN();
+        length += g && g->alignment ? g->alignment->thickness() : std::numeric_limits<double>::quiet_NaN();
     }
     return length;
 }

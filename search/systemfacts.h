@@ -11,7 +11,7 @@
 namespace vexa {
 class ONode;
 class OSystem;
-}
+} // namespace vexa
 
 namespace search {
 

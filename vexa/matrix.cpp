@@ -74,7 +74,7 @@ Matrix& Matrix::multiplyBy(const Matrix& m)
     if (!data || !m.data || rows != columns || m.rows != m.columns || columns != m.rows)
         return *this;
     const int n = rows;
-    Matrix product(n, n);  // m may be this matrix: read both before assigning
+    Matrix product(n, n); // m may be this matrix: read both before assigning
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             double sum = 0.0;

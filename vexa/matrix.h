@@ -29,9 +29,9 @@ public:
     double& at(int i, int j) { return data[i * columns + j]; }
     double at(int i, int j) const { return data[i * columns + j]; }
 
-    int columns = 0;         // number of columns, also the row stride of data
-    int rows = 0;            // number of rows
-    std::unique_ptr<double[]> data;  // rows x columns values, or null
+    int columns = 0;                // number of columns, also the row stride of data
+    int rows = 0;                   // number of rows
+    std::unique_ptr<double[]> data; // rows x columns values, or null
 };
 
 } // namespace vexa

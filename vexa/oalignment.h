@@ -19,7 +19,7 @@ public:
     virtual std::unique_ptr<OAlignment> clone() const = 0;
     // The axial distance of the space, mm, signed, no direction factor.
     virtual double& thickness() = 0;
-    virtual double separation() const = 0;  // distance start to end, mm
+    virtual double separation() const = 0; // distance start to end, mm
     virtual ~OAlignment() = default;
 };
 
@@ -35,7 +35,7 @@ public:
     double separation() const override { return m_thickness; }
 
 private:
-    double m_thickness = 0.0;  // mm, signed
+    double m_thickness = 0.0; // mm, signed
 };
 
 // One elementary move: axis 1, 2, 3 a shift along x, y, z (mm); axis -1, -2,
@@ -48,7 +48,7 @@ struct AlignmentStep {
 // A placement in space for decentred and tilted systems.
 class OSpaceAlignment : public OAlignment {
 public:
-    OSpaceAlignment();  // rotation identity, shift zeros, steps {3, 0}
+    OSpaceAlignment(); // rotation identity, shift zeros, steps {3, 0}
     OSpaceAlignment(const OSpaceAlignment& other) = default;
 
     void reset() override;
@@ -57,9 +57,9 @@ public:
     double& thickness() override;
     double separation() const override;
 
-    Matrix rotation{3, 3};  // rotation of the end node's frame
-    Matrix shift{3, 1};     // shift of the end node's vertex, mm
-    std::vector<AlignmentStep> steps;  // in the order the moves apply
+    Matrix rotation{3, 3};            // rotation of the end node's frame
+    Matrix shift{3, 1};               // shift of the end node's vertex, mm
+    std::vector<AlignmentStep> steps; // in the order the moves apply
 };
 
 } // namespace vexa

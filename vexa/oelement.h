@@ -17,8 +17,8 @@ public:
     virtual ~OElement() = default;
     OElement& operator=(const OElement&) = delete;
 
-    virtual void reset();  // empties the name
-    virtual double curvature() const = 0;  // vertex curvature, 1/mm
+    virtual void reset();                 // empties the name
+    virtual double curvature() const = 0; // vertex curvature, 1/mm
     virtual void setCurvature(double c) = 0;
     virtual double eccentricitySquared() const = 0;
     virtual void setEccentricitySquared(double e2) = 0;

@@ -7,9 +7,7 @@
 
 namespace vexa {
 
-OGuide::OGuide() : alignment(std::make_unique<OAxisAlignment>())
-{
-}
+OGuide::OGuide() : alignment(std::make_unique<OAxisAlignment>()) {}
 
 OGuide::~OGuide() = default;
 

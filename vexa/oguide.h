@@ -13,7 +13,7 @@ class ONode;
 // The space between two consecutive nodes.
 class OGuide {
 public:
-    OGuide();  // no medium, an OAxisAlignment of thickness 0, direction +1
+    OGuide(); // no medium, an OAxisAlignment of thickness 0, direction +1
     OGuide(const OGuide&) = delete;
     OGuide& operator=(const OGuide&) = delete;
     virtual ~OGuide();
@@ -26,11 +26,11 @@ public:
     // The guide that leaves the node at the end of this one.
     OGuide* nextGuide() const;
 
-    OMedium* medium = nullptr;  // not owned: the system's media own it
+    OMedium* medium = nullptr; // not owned: the system's media own it
     std::unique_ptr<OAlignment> alignment;
-    ONode* from = nullptr;  // not owned
-    ONode* to = nullptr;    // not owned
-    int direction = +1;     // +1 forwards, -1 backwards after a reflection
+    ONode* from = nullptr; // not owned
+    ONode* to = nullptr;   // not owned
+    int direction = +1;    // +1 forwards, -1 backwards after a reflection
 };
 
 } // namespace vexa

@@ -43,7 +43,7 @@ OHMedium* OMediaList::addHomogeneous(const std::vector<double>& values)
     auto medium = std::make_unique<OHMedium>();
     medium->setIndices(values);
     OHMedium* observer = medium.get();
-    items.push_back(std::move(medium));  // a failed push_back leaves the list as it was
+    items.push_back(std::move(medium)); // a failed push_back leaves the list as it was
     return observer;
 }
 

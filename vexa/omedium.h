@@ -22,8 +22,8 @@ public:
 
     void setName(std::string text) { name = std::move(text); }
 
-    std::string name;       // glass name, Windows-1251, up to seven characters
-    std::string catalogue;  // one character whose code is the catalogue number 0..11
+    std::string name;      // glass name, Windows-1251, up to seven characters
+    std::string catalogue; // one character whose code is the catalogue number 0..11
 };
 
 // Homogeneous medium: one refractive index per wavelength of the source.
@@ -39,7 +39,7 @@ public:
     double index(int wavelengthIndex) const override;
     void setIndices(std::vector<double> values);
 
-    std::vector<double> indices;  // refractive index per wavelength index
+    std::vector<double> indices; // refractive index per wavelength index
 };
 
 // Owns every medium of a system; guides only point into it.
@@ -48,7 +48,7 @@ public:
     OMediaList() = default;
     OMediaList(const OMediaList&) = delete;
     OMediaList& operator=(const OMediaList&) = delete;
-    ~OMediaList();  // deleteAll
+    ~OMediaList(); // deleteAll
 
     // A new homogeneous medium with a copy of the indices, appended; the
     // list keeps it and the caller gets an observer.
@@ -59,7 +59,7 @@ public:
     std::size_t size() const { return items.size(); }
     OMedium* operator[](std::size_t i) const { return items[i].get(); }
 
-    std::vector<std::unique_ptr<OMedium>> items;  // in the order they were made
+    std::vector<std::unique_ptr<OMedium>> items; // in the order they were made
 };
 
 } // namespace vexa

@@ -24,17 +24,17 @@ public:
     // cloned, so each copy deletes only its own.
     virtual std::unique_ptr<ONode> clone() const;
     virtual OElement* getElement() const;
-    virtual void setElement(std::unique_ptr<OElement> e);  // replaces the element held
-    virtual ONode* next() const;      // guideOut->to
-    virtual ONode* previous() const;  // guideIn->from
+    virtual void setElement(std::unique_ptr<OElement> e); // replaces the element held
+    virtual ONode* next() const;                          // guideOut->to
+    virtual ONode* previous() const;                      // guideIn->from
 
     // Object and image: the field value (height in mm when finite, half
     // field angle in radians at infinity). Surface node: clear semi-height, mm.
     double size = 0.0;
     std::unique_ptr<OElement> element;
-    std::unique_ptr<geom::GShape<double>> shape;  // clear-aperture outline, or null
-    OGuide* guideIn = nullptr;                    // not owned; null for the object
-    OGuide* guideOut = nullptr;                   // not owned; null for the image
+    std::unique_ptr<geom::GShape<double>> shape; // clear-aperture outline, or null
+    OGuide* guideIn = nullptr;                   // not owned; null for the object
+    OGuide* guideOut = nullptr;                  // not owned; null for the image
 
 protected:
     void copyNodeValuesTo(ONode& target) const;

@@ -4,10 +4,7 @@
 
 namespace vexa {
 
-ORAsphere::ORAsphere(const OSurface2& base, double h, char f)
-    : OSurface2(base), height(h), form(f)
-{
-}
+ORAsphere::ORAsphere(const OSurface2& base, double h, char f) : OSurface2(base), height(h), form(f) {}
 
 void ORAsphere::reset()
 {

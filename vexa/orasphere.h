@@ -18,9 +18,9 @@ public:
     void print(std::ostream& os) const override;
     std::unique_ptr<OElement> clone() const override;
 
-    double height = 1.0;  // normalisation height of the coefficients, mm
-    char form = 'u';      // 'u' or 'z': form of the coefficient list
-    std::vector<double> coefficients;  // in file order
+    double height = 1.0;              // normalisation height of the coefficients, mm
+    char form = 'u';                  // 'u' or 'z': form of the coefficient list
+    std::vector<double> coefficients; // in file order
 };
 
 } // namespace vexa

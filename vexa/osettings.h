@@ -13,7 +13,7 @@ public:
 
     // Measure of an angular field: "tg", "\xF0\xE0\xE4" (radians) or "sin".
     std::string angleUnit = "\xF0\xE0\xE4";
-    std::string lengthUnit = "\xEC\xEC";  // millimetres
+    std::string lengthUnit = "\xEC\xEC"; // millimetres
     double epsilon = 2.220446049250313e-16;
     bool option1 = true;
     bool option2 = true;

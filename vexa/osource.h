@@ -9,14 +9,14 @@ class OSource {
 public:
     OSource() = default;
     virtual ~OSource() = default;
-    virtual void reset();  // empties both lists
+    virtual void reset(); // empties both lists
 
     // Smallest and largest wavelength, micrometres; NaN when there is none.
     double minWavelength() const;
     double maxWavelength() const;
 
-    std::vector<double> wavelengths;  // micrometres
-    std::vector<double> weights;      // parallel to wavelengths
+    std::vector<double> wavelengths; // micrometres
+    std::vector<double> weights;     // parallel to wavelengths
 };
 
 } // namespace vexa

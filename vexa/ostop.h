@@ -30,10 +30,10 @@ public:
     OApertureStop() = default;
     OApertureStop(const OApertureStop& other) = default;
 
-    void reset() override;  // does not delete the node: it belongs to the chain
+    void reset() override; // does not delete the node: it belongs to the chain
     std::unique_ptr<OStop> clone() const override;
 
-    ONode* node = nullptr;  // not owned; null until the reader reaches its surface
+    ONode* node = nullptr; // not owned; null until the reader reaches its surface
 };
 
 // A stop given by the position of the entrance pupil in object space.
@@ -45,7 +45,7 @@ public:
     void reset() override;
     std::unique_ptr<OStop> clone() const override;
 
-    double position = 0.0;  // mm
+    double position = 0.0; // mm
 };
 
 } // namespace vexa

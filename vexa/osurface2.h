@@ -10,10 +10,12 @@ class OSurface2 : public OSurface {
 public:
     OSurface2() = default;
     OSurface2(double curvature, double eccentricitySquared)
-        : m_curvature(curvature), m_eccentricitySquared(eccentricitySquared) {}
+        : m_curvature(curvature), m_eccentricitySquared(eccentricitySquared)
+    {
+    }
     OSurface2(const OSurface2& other) = default;
 
-    void reset() override;  // curvature and e^2 to 0, keeps the name
+    void reset() override; // curvature and e^2 to 0, keeps the name
     double curvature() const override { return m_curvature; }
     void setCurvature(double c) override { m_curvature = c; }
     double eccentricitySquared() const override { return m_eccentricitySquared; }
@@ -25,8 +27,8 @@ public:
 protected:
     // The members carry a prefix because the operations of the same names
     // are the element's interface.
-    double m_curvature = 0.0;            // 1/mm; 0 is a plane
-    double m_eccentricitySquared = 0.0;  // 0 for a sphere
+    double m_curvature = 0.0;           // 1/mm; 0 is a plane
+    double m_eccentricitySquared = 0.0; // 0 for a sphere
 };
 
 } // namespace vexa

@@ -71,10 +71,10 @@ public:
     std::unique_ptr<OSource> source;
     std::unique_ptr<OObject> object;
     std::unique_ptr<OImage> image;
-    std::unique_ptr<OStop> stop;  // null until a stop is set
-    std::uint32_t nodeCount = 0;  // nodes strictly between object and image
+    std::unique_ptr<OStop> stop; // null until a stop is set
+    std::uint32_t nodeCount = 0; // nodes strictly between object and image
     std::vector<std::unique_ptr<OZone>> zones;
-    std::string title;  // Windows-1251
+    std::string title; // Windows-1251
     std::string annotation1;
     std::string annotation2;
     OSettings settings;

@@ -71,8 +71,7 @@ void OZone::setFieldPointPolar(double r, double s, bool toFieldPoint, int index)
 }
 
 // (x, y): fractions of the field; (sx, sy): the field in lengths.
-void OZone::setFieldPointScaled(double x, double y, double sx, double sy, bool toFieldPoint,
-                                int index)
+void OZone::setFieldPointScaled(double x, double y, double sx, double sy, bool toFieldPoint, int index)
 {
     // The fraction is the zone's own; only the point needs a place to go.
     fieldFraction.x = x;

@@ -25,16 +25,16 @@ public:
     void setFieldPointDirect(double a, double b, bool toFieldPoint, int index);
     void setFieldPointPolar(double r, double s, bool toFieldPoint, int index);
     void setFieldPointScaled(double x, double y, double sx, double sy, bool toFieldPoint, int index);
-    void setFieldPointAngular(double x, double y, double sx, double sy, std::string unit,
-                              bool toFieldPoint, int index);
+    void setFieldPointAngular(double x, double y, double sx, double sy, std::string unit, bool toFieldPoint,
+                              int index);
 
-    geom::GPoint<double> fieldFraction;  // fractions of the system's field
-    geom::GPoint<double> fieldPoint;     // field units, object-side field
-    std::vector<geom::GPoint<double>> points;  // field units, per wavelength, image-side field
-    double objectPlaneShift = 0.0;  // mm
-    double imagePlaneShift = 0.0;   // mm
-    double stopPlaneShift = 0.0;    // mm
-    std::vector<geom::GEllipse<double>> sections;  // per wavelength, pupil units
+    geom::GPoint<double> fieldFraction;           // fractions of the system's field
+    geom::GPoint<double> fieldPoint;              // field units, object-side field
+    std::vector<geom::GPoint<double>> points;     // field units, per wavelength, image-side field
+    double objectPlaneShift = 0.0;                // mm
+    double imagePlaneShift = 0.0;                 // mm
+    double stopPlaneShift = 0.0;                  // mm
+    std::vector<geom::GEllipse<double>> sections; // per wavelength, pupil units
     Matrix rotation{3, 3};
     Matrix shift{1, 3};
 

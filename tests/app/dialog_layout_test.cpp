@@ -31,25 +31,24 @@ using dialogtest::find;
 
 namespace {
 
-enum class Check { None, On, Off };  // not checkable / checked / checkable, unchecked
-enum class Use { Enabled, Disabled };  // effective enabled state after start-up
+enum class Check { None, On, Off };   // not checkable / checked / checkable, unchecked
+enum class Use { Enabled, Disabled }; // effective enabled state after start-up
 
 struct WidgetRow {
-  const char* name;
-  const char* className;
-  const char* parent;  // object name of the parent widget
-  const char* layout;  // object name of the layout that holds it
-  int row, column, rowSpan, columnSpan;  // grid cell; in a box layout: row 0, column = index
-  const char* text;  // text, title or current combo entry; nullptr: the class shows none
-  const char* toolTip;  // nullptr: no tooltip
-  Check check;
-  Use use;
+    const char* name;
+    const char* className;
+    const char* parent;                   // object name of the parent widget
+    const char* layout;                   // object name of the layout that holds it
+    int row, column, rowSpan, columnSpan; // grid cell; in a box layout: row 0, column = index
+    const char* text;                     // text, title or current combo entry; nullptr: the class shows none
+    const char* toolTip;                  // nullptr: no tooltip
+    Check check;
+    Use use;
 };
 
 const char* const kChoose = " Выбрать папку и найти файлы";
-const char* const kChooseTip =
-    "Выберите папку, в которой находятся файлы для конвертации. \n"
-    " Файлы в подкаталогах также будут включены в конвертацию.";
+const char* const kChooseTip = "Выберите папку, в которой находятся файлы для конвертации. \n"
+                               " Файлы в подкаталогах также будут включены в конвертацию.";
 const char* const kFound = "Найденные файлы:";
 constexpr Check N = Check::None;
 constexpr Check On = Check::On;
@@ -240,9 +239,9 @@ const WidgetRow kWidgets[] = {
 // clang-format on
 
 struct PageRow {
-  const char* name;
-  const char* layout;
-  const char* title;
+    const char* name;
+    const char* layout;
+    const char* title;
 };
 
 const PageRow kPages[] = {
@@ -255,9 +254,9 @@ const PageRow kPages[] = {
 // Layouts: a grid layout is the layout of its owner widget; a box layout
 // (the kind rows) sits in a cell of its owner's grid.
 struct LayoutRow {
-  const char* name;
-  const char* className;
-  const char* owner;
+    const char* name;
+    const char* className;
+    const char* owner;
 };
 
 const LayoutRow kLayouts[] = {
@@ -298,9 +297,9 @@ const LayoutRow kLayouts[] = {
 
 // The kind rows' cells in their group's grid.
 struct BoxCellRow {
-  const char* layout;
-  const char* grid;
-  int row, column;
+    const char* layout;
+    const char* grid;
+    int row, column;
 };
 
 const BoxCellRow kBoxCells[] = {
@@ -309,9 +308,9 @@ const BoxCellRow kBoxCells[] = {
 };
 
 struct PolicyRow {
-  const char* name;
-  QSizePolicy::Policy horizontal, vertical;
-  int horizontalStretch, verticalStretch;
+    const char* name;
+    QSizePolicy::Policy horizontal, vertical;
+    int horizontalStretch, verticalStretch;
 };
 
 constexpr auto Pref = QSizePolicy::Preferred;
@@ -344,8 +343,8 @@ const PolicyRow kPolicies[] = {
 };
 
 struct SizeRow {
-  const char* name;
-  QSize minimum, maximum;
+    const char* name;
+    QSize minimum, maximum;
 };
 
 constexpr int kMax = QWIDGETSIZE_MAX;
@@ -362,17 +361,17 @@ const SizeRow kSizes[] = {
 };
 
 struct ComboRow {
-  const char* name;
-  QStringList entries;
-  int current;
+    const char* name;
+    QStringList entries;
+    int current;
 };
 
 struct SpacerRow {
-  QSpacerItem* DQOSConverterUi::*item;
-  const char* what;
-  const char* grid;
-  int row, column;
-  QSize size;
+    QSpacerItem* DQOSConverterUi::*item;
+    const char* what;
+    const char* grid;
+    int row, column;
+    QSize size;
 };
 
 const SpacerRow kSpacers[] = {
@@ -383,8 +382,8 @@ const SpacerRow kSpacers[] = {
 };
 
 struct ImageRow {
-  const char* label;
-  const char* resource;
+    const char* label;
+    const char* resource;
 };
 
 const ImageRow kImages[] = {
@@ -393,316 +392,354 @@ const ImageRow kImages[] = {
     {"label_3", ":/optics_convert/microscope.png"},
 };
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
-// The text a widget shows, by class; a null string for classes without one.
-QString shownText(const QWidget* w) {
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
-  if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
-  return QString();
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
 }
 
-Check checkState(const QWidget* w) {
-  if (auto* g = qobject_cast<const QGroupBox*>(w)) {
-    if (!g->isCheckable()) return Check::None;
-    return g->isChecked() ? Check::On : Check::Off;
-  }
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
-    if (!b->isCheckable()) return Check::None;
-    return b->isChecked() ? Check::On : Check::Off;
-  }
-  return Check::None;
+// The text a widget shows, by class; a null string for classes without one.
+QString shownText(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w))
+        return t->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    return QString();
+}
+
+Check checkState(const QWidget* w)
+{
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        if (!g->isCheckable())
+            return Check::None;
+        return g->isChecked() ? Check::On : Check::Off;
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (!b->isCheckable())
+            return Check::None;
+        return b->isChecked() ? Check::On : Check::Off;
+    }
+    return Check::None;
 }
 
 // Finds the layout item of w in layout and its cell.
-bool cellOf(QLayout* layout, QWidget* w, int& row, int& column, int& rowSpan, int& columnSpan) {
-  const int index = layout->indexOf(w);
-  if (index < 0) return false;
-  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-  } else {
-    row = 0;
-    column = index;
-    rowSpan = columnSpan = 1;
-  }
-  return true;
+bool cellOf(QLayout* layout, QWidget* w, int& row, int& column, int& rowSpan, int& columnSpan)
+{
+    const int index = layout->indexOf(w);
+    if (index < 0)
+        return false;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    } else {
+        row = 0;
+        column = index;
+        rowSpan = columnSpan = 1;
+    }
+    return true;
 }
 
-}  // namespace
+} // namespace
 
 class DialogLayoutTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void init() { m_dialog = std::make_unique<DQOSConverter>(); }
-  void cleanup() { m_dialog.reset(); }
+private slots:
+    void init() { m_dialog = std::make_unique<DQOSConverter>(); }
+    void cleanup() { m_dialog.reset(); }
 
-  void dialogProperties() {
-    QCOMPARE(m_dialog->objectName(), u8("DQOSConverter"));
-    QVERIFY(m_dialog->isEnabled());
-    QCOMPARE(m_dialog->size(), QSize(840, 657));
-    QCOMPARE(m_dialog->windowTitle(), u8("Поиск оптических систем"));
-    QCOMPARE(m_dialog->minimumSize(), QSize(0, 0));
-    QCOMPARE(m_dialog->maximumSize(), QSize(kMax, kMax));
-    QVERIFY(m_dialog->parentWidget() == nullptr);
+    void dialogProperties()
+    {
+        QCOMPARE(m_dialog->objectName(), u8("DQOSConverter"));
+        QVERIFY(m_dialog->isEnabled());
+        QCOMPARE(m_dialog->size(), QSize(840, 657));
+        QCOMPARE(m_dialog->windowTitle(), u8("Поиск оптических систем"));
+        QCOMPARE(m_dialog->minimumSize(), QSize(0, 0));
+        QCOMPARE(m_dialog->maximumSize(), QSize(kMax, kMax));
+        QVERIFY(m_dialog->parentWidget() == nullptr);
 
-    auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
-    QVERIFY(tabs);
-    QCOMPARE(tabs->parentWidget(), m_dialog.get());
-    auto* top = qobject_cast<QGridLayout*>(m_dialog->layout());
-    QVERIFY(top);
-    QCOMPARE(top->objectName(), u8("gridLayout"));
-    QCOMPARE(top->count(), 1);
-    int r, c, rs, cs;
-    QVERIFY(cellOf(top, tabs, r, c, rs, cs));
-    QCOMPARE(QList<int>({r, c, rs, cs}), QList<int>({0, 0, 1, 1}));
-    QVERIFY(tabs->isEnabled());
-    QVERIFY(!tabs->usesScrollButtons());
-    QVERIFY(!tabs->isMovable());
-    QCOMPARE(tabs->currentIndex(), 0);
-  }
-
-  void pages() {
-    auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
-    QVERIFY(tabs);
-    QCOMPARE(tabs->count(), int(std::size(kPages)));
-    for (int i = 0; i < tabs->count(); ++i) {
-      const PageRow& p = kPages[i];
-      QWidget* page = tabs->widget(i);
-      QVERIFY2(page->objectName() == u8(p.name), p.name);
-      QVERIFY2(page->layout() && page->layout()->objectName() == u8(p.layout), p.name);
-      QVERIFY2(qobject_cast<QGridLayout*>(page->layout()), p.name);
-      QVERIFY2(tabs->tabText(i) == u8(p.title), p.name);
-    }
-  }
-
-  // Every row of the widget table, and no named widget beyond it.
-  void widgetTree() {
-    QSet<QString> expected;
-    for (const WidgetRow& row : kWidgets) {
-      const QByteArray id = row.name;
-      QWidget* w = find(m_dialog.get(), row.name);
-      QVERIFY2(w, id + ": not found exactly once");
-      expected.insert(u8(row.name));
-      QVERIFY2(QByteArray(w->metaObject()->className()) == row.className,
-               id + ": class " + w->metaObject()->className());
-      QVERIFY2(w->parentWidget() && w->parentWidget()->objectName() == u8(row.parent),
-               id + ": parent " + (w->parentWidget() ? w->parentWidget()->objectName().toUtf8() : "none"));
-
-      auto* layout = find<QLayout>(m_dialog.get(), row.layout);
-      QVERIFY2(layout, id + ": layout " + row.layout + " not found");
-      int r = -1, c = -1, rs = -1, cs = -1;
-      QVERIFY2(cellOf(layout, w, r, c, rs, cs), id + ": not in " + row.layout);
-      QVERIFY2(r == row.row && c == row.column && rs == row.rowSpan && cs == row.columnSpan,
-               id + QByteArray(": cell ") + QByteArray::number(r) + "," + QByteArray::number(c) + " span " +
-                   QByteArray::number(rs) + "x" + QByteArray::number(cs));
-
-      if (row.text) {
-        QVERIFY2(shownText(w) == u8(row.text), id + ": text '" + shownText(w).toUtf8() + "'");
-      }
-      const QString tip = row.toolTip ? u8(row.toolTip) : QString();
-      QVERIFY2(w->toolTip() == tip, id + ": tooltip '" + w->toolTip().toUtf8() + "'");
-      QVERIFY2(checkState(w) == row.check, id + ": check state");
-      QVERIFY2(w->isEnabled() == (row.use == Use::Enabled), id + ": enabled state");
+        auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
+        QVERIFY(tabs);
+        QCOMPARE(tabs->parentWidget(), m_dialog.get());
+        auto* top = qobject_cast<QGridLayout*>(m_dialog->layout());
+        QVERIFY(top);
+        QCOMPARE(top->objectName(), u8("gridLayout"));
+        QCOMPARE(top->count(), 1);
+        int r, c, rs, cs;
+        QVERIFY(cellOf(top, tabs, r, c, rs, cs));
+        QCOMPARE(QList<int>({r, c, rs, cs}), QList<int>({0, 0, 1, 1}));
+        QVERIFY(tabs->isEnabled());
+        QVERIFY(!tabs->usesScrollButtons());
+        QVERIFY(!tabs->isMovable());
+        QCOMPARE(tabs->currentIndex(), 0);
     }
 
-    // Named widgets on the pages (Qt's own inner widgets carry no name or a
-    // "qt_" one).
-    for (const PageRow& p : kPages) {
-      for (QWidget* w : find(m_dialog.get(), p.name)->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith("qt_")) continue;
-        QVERIFY2(expected.contains(name), qPrintable(name + ": not in the table"));
-      }
+    void pages()
+    {
+        auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), int(std::size(kPages)));
+        for (int i = 0; i < tabs->count(); ++i) {
+            const PageRow& p = kPages[i];
+            QWidget* page = tabs->widget(i);
+            QVERIFY2(page->objectName() == u8(p.name), p.name);
+            QVERIFY2(page->layout() && page->layout()->objectName() == u8(p.layout), p.name);
+            QVERIFY2(qobject_cast<QGridLayout*>(page->layout()), p.name);
+            QVERIFY2(tabs->tabText(i) == u8(p.title), p.name);
+        }
     }
-  }
 
-  void layouts() {
-    for (const LayoutRow& row : kLayouts) {
-      const QByteArray id = row.name;
-      auto* layout = find<QLayout>(m_dialog.get(), row.name);
-      QVERIFY2(layout, id + ": not found exactly once");
-      QVERIFY2(QByteArray(layout->metaObject()->className()) == row.className, id + ": class");
-      QWidget* owner = m_dialog->objectName() == u8(row.owner) ? m_dialog.get() : find(m_dialog.get(), row.owner);
-      QVERIFY2(owner, id + ": owner missing");
-      if (qobject_cast<QGridLayout*>(layout)) {
-        QVERIFY2(owner->layout() == layout, id + ": not the owner's layout");
-      } else {
-        QVERIFY2(layout->parentWidget() == owner, id + ": in another widget");
-      }
-    }
-    for (const BoxCellRow& row : kBoxCells) {
-      auto* box = find<QBoxLayout>(m_dialog.get(), row.layout);
-      auto* grid = find<QGridLayout>(m_dialog.get(), row.grid);
-      QVERIFY2(box && grid, row.layout);
-      const int index = grid->indexOf(box);
-      QVERIFY2(index >= 0, row.layout);
-      int r, c, rs, cs;
-      grid->getItemPosition(index, &r, &c, &rs, &cs);
-      QVERIFY2(r == row.row && c == row.column && rs == 1 && cs == 1, row.layout);
-      QCOMPARE(box->count(), 3);
-    }
-  }
+    // Every row of the widget table, and no named widget beyond it.
+    void widgetTree()
+    {
+        QSet<QString> expected;
+        for (const WidgetRow& row : kWidgets) {
+            const QByteArray id = row.name;
+            QWidget* w = find(m_dialog.get(), row.name);
+            QVERIFY2(w, id + ": not found exactly once");
+            expected.insert(u8(row.name));
+            QVERIFY2(QByteArray(w->metaObject()->className()) == row.className,
+                     id + ": class " + w->metaObject()->className());
+            QVERIFY2(w->parentWidget() && w->parentWidget()->objectName() == u8(row.parent),
+                     id + ": parent " +
+                         (w->parentWidget() ? w->parentWidget()->objectName().toUtf8() : "none"));
 
-  void sizePolicies() {
-    for (const PolicyRow& row : kPolicies) {
-      QWidget* w = find(m_dialog.get(), row.name);
-      QVERIFY2(w, row.name);
-      const QSizePolicy p = w->sizePolicy();
-      QVERIFY2(p.horizontalPolicy() == row.horizontal && p.verticalPolicy() == row.vertical, row.name);
-      QVERIFY2(p.horizontalStretch() == row.horizontalStretch && p.verticalStretch() == row.verticalStretch,
-               row.name);
-    }
-    for (const SizeRow& row : kSizes) {
-      QWidget* w = find(m_dialog.get(), row.name);
-      QVERIFY2(w, row.name);
-      QVERIFY2(w->minimumSize() == row.minimum, row.name);
-      QVERIFY2(w->maximumSize() == row.maximum, row.name);
-    }
-  }
+            auto* layout = find<QLayout>(m_dialog.get(), row.layout);
+            QVERIFY2(layout, id + ": layout " + row.layout + " not found");
+            int r = -1, c = -1, rs = -1, cs = -1;
+            QVERIFY2(cellOf(layout, w, r, c, rs, cs), id + ": not in " + row.layout);
+            QVERIFY2(r == row.row && c == row.column && rs == row.rowSpan && cs == row.columnSpan,
+                     id + QByteArray(": cell ") + QByteArray::number(r) + "," + QByteArray::number(c) +
+                         " span " + QByteArray::number(rs) + "x" + QByteArray::number(cs));
 
-  void comboBoxes() {
-    const ComboRow rows[] = {
-        {"comboBox_4", {u8("От поверхности / зрачка"), u8("От плоскости Гаусса")}, 1},
-        {"comboBox_3", {u8("Диаметр диафрагмы"), u8("Задняя апертура"), u8("Передняя апертура")}, 0},
-    };
-    for (const ComboRow& row : rows) {
-      auto* c = find<QComboBox>(m_dialog.get(), row.name);
-      QVERIFY2(c, row.name);
-      QStringList items;
-      for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-      QCOMPARE(items, row.entries);
-      QCOMPARE(c->currentIndex(), row.current);
-      QVERIFY(!c->isEditable());
-    }
-    QCOMPARE(find<QComboBox>(m_dialog.get(), "comboBox_3")->sizeAdjustPolicy(), QComboBox::AdjustToContents);
-  }
+            if (row.text) {
+                QVERIFY2(shownText(w) == u8(row.text), id + ": text '" + shownText(w).toUtf8() + "'");
+            }
+            const QString tip = row.toolTip ? u8(row.toolTip) : QString();
+            QVERIFY2(w->toolTip() == tip, id + ": tooltip '" + w->toolTip().toUtf8() + "'");
+            QVERIFY2(checkState(w) == row.check, id + ": check state");
+            QVERIFY2(w->isEnabled() == (row.use == Use::Enabled), id + ": enabled state");
+        }
 
-  // 26 criterion groups: every group box is checkable and starts unchecked.
-  void criterionGroups() {
-    const auto groups = m_dialog->findChildren<QGroupBox*>();
-    QCOMPARE(groups.size(), 26);
-    for (QGroupBox* g : groups) {
-      QVERIFY2(g->isCheckable() && !g->isChecked(), qPrintable(g->objectName()));
-      for (QWidget* child : g->findChildren<QWidget*>()) {
-        if (child->window() != m_dialog.get()) continue;  // a combo box's popup
-        QVERIFY2(!child->isEnabled(), qPrintable(g->objectName() + "/" + child->objectName()));
-      }
+        // Named widgets on the pages (Qt's own inner widgets carry no name or a
+        // "qt_" one).
+        for (const PageRow& p : kPages) {
+            for (QWidget* w : find(m_dialog.get(), p.name)->findChildren<QWidget*>()) {
+                const QString name = w->objectName();
+                if (name.isEmpty() || name.startsWith("qt_"))
+                    continue;
+                QVERIFY2(expected.contains(name), qPrintable(name + ": not in the table"));
+            }
+        }
     }
-  }
 
-  void inputsStartEmpty() {
-    for (QLineEdit* e : m_dialog->findChildren<QLineEdit*>()) {
-      if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
-      QVERIFY2(e->text().isEmpty() && !e->validator() && e->inputMask().isEmpty(), qPrintable(e->objectName()));
-      QCOMPARE(e->maxLength(), 32767);
-      QVERIFY(!e->isReadOnly());
+    void layouts()
+    {
+        for (const LayoutRow& row : kLayouts) {
+            const QByteArray id = row.name;
+            auto* layout = find<QLayout>(m_dialog.get(), row.name);
+            QVERIFY2(layout, id + ": not found exactly once");
+            QVERIFY2(QByteArray(layout->metaObject()->className()) == row.className, id + ": class");
+            QWidget* owner =
+                m_dialog->objectName() == u8(row.owner) ? m_dialog.get() : find(m_dialog.get(), row.owner);
+            QVERIFY2(owner, id + ": owner missing");
+            if (qobject_cast<QGridLayout*>(layout)) {
+                QVERIFY2(owner->layout() == layout, id + ": not the owner's layout");
+            } else {
+                QVERIFY2(layout->parentWidget() == owner, id + ": in another widget");
+            }
+        }
+        for (const BoxCellRow& row : kBoxCells) {
+            auto* box = find<QBoxLayout>(m_dialog.get(), row.layout);
+            auto* grid = find<QGridLayout>(m_dialog.get(), row.grid);
+            QVERIFY2(box && grid, row.layout);
+            const int index = grid->indexOf(box);
+            QVERIFY2(index >= 0, row.layout);
+            int r, c, rs, cs;
+            grid->getItemPosition(index, &r, &c, &rs, &cs);
+            QVERIFY2(r == row.row && c == row.column && rs == 1 && cs == 1, row.layout);
+            QCOMPARE(box->count(), 3);
+        }
     }
-    for (QPlainTextEdit* t : m_dialog->findChildren<QPlainTextEdit*>()) {
-      // Read-only: what the search found is not for editing.
-      QVERIFY2(t->toPlainText().isEmpty() && t->isReadOnly(), qPrintable(t->objectName()));
-    }
-    const auto bars = m_dialog->findChildren<QProgressBar*>();
-    QCOMPARE(bars.size(), 4);
-    for (QProgressBar* p : bars) {
-      QVERIFY2(p->value() == 0 && p->minimum() == 0 && p->maximum() == 100, qPrintable(p->objectName()));
-    }
-  }
 
-  void spacers() {
-    QDialog host;
-    DQOSConverterUi ui;
-    ui.setupUi(&host);
-    for (const SpacerRow& row : kSpacers) {
-      QSpacerItem* s = ui.*row.item;
-      auto* grid = find<QGridLayout>(&host, row.grid);
-      QVERIFY2(s && grid, row.what);
-      const int index = grid->indexOf(s);
-      QVERIFY2(index >= 0, row.what);
-      int r, c, rs, cs;
-      grid->getItemPosition(index, &r, &c, &rs, &cs);
-      QVERIFY2(r == row.row && c == row.column && rs == 1 && cs == 1, row.what);
-      QVERIFY2(s->sizeHint() == row.size, row.what);
-      QVERIFY2(s->sizePolicy().horizontalPolicy() == QSizePolicy::Minimum &&
-                   s->sizePolicy().verticalPolicy() == QSizePolicy::Expanding,
-               row.what);
+    void sizePolicies()
+    {
+        for (const PolicyRow& row : kPolicies) {
+            QWidget* w = find(m_dialog.get(), row.name);
+            QVERIFY2(w, row.name);
+            const QSizePolicy p = w->sizePolicy();
+            QVERIFY2(p.horizontalPolicy() == row.horizontal && p.verticalPolicy() == row.vertical, row.name);
+            QVERIFY2(p.horizontalStretch() == row.horizontalStretch &&
+                         p.verticalStretch() == row.verticalStretch,
+                     row.name);
+        }
+        for (const SizeRow& row : kSizes) {
+            QWidget* w = find(m_dialog.get(), row.name);
+            QVERIFY2(w, row.name);
+            QVERIFY2(w->minimumSize() == row.minimum, row.name);
+            QVERIFY2(w->maximumSize() == row.maximum, row.name);
+        }
     }
-  }
 
-  void illustrations() {
-    for (const ImageRow& row : kImages) {
-      auto* l = find<QLabel>(m_dialog.get(), row.label);
-      QVERIFY2(l, row.label);
-      QVERIFY2(l->text().isEmpty(), row.label);
-      const QPixmap shown = l->pixmap();
-      QVERIFY2(!shown.isNull(), row.label);
-      QVERIFY2(shown.width() == 543 && (shown.height() == 183 || shown.height() == 184), row.label);
-      const QImage fromResource(u8(row.resource));
-      QVERIFY2(!fromResource.isNull(), row.resource);
-      QVERIFY2(shown.toImage().convertToFormat(QImage::Format_ARGB32) ==
-                   fromResource.convertToFormat(QImage::Format_ARGB32),
-               row.label);
+    void comboBoxes()
+    {
+        const ComboRow rows[] = {
+            {"comboBox_4", {u8("От поверхности / зрачка"), u8("От плоскости Гаусса")}, 1},
+            {"comboBox_3", {u8("Диаметр диафрагмы"), u8("Задняя апертура"), u8("Передняя апертура")}, 0},
+        };
+        for (const ComboRow& row : rows) {
+            auto* c = find<QComboBox>(m_dialog.get(), row.name);
+            QVERIFY2(c, row.name);
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            QCOMPARE(items, row.entries);
+            QCOMPARE(c->currentIndex(), row.current);
+            QVERIFY(!c->isEditable());
+        }
+        QCOMPARE(find<QComboBox>(m_dialog.get(), "comboBox_3")->sizeAdjustPolicy(),
+                 QComboBox::AdjustToContents);
     }
-    auto* telescope = find<QLabel>(m_dialog.get(), "label");
-    QCOMPARE(telescope->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
-  }
 
-  // A wider window widens every tab's result box by most of what it gains,
-  // and a path then fits on its line; where the box is narrow, a line
-  // breaks after a "/" or a "-", never inside a word of a name.
-  void resultColumnsTakeTheExtraWidth() {
-    constexpr const char* boxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
-    const QString path =
-        u8("/home/designer/archive/2019/objectives/PlanApochromaticOilImmersionObjectives/objective-40x.vxp");
-    auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
-    m_dialog->show();
-    for (int tab = 0; tab < 4; ++tab) {
-      tabs->setCurrentIndex(tab);
-      auto* box = find<QPlainTextEdit>(m_dialog.get(), boxes[tab]);
-      box->setPlainText(path);
-      m_dialog->resize(840, 657);
-      QApplication::processEvents();
-      const int narrow = box->width();
-      const QTextLayout* layout = box->document()->firstBlock().layout();
-      for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const qsizetype end = line.textStart() + line.textLength();
-        QVERIFY2(!path.at(end - 1).isLetterOrNumber() || !path.at(end).isLetterOrNumber(),
-                 qPrintable(u8(boxes[tab]) + u8(": a line ends inside a name: ") +
-                            path.mid(line.textStart(), line.textLength())));
-      }
-      m_dialog->resize(1640, 657);
-      QApplication::processEvents();
-      const int wide = box->width();
-      QVERIFY2(wide - narrow >= 800 * 2 / 3,
-               qPrintable(u8(boxes[tab]) + u8(": ") + QString::number(narrow) + u8(" -> ") + QString::number(wide)));
-      QVERIFY2(box->document()->firstBlock().layout()->lineCount() == 1, boxes[tab]);
+    // 26 criterion groups: every group box is checkable and starts unchecked.
+    void criterionGroups()
+    {
+        const auto groups = m_dialog->findChildren<QGroupBox*>();
+        QCOMPARE(groups.size(), 26);
+        for (QGroupBox* g : groups) {
+            QVERIFY2(g->isCheckable() && !g->isChecked(), qPrintable(g->objectName()));
+            for (QWidget* child : g->findChildren<QWidget*>()) {
+                if (child->window() != m_dialog.get())
+                    continue; // a combo box's popup
+                QVERIFY2(!child->isEnabled(), qPrintable(g->objectName() + "/" + child->objectName()));
+            }
+        }
     }
-  }
 
-  // Every field of the UI record points at the object of its own name.
-  void recordFields() {
-    QDialog host;
-    DQOSConverterUi ui;
-    ui.setupUi(&host);
-    const auto fields = dialogtest::recordFields(ui);
-    QCOMPARE(int(fields.size()), 198);  // 202 fields less the 4 spacer items
-    QSet<const QObject*> seen;
-    for (const dialogtest::RecordField& f : fields) {
-      QVERIFY2(f.object, f.name);
-      QVERIFY2(f.object->objectName() == u8(f.name), f.name);
-      QVERIFY2(find<QObject>(&host, f.name) == f.object, f.name);
-      QVERIFY2(!seen.contains(f.object), f.name);
-      seen.insert(f.object);
+    void inputsStartEmpty()
+    {
+        for (QLineEdit* e : m_dialog->findChildren<QLineEdit*>()) {
+            if (qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            QVERIFY2(e->text().isEmpty() && !e->validator() && e->inputMask().isEmpty(),
+                     qPrintable(e->objectName()));
+            QCOMPARE(e->maxLength(), 32767);
+            QVERIFY(!e->isReadOnly());
+        }
+        for (QPlainTextEdit* t : m_dialog->findChildren<QPlainTextEdit*>()) {
+            // Read-only: what the search found is not for editing.
+            QVERIFY2(t->toPlainText().isEmpty() && t->isReadOnly(), qPrintable(t->objectName()));
+        }
+        const auto bars = m_dialog->findChildren<QProgressBar*>();
+        QCOMPARE(bars.size(), 4);
+        for (QProgressBar* p : bars) {
+            QVERIFY2(p->value() == 0 && p->minimum() == 0 && p->maximum() == 100,
+                     qPrintable(p->objectName()));
+        }
     }
-  }
 
- private:
-  std::unique_ptr<DQOSConverter> m_dialog;
+    void spacers()
+    {
+        QDialog host;
+        DQOSConverterUi ui;
+        ui.setupUi(&host);
+        for (const SpacerRow& row : kSpacers) {
+            QSpacerItem* s = ui.*row.item;
+            auto* grid = find<QGridLayout>(&host, row.grid);
+            QVERIFY2(s && grid, row.what);
+            const int index = grid->indexOf(s);
+            QVERIFY2(index >= 0, row.what);
+            int r, c, rs, cs;
+            grid->getItemPosition(index, &r, &c, &rs, &cs);
+            QVERIFY2(r == row.row && c == row.column && rs == 1 && cs == 1, row.what);
+            QVERIFY2(s->sizeHint() == row.size, row.what);
+            QVERIFY2(s->sizePolicy().horizontalPolicy() == QSizePolicy::Minimum &&
+                         s->sizePolicy().verticalPolicy() == QSizePolicy::Expanding,
+                     row.what);
+        }
+    }
+
+    void illustrations()
+    {
+        for (const ImageRow& row : kImages) {
+            auto* l = find<QLabel>(m_dialog.get(), row.label);
+            QVERIFY2(l, row.label);
+            QVERIFY2(l->text().isEmpty(), row.label);
+            const QPixmap shown = l->pixmap();
+            QVERIFY2(!shown.isNull(), row.label);
+            QVERIFY2(shown.width() == 543 && (shown.height() == 183 || shown.height() == 184), row.label);
+            const QImage fromResource(u8(row.resource));
+            QVERIFY2(!fromResource.isNull(), row.resource);
+            QVERIFY2(shown.toImage().convertToFormat(QImage::Format_ARGB32) ==
+                         fromResource.convertToFormat(QImage::Format_ARGB32),
+                     row.label);
+        }
+        auto* telescope = find<QLabel>(m_dialog.get(), "label");
+        QCOMPARE(telescope->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    // A wider window widens every tab's result box by most of what it gains,
+    // and a path then fits on its line; where the box is narrow, a line
+    // breaks after a "/" or a "-", never inside a word of a name.
+    void resultColumnsTakeTheExtraWidth()
+    {
+        constexpr const char* boxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
+        const QString path = u8("/home/designer/archive/2019/objectives/"
+                                "PlanApochromaticOilImmersionObjectives/objective-40x.vxp");
+        auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
+        m_dialog->show();
+        for (int tab = 0; tab < 4; ++tab) {
+            tabs->setCurrentIndex(tab);
+            auto* box = find<QPlainTextEdit>(m_dialog.get(), boxes[tab]);
+            box->setPlainText(path);
+            m_dialog->resize(840, 657);
+            QApplication::processEvents();
+            const int narrow = box->width();
+            const QTextLayout* layout = box->document()->firstBlock().layout();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qsizetype end = line.textStart() + line.textLength();
+                QVERIFY2(!path.at(end - 1).isLetterOrNumber() || !path.at(end).isLetterOrNumber(),
+                         qPrintable(u8(boxes[tab]) + u8(": a line ends inside a name: ") +
+                                    path.mid(line.textStart(), line.textLength())));
+            }
+            m_dialog->resize(1640, 657);
+            QApplication::processEvents();
+            const int wide = box->width();
+            QVERIFY2(wide - narrow >= 800 * 2 / 3,
+                     qPrintable(u8(boxes[tab]) + u8(": ") + QString::number(narrow) + u8(" -> ") +
+                                QString::number(wide)));
+            QVERIFY2(box->document()->firstBlock().layout()->lineCount() == 1, boxes[tab]);
+        }
+    }
+
+    // Every field of the UI record points at the object of its own name.
+    void recordFields()
+    {
+        QDialog host;
+        DQOSConverterUi ui;
+        ui.setupUi(&host);
+        const auto fields = dialogtest::recordFields(ui);
+        QCOMPARE(int(fields.size()), 198); // 202 fields less the 4 spacer items
+        QSet<const QObject*> seen;
+        for (const dialogtest::RecordField& f : fields) {
+            QVERIFY2(f.object, f.name);
+            QVERIFY2(f.object->objectName() == u8(f.name), f.name);
+            QVERIFY2(find<QObject>(&host, f.name) == f.object, f.name);
+            QVERIFY2(!seen.contains(f.object), f.name);
+            seen.insert(f.object);
+        }
+    }
+
+private:
+    std::unique_ptr<DQOSConverter> m_dialog;
 };
 
 QTEST_MAIN(DialogLayoutTest)

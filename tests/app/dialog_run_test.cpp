@@ -34,7 +34,10 @@ using run::testing::ScratchTree;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 constexpr const char* kButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
                                     "m_PB_ChooseFolder_4"};
@@ -51,185 +54,215 @@ constexpr int kFiles = 3000;
 
 // Singlets (a far object, a finite image: they match the advanced and the
 // photo tab with every group off), every seventh file damaged.
-void fillTree(ScratchTree& tree) {
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string path = "d" + std::to_string(i % 40) + "/s" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".vxp";
-    if (i % 7 == 3) {
-      tree.addFile(path, run::testing::kDamagedBytes);
-    } else {
-      run::testing::addProject(tree, path, run::testing::singlet("lens " + std::to_string(i), 40.0 + i % 50));
+void fillTree(ScratchTree& tree)
+{
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string path =
+            "d" + std::to_string(i % 40) + "/s" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".vxp";
+        if (i % 7 == 3) {
+            tree.addFile(path, run::testing::kDamagedBytes);
+        } else {
+            run::testing::addProject(tree, path,
+                                     run::testing::singlet("lens " + std::to_string(i), 40.0 + i % 50));
+        }
     }
-  }
 }
 
 // The whole text of the advanced tab with every group off, from the run
 // library directly.
-QString fullText(const QString& folder) {
-  QString text;
-  run::searchFolder(
-      run::toLocalPath(folder),
-      [](const search::Facts& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
-      [&](int, const std::string& path, const run::FileResult& r) { text += run::resultLine(path, r); });
-  return text;
+QString fullText(const QString& folder)
+{
+    QString text;
+    run::searchFolder(
+        run::toLocalPath(folder),
+        [](const search::Facts& s) { return search::explainAdvanced(search::AdvancedCriteria{}, s); }, 4,
+        [&](int, const std::string& path, const run::FileResult& r) { text += run::resultLine(path, r); });
+    return text;
 }
 
-}  // namespace
+} // namespace
 
 class DialogRunTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private:
-  std::unique_ptr<DQOSConverter> m_dialog;
-  std::unique_ptr<ScratchTree> m_tree;
-  QString m_full;  // the tree's whole text on tab 0
+private:
+    std::unique_ptr<DQOSConverter> m_dialog;
+    std::unique_ptr<ScratchTree> m_tree;
+    QString m_full; // the tree's whole text on tab 0
 
-  template <class T>
-  T* widget(const char* name) {
-    T* w = find<T>(m_dialog.get(), name);
-    if (!w) qFatal("no widget %s", name);
-    return w;
-  }
-
-  void startSearch(int tab) {
-    widget<QTabWidget>("tabWidget")->setCurrentIndex(tab);
-    clickAndAnswer(widget<QPushButton>(kButtons[tab]), m_tree->root());
-  }
-
-  // What a stopped run's box must show: a prefix of the whole text, whole
-  // lines only, then the line that says it stopped.
-  void checkStopped(const char* how) {
-    QVERIFY2(waitForSearch(m_dialog.get()), how);
-    const QString text = widget<QPlainTextEdit>(kBoxes[0])->toPlainText();
-    QVERIFY2(text.endsWith(u8(kStoppedLine)), qPrintable(u8(how) + u8(": the box ends ") + text.right(80)));
-    const QString before = text.chopped(u8(kStoppedLine).size());
-    QVERIFY2(m_full.startsWith(before), qPrintable(u8(how) + u8(": not what the run found, in its order")));
-    QVERIFY2(before.size() < m_full.size(), how);
-    // The caption counts what the run got to: its lines are the files
-    // matched and the files unreadable.
-    const int lines = static_cast<int>(before.count(QLatin1Char('\n')));
-    const QString caption = widget<QLabel>(kCaptions[0])->text();
-    const QRegularExpressionMatch m =
-        QRegularExpression(u8("^Найденные файлы: ([0-9\u00A0]+) из ([0-9\u00A0]+), не прочитано ([0-9\u00A0]+)$"))
-            .match(caption);
-    QVERIFY2(m.hasMatch(), qPrintable(caption));
-    const auto number = [&](int k) { return m.captured(k).remove(QChar(0x00A0)).toInt(); };
-    QVERIFY2(number(1) + number(3) == lines, qPrintable(caption + u8(", lines ") + QString::number(lines)));
-    QVERIFY2(number(2) >= lines && number(2) < kFiles, qPrintable(caption));
-    QCOMPARE(widget<QPushButton>(kButtons[0])->text(), u8(kSearchText));
-    for (const char* b : kButtons) QVERIFY2(widget<QPushButton>(b)->isEnabled(), b);
-  }
-
- private slots:
-  void initTestCase() {
-    m_tree = std::make_unique<ScratchTree>();
-    QVERIFY(m_tree->valid());
-    fillTree(*m_tree);
-    m_full = fullText(m_tree->root());
-    QCOMPARE(static_cast<int>(m_full.count(QLatin1Char('\n'))), kFiles);
-  }
-  void init() {
-    m_dialog = std::make_unique<DQOSConverter>();
-    m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
-  }
-  void cleanup() { m_dialog.reset(); }
-
-  // The button reads "Остановить поиск" while its tab searches; a click on
-  // it stops the search.
-  void stopByButton() {
-    startSearch(0);
-    auto* button = widget<QPushButton>(kButtons[0]);
-    QCOMPARE(button->text(), u8(kStopText));
-    QTest::mouseClick(button, Qt::LeftButton);
-    checkStopped("stopped by its button");
-  }
-
-  // Esc stops a search and leaves the window open; without a search, Esc
-  // closes the window as before.
-  void stopByEsc() {
-    startSearch(0);
-    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
-    checkStopped("stopped by Esc");
-    QVERIFY(m_dialog->isVisible());
-    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
-    QVERIFY(!m_dialog->isVisible());
-  }
-
-  // A search that is not stopped ends with the whole text and the counts.
-  void runsToItsEnd() {
-    startSearch(0);
-    QVERIFY(waitForSearch(m_dialog.get()));
-    QCOMPARE(widget<QPlainTextEdit>(kBoxes[0])->toPlainText(), m_full);
-    const int damaged = kFiles / 7 + (kFiles % 7 > 3 ? 1 : 0);
-    QCOMPARE(widget<QLabel>(kCaptions[0])->text(),
-             u8("Найденные файлы: %1 из %2, не прочитано %3")
-                 .arg(runtexts::count(kFiles - damaged), runtexts::count(kFiles), runtexts::count(damaged)));
-    QVERIFY(widget<QLabel>(kCaptions[0])->text().contains(u8("3\u00A0000")));
-    const auto* bar = widget<QProgressBar>("m_PB_Progress");
-    QCOMPARE(bar->maximum(), kFiles);
-    QCOMPARE(bar->value(), kFiles);
-  }
-
-  // While tab 2 searches the user may look at the other tabs, whose search
-  // buttons wait; tab 2 gets its whole text.
-  void otherTabsWait() {
-    startSearch(2);
-    auto* tabs = widget<QTabWidget>("tabWidget");
-    tabs->setCurrentIndex(0);
-    for (int t : {0, 1, 3}) QVERIFY2(!widget<QPushButton>(kButtons[t])->isEnabled(), kButtons[t]);
-    QVERIFY(widget<QPushButton>(kButtons[2])->isEnabled());
-    QCOMPARE(widget<QPushButton>(kButtons[2])->text(), u8(kStopText));
-    QVERIFY(waitForSearch(m_dialog.get()));
-    QCOMPARE(widget<QPlainTextEdit>(kBoxes[2])->toPlainText(), m_full);  // the photo tab lists the same
-    QCOMPARE(widget<QPlainTextEdit>(kBoxes[0])->toPlainText(), QString());
-    for (int t = 0; t < 4; ++t) {
-      QVERIFY2(widget<QPushButton>(kButtons[t])->isEnabled(), kButtons[t]);
-      QCOMPARE(widget<QPushButton>(kButtons[t])->text(), u8(kSearchText));
+    template <class T>
+    T* widget(const char* name)
+    {
+        T* w = find<T>(m_dialog.get(), name);
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
     }
-    QCOMPARE(tabs->currentIndex(), 0);
-  }
 
-  // Closing the window in the middle of a search stops it; the dialog then
-  // goes without waiting for the rest (the sanitizer builds see the threads
-  // and the memory).
-  void closeDuringTheRun() {
-    startSearch(0);
-    auto* run = m_dialog->findChild<TabRun*>();
-    QVERIFY(run && run->running());
-    m_dialog->close();
-    QVERIFY(!m_dialog->isVisible());
-    m_dialog.reset();
-  }
+    void startSearch(int tab)
+    {
+        widget<QTabWidget>("tabWidget")->setCurrentIndex(tab);
+        clickAndAnswer(widget<QPushButton>(kButtons[tab]), m_tree->root());
+    }
 
-  // The box takes no typing, and its menu is in Russian.
-  void resultBoxIsForReading() {
-    auto* box = widget<QPlainTextEdit>(kBoxes[1]);
-    box->setFocus();
-    QTest::keyClicks(box, u8("typed"));
-    QCOMPARE(box->toPlainText(), QString());
-    QVERIFY(box->isReadOnly());
+    // What a stopped run's box must show: a prefix of the whole text, whole
+    // lines only, then the line that says it stopped.
+    void checkStopped(const char* how)
+    {
+        QVERIFY2(waitForSearch(m_dialog.get()), how);
+        const QString text = widget<QPlainTextEdit>(kBoxes[0])->toPlainText();
+        QVERIFY2(text.endsWith(u8(kStoppedLine)),
+                 qPrintable(u8(how) + u8(": the box ends ") + text.right(80)));
+        const QString before = text.chopped(u8(kStoppedLine).size());
+        QVERIFY2(m_full.startsWith(before),
+                 qPrintable(u8(how) + u8(": not what the run found, in its order")));
+        QVERIFY2(before.size() < m_full.size(), how);
+        // The caption counts what the run got to: its lines are the files
+        // matched and the files unreadable.
+        const int lines = static_cast<int>(before.count(QLatin1Char('\n')));
+        const QString caption = widget<QLabel>(kCaptions[0])->text();
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                u8("^Найденные файлы: ([0-9\u00A0]+) из ([0-9\u00A0]+), не прочитано ([0-9\u00A0]+)$"))
+                .match(caption);
+        QVERIFY2(m.hasMatch(), qPrintable(caption));
+        const auto number = [&](int k) { return m.captured(k).remove(QChar(0x00A0)).toInt(); };
+        QVERIFY2(number(1) + number(3) == lines,
+                 qPrintable(caption + u8(", lines ") + QString::number(lines)));
+        QVERIFY2(number(2) >= lines && number(2) < kFiles, qPrintable(caption));
+        QCOMPARE(widget<QPushButton>(kButtons[0])->text(), u8(kSearchText));
+        for (const char* b : kButtons)
+            QVERIFY2(widget<QPushButton>(b)->isEnabled(), b);
+    }
 
-    QStringList seen;
-    QTimer::singleShot(50, [&] {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        for (QAction* a : menu->actions())
-          if (!a->isSeparator()) seen << a->text();
-        menu->close();
-      }
-    });
-    emit box->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(seen, (QStringList{u8("Копировать"), u8("Выделить всё")}));
-  }
+private slots:
+    void initTestCase()
+    {
+        m_tree = std::make_unique<ScratchTree>();
+        QVERIFY(m_tree->valid());
+        fillTree(*m_tree);
+        m_full = fullText(m_tree->root());
+        QCOMPARE(static_cast<int>(m_full.count(QLatin1Char('\n'))), kFiles);
+    }
+    void init()
+    {
+        m_dialog = std::make_unique<DQOSConverter>();
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    }
+    void cleanup() { m_dialog.reset(); }
 
-  void countsKeepTheirThousandsApart() {
-    struct Case {
-      int n;
-      const char* shown;
-    };
-    const Case cases[] = {{0, "0"}, {999, "999"}, {1000, "1\u00A0000"}, {20000, "20\u00A0000"},
-                          {440123, "440\u00A0123"}, {1234567, "1\u00A0234\u00A0567"}};
-    for (const Case& c : cases) QCOMPARE(runtexts::count(c.n), u8(c.shown));
-  }
+    // The button reads "Остановить поиск" while its tab searches; a click on
+    // it stops the search.
+    void stopByButton()
+    {
+        startSearch(0);
+        auto* button = widget<QPushButton>(kButtons[0]);
+        QCOMPARE(button->text(), u8(kStopText));
+        QTest::mouseClick(button, Qt::LeftButton);
+        checkStopped("stopped by its button");
+    }
+
+    // Esc stops a search and leaves the window open; without a search, Esc
+    // closes the window as before.
+    void stopByEsc()
+    {
+        startSearch(0);
+        QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+        checkStopped("stopped by Esc");
+        QVERIFY(m_dialog->isVisible());
+        QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+        QVERIFY(!m_dialog->isVisible());
+    }
+
+    // A search that is not stopped ends with the whole text and the counts.
+    void runsToItsEnd()
+    {
+        startSearch(0);
+        QVERIFY(waitForSearch(m_dialog.get()));
+        QCOMPARE(widget<QPlainTextEdit>(kBoxes[0])->toPlainText(), m_full);
+        const int damaged = kFiles / 7 + (kFiles % 7 > 3 ? 1 : 0);
+        QCOMPARE(
+            widget<QLabel>(kCaptions[0])->text(),
+            u8("Найденные файлы: %1 из %2, не прочитано %3")
+                .arg(runtexts::count(kFiles - damaged), runtexts::count(kFiles), runtexts::count(damaged)));
+        QVERIFY(widget<QLabel>(kCaptions[0])->text().contains(u8("3\u00A0000")));
+        const auto* bar = widget<QProgressBar>("m_PB_Progress");
+        QCOMPARE(bar->maximum(), kFiles);
+        QCOMPARE(bar->value(), kFiles);
+    }
+
+    // While tab 2 searches the user may look at the other tabs, whose search
+    // buttons wait; tab 2 gets its whole text.
+    void otherTabsWait()
+    {
+        startSearch(2);
+        auto* tabs = widget<QTabWidget>("tabWidget");
+        tabs->setCurrentIndex(0);
+        for (int t : {0, 1, 3})
+            QVERIFY2(!widget<QPushButton>(kButtons[t])->isEnabled(), kButtons[t]);
+        QVERIFY(widget<QPushButton>(kButtons[2])->isEnabled());
+        QCOMPARE(widget<QPushButton>(kButtons[2])->text(), u8(kStopText));
+        QVERIFY(waitForSearch(m_dialog.get()));
+        QCOMPARE(widget<QPlainTextEdit>(kBoxes[2])->toPlainText(), m_full); // the photo tab lists the same
+        QCOMPARE(widget<QPlainTextEdit>(kBoxes[0])->toPlainText(), QString());
+        for (int t = 0; t < 4; ++t) {
+            QVERIFY2(widget<QPushButton>(kButtons[t])->isEnabled(), kButtons[t]);
+            QCOMPARE(widget<QPushButton>(kButtons[t])->text(), u8(kSearchText));
+        }
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // Closing the window in the middle of a search stops it; the dialog then
+    // goes without waiting for the rest (the sanitizer builds see the threads
+    // and the memory).
+    void closeDuringTheRun()
+    {
+        startSearch(0);
+        auto* run = m_dialog->findChild<TabRun*>();
+        QVERIFY(run && run->running());
+        m_dialog->close();
+        QVERIFY(!m_dialog->isVisible());
+        m_dialog.reset();
+    }
+
+    // The box takes no typing, and its menu is in Russian.
+    void resultBoxIsForReading()
+    {
+        auto* box = widget<QPlainTextEdit>(kBoxes[1]);
+        box->setFocus();
+        QTest::keyClicks(box, u8("typed"));
+        QCOMPARE(box->toPlainText(), QString());
+        QVERIFY(box->isReadOnly());
+
+        QStringList seen;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        seen << a->text();
+                menu->close();
+            }
+        });
+        emit box->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(seen, (QStringList{u8("Копировать"), u8("Выделить всё")}));
+    }
+
+    void countsKeepTheirThousandsApart()
+    {
+        struct Case {
+            int n;
+            const char* shown;
+        };
+        const Case cases[] = {{0, "0"},
+                              {999, "999"},
+                              {1000, "1\u00A0000"},
+                              {20000, "20\u00A0000"},
+                              {440123, "440\u00A0123"},
+                              {1234567, "1\u00A0234\u00A0567"}};
+        for (const Case& c : cases)
+            QCOMPARE(runtexts::count(c.n), u8(c.shown));
+    }
 };
 
 QTEST_MAIN(DialogRunTest)

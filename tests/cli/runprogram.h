@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace clitest {
 
 struct ProgramRun {
-  int exitCode = -1;  // -1: did not start or did not finish
-  QByteArray out;     // standard output, raw
-  QByteArray err;     // standard error, raw
+    int exitCode = -1; // -1: did not start or did not finish
+    QByteArray out;    // standard output, raw
+    QByteArray err;    // standard error, raw
 };
 
 // Standard input reads nothing; standard output and error are pipes, so
@@ -31,4 +34,4 @@ ProgramRun runProgramBytes(const std::vector<std::string>& arguments);
 // Standard error is a pseudo-terminal; `err` holds what reached it.
 ProgramRun runProgramWithTerminal(const QStringList& arguments);
 
-}  // namespace clitest
+} // namespace clitest

@@ -39,14 +39,14 @@ QString relativePath(const QString& key);
 
 class SampleFolder {
 public:
-  SampleFolder();  // writes every file; check valid()
-  bool valid() const { return m_valid; }
-  QString root() const { return m_dir.path(); }
-  QString path(const QString& key) const { return root() + QLatin1Char('/') + relativePath(key); }
+    SampleFolder(); // writes every file; check valid()
+    bool valid() const { return m_valid; }
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& key) const { return root() + QLatin1Char('/') + relativePath(key); }
 
 private:
-  QTemporaryDir m_dir;
-  bool m_valid = false;
+    QTemporaryDir m_dir;
+    bool m_valid = false;
 };
 
 // The files' common start: air and one glass of index 1.5, one wavelength
@@ -60,4 +60,4 @@ void addThinLens(vxpfixture::VxpProject& p, double c, double after);
 QString damagedMessage();
 QString unsupportedMessage();
 
-}  // namespace clitest
+} // namespace clitest

@@ -13,12 +13,14 @@
 
 namespace clitest {
 
-inline QStringList scanOrder(const QString& folder) {
-  std::vector<std::string> paths;
-  run::collectFiles(run::toLocalPath(folder), paths);
-  QStringList files;
-  for (const std::string& path : paths) files.append(run::fromLocalPath(path));
-  return files;
+inline QStringList scanOrder(const QString& folder)
+{
+    std::vector<std::string> paths;
+    run::collectFiles(run::toLocalPath(folder), paths);
+    QStringList files;
+    for (const std::string& path : paths)
+        files.append(run::fromLocalPath(path));
+    return files;
 }
 
-}  // namespace clitest
+} // namespace clitest

@@ -11,20 +11,21 @@ using vxpfixture::VxpProject;
 using vxpfixture::VxpSurface;
 
 constexpr std::int16_t air = 1;
-constexpr std::int16_t bk7 = 2;   // n_d 1.5168
-constexpr std::int16_t sf5 = 3;   // n_d 1.6727
-constexpr std::int16_t sk16 = 4;  // n_d 1.6204
-constexpr std::int16_t f2 = 5;    // n_d 1.6200
+constexpr std::int16_t bk7 = 2;  // n_d 1.5168
+constexpr std::int16_t sf5 = 3;  // n_d 1.6727
+constexpr std::int16_t sk16 = 4; // n_d 1.6204
+constexpr std::int16_t f2 = 5;   // n_d 1.6200
 
 VxpProject base(const char* titleUtf8)
 {
     VxpProject p;
     p.title = vxpfixture::cp1251(titleUtf8);
     p.wavelengths = {0.5876f};
-    p.media = {VxpMedium{{1.0}, ' ', "AIR"}, VxpMedium{{1.5168}, 'S', "N-BK7"}, VxpMedium{{1.6727}, 'S', "SF5"},
-               VxpMedium{{1.6204}, 'S', "SK16"}, VxpMedium{{1.6200}, 'S', "F2"}};
+    p.media = {VxpMedium{{1.0}, ' ', "AIR"}, VxpMedium{{1.5168}, 'S', "N-BK7"},
+               VxpMedium{{1.6727}, 'S', "SF5"}, VxpMedium{{1.6204}, 'S', "SK16"},
+               VxpMedium{{1.6200}, 'S', "F2"}};
     p.objectMedium = air;
-    p.objectAngleKind = 1;  // radians
+    p.objectAngleKind = 1; // radians
     p.imageAngleKind = 1;
     return p;
 }
@@ -48,7 +49,7 @@ void photographic(VxpProject& p, double halfFieldRad, int stopSurface, double st
     p.imagePlaneMode = 0;
     p.imageDistance = 0.0;
     p.fieldValue = halfFieldRad;
-    p.apertureKind = 0;  // 'd'
+    p.apertureKind = 0; // 'd'
     p.apertureValue = stopSemiDiameter;
     p.stopSurface = static_cast<std::int16_t>(stopSurface);
 }
@@ -89,12 +90,12 @@ Design cassegrain()
     // Light runs back towards the secondary (medium -1), then forwards again
     // through the hole of the primary to the focus.
     VxpSurface primary = surface(-400.0, -150.0, -air);
-    primary.kind = 2;  // a conic: its squared eccentricity comes from the pool
+    primary.kind = 2; // a conic: its squared eccentricity comes from the pool
     VxpSurface secondary = surface(-133.333333, 0.0, air);
     secondary.kind = 2;
     p.surfaces = {primary, secondary};
     vxpfixture::VxpAspheric aspheric;
-    aspheric.pool = {1.0f, 2.7777778f};  // paraboloid; hyperboloid ((m + 1) / (m - 1))^2, m = 4
+    aspheric.pool = {1.0f, 2.7777778f}; // paraboloid; hyperboloid ((m + 1) / (m - 1))^2, m = 4
     p.aspheric = aspheric;
     return {"cassegrain", p};
 }
@@ -105,7 +106,7 @@ Design kepler()
     p.objectNear = 0;
     p.imageNear = 0;
     p.fieldValue = 0.0436;
-    p.apertureKind = -1;  // 'p': the pupil's semi-diameter
+    p.apertureKind = -1; // 'p': the pupil's semi-diameter
     p.apertureValue = 25.0;
     p.stopSurface = 1;
     // Afocal: the focal points of the two lenses meet.
@@ -125,9 +126,9 @@ Design relay()
     p.apertureKind = 0;
     p.apertureValue = 9.0;
     p.stopSurface = 3;
-    p.stopOffset = 5.0;  // the middle of the gap
-    p.surfaces = {surface(124.2, 2.5, sf5),  surface(43.71, 6.0, bk7),   surface(-61.33, 10.0, air),
-                  surface(61.33, 6.0, bk7),  surface(-43.71, 2.5, sf5),  surface(-124.2, 0.0, air)};
+    p.stopOffset = 5.0; // the middle of the gap
+    p.surfaces = {surface(124.2, 2.5, sf5), surface(43.71, 6.0, bk7),  surface(-61.33, 10.0, air),
+                  surface(61.33, 6.0, bk7), surface(-43.71, 2.5, sf5), surface(-124.2, 0.0, air)};
     return {"relay", p};
 }
 

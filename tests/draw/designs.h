@@ -12,7 +12,7 @@
 namespace drawtest {
 
 struct Design {
-    std::string key;  // file name without ".vxp"
+    std::string key; // file name without ".vxp"
     vxpfixture::VxpProject project;
 };
 

@@ -48,9 +48,9 @@ ProgramRun vxpsearch(const QStringList& arguments)
 bool writeFile(const QString& path, const std::vector<unsigned char>& bytes)
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly)
-           && f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
-                  == static_cast<qint64>(bytes.size());
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
 }
 
 struct Point {
@@ -94,9 +94,9 @@ struct Picture {
     QString error;
     QString title;
     MmMap mm;
-    bool scaledElement = false;  // a transform or a non-scaling stroke anywhere
+    bool scaledElement = false; // a transform or a non-scaling stroke anywhere
     int surfaces = 0;
-    std::vector<std::vector<Point>> marginalRays;  // px
+    std::vector<std::vector<Point>> marginalRays; // px
 };
 
 Picture readPicture(const QByteArray& svg)
@@ -108,8 +108,8 @@ Picture readPicture(const QByteArray& svg)
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString cls = xml.attributes().value(QStringLiteral("class")).toString();
-        if (xml.attributes().hasAttribute(QStringLiteral("transform"))
-            || xml.attributes().hasAttribute(QStringLiteral("vector-effect")))
+        if (xml.attributes().hasAttribute(QStringLiteral("transform")) ||
+            xml.attributes().hasAttribute(QStringLiteral("vector-effect")))
             p.scaledElement = true;
         if (xml.name() == QLatin1String("svg"))
             sawSvg = xml.namespaceUri() == QLatin1String("http://www.w3.org/2000/svg");
@@ -156,7 +156,7 @@ TEST(DrawCommand, PicturesOfPublishedDesigns)
         // The optics group's map takes mm from the first vertex to its px.
         ASSERT_EQ(pic.marginalRays.size(), 2u) << d.key;
         const double lastVertex = vertexPositions(p).back();
-        const double px = 1e-3;  // three decimals in the file
+        const double px = 1e-3; // three decimals in the file
         for (const auto& ray : pic.marginalRays) {
             ASSERT_GE(ray.size(), p.surfaces.size() + 2) << d.key;
             if (!p.imageNear)
@@ -199,15 +199,15 @@ TEST(DrawCommand, FilesWithoutPicture)
     struct Case {
         const char* name;
         QString file;
-        QString message;  // standard error, whole
+        QString message; // standard error, whole
     };
     const Case cases[] = {
         {"decentred", decentred,
-         QStringLiteral("vxpsearch: draw: ") + decentred
-             + QStringLiteral(": decentred system: it has no common axis to draw a side view along\n")},
+         QStringLiteral("vxpsearch: draw: ") + decentred +
+             QStringLiteral(": decentred system: it has no common axis to draw a side view along\n")},
         {"damaged", damaged,
-         QStringLiteral("vxpsearch: draw: ") + damaged + QStringLiteral(": ")
-             + run::fromCp1251(io::readermessages::fileDamaged) + QLatin1Char('\n')},
+         QStringLiteral("vxpsearch: draw: ") + damaged + QStringLiteral(": ") +
+             run::fromCp1251(io::readermessages::fileDamaged) + QLatin1Char('\n')},
     };
     for (const Case& c : cases) {
         const ProgramRun r = vxpsearch({QStringLiteral("draw"), c.file, QStringLiteral("-o"), svg});
@@ -219,8 +219,8 @@ TEST(DrawCommand, FilesWithoutPicture)
     // A picture that cannot be written.
     const QString good = dir.filePath(QStringLiteral("singlet.vxp"));
     ASSERT_TRUE(writeFile(good, vxpfixture::writeVxp(singlet().project)));
-    const ProgramRun unwritable =
-        vxpsearch({QStringLiteral("draw"), good, QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/x.svg"))});
+    const ProgramRun unwritable = vxpsearch(
+        {QStringLiteral("draw"), good, QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/x.svg"))});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.err.contains("cannot write")) << unwritable.err.toStdString();
 }
@@ -234,14 +234,18 @@ TEST(DrawCommand, UsageErrors)
     };
     const Case cases[] = {
         {"no -o", {QStringLiteral("draw"), QStringLiteral("a.vxp")}, "vxpsearch: draw: missing -o OUT.svg\n"},
-        {"no file", {QStringLiteral("draw"), QStringLiteral("-o"), QStringLiteral("x.svg")},
+        {"no file",
+         {QStringLiteral("draw"), QStringLiteral("-o"), QStringLiteral("x.svg")},
          "vxpsearch: draw: missing FILE\n"},
-        {"-o without value", {QStringLiteral("draw"), QStringLiteral("a.vxp"), QStringLiteral("-o")},
+        {"-o without value",
+         {QStringLiteral("draw"), QStringLiteral("a.vxp"), QStringLiteral("-o")},
          "vxpsearch: draw: -o: missing value\n"},
-        {"unknown option", {QStringLiteral("draw"), QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("a.vxp")},
+        {"unknown option",
+         {QStringLiteral("draw"), QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("a.vxp")},
          "vxpsearch: draw: unknown option '--scale'\n"},
-        {"two files", {QStringLiteral("draw"), QStringLiteral("a.vxp"), QStringLiteral("b.vxp"), QStringLiteral("-o"),
-                       QStringLiteral("x.svg")},
+        {"two files",
+         {QStringLiteral("draw"), QStringLiteral("a.vxp"), QStringLiteral("b.vxp"), QStringLiteral("-o"),
+          QStringLiteral("x.svg")},
          "vxpsearch: draw: unexpected argument 'b.vxp'\n"},
     };
     for (const Case& c : cases) {

@@ -21,8 +21,8 @@ inline double signedIndex(const vxpfixture::VxpProject& p, std::int16_t medium)
 }
 
 struct TracedRay {
-    double y;  // at the vertex plane of the last surface traced, mm
-    double u;  // slope behind it
+    double y; // at the vertex plane of the last surface traced, mm
+    double u; // slope behind it
 };
 
 // From the vertex plane of the first surface through the first `count`

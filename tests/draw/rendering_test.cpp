@@ -60,8 +60,8 @@ QByteArray pictureOf(const vxpfixture::VxpProject& p)
     vexa::OSystem s;
     io::ProjectReader().read(&s, bytes.data(), bytes.size());
     const QByteArray title = run::fromCp1251(s.title).toUtf8();
-    const std::string svg =
-        draw::writeSvg(draw::buildSideView(s), std::string_view(title.constData(), static_cast<std::size_t>(title.size())));
+    const std::string svg = draw::writeSvg(
+        draw::buildSideView(s), std::string_view(title.constData(), static_cast<std::size_t>(title.size())));
     return QByteArray(svg.data(), static_cast<qsizetype>(svg.size()));
 }
 
@@ -86,8 +86,8 @@ QImage renderWithRsvg(const QByteArray& svg, const QTemporaryDir& dir, const QSt
         return {};
     file.close();
     QProcess p;
-    p.start(QStringLiteral(RSVG_CONVERT_PROGRAM), {QStringLiteral("--background-color=white"), in,
-                                                   QStringLiteral("-o"), out});
+    p.start(QStringLiteral(RSVG_CONVERT_PROGRAM),
+            {QStringLiteral("--background-color=white"), in, QStringLiteral("-o"), out});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     return QImage(out).convertToFormat(QImage::Format_RGB32);
@@ -107,7 +107,8 @@ Inks inksOf(const QImage& image)
     Inks cells(gridColumns * gridRows);
     for (int row = 0; row < gridRows; ++row)
         for (int column = 0; column < gridColumns; ++column) {
-            const int x0 = column * image.width() / gridColumns, x1 = (column + 1) * image.width() / gridColumns;
+            const int x0 = column * image.width() / gridColumns,
+                      x1 = (column + 1) * image.width() / gridColumns;
             const int y0 = row * image.height() / gridRows, y1 = (row + 1) * image.height() / gridRows;
             auto& cell = cells[static_cast<std::size_t>(row * gridColumns + column)];
             for (int y = y0; y < y1; ++y)
@@ -124,7 +125,7 @@ Inks inksOf(const QImage& image)
 }
 
 struct InkDifference {
-    double largest = 0.0;  // of one channel of one cell, 0..255
+    double largest = 0.0; // of one channel of one cell, 0..255
     int column = 0, row = 0;
 };
 
@@ -149,9 +150,9 @@ int pixelsNear(const QImage& image, QRgb colour)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
-            if (std::abs(qRed(c) - qRed(colour)) + std::abs(qGreen(c) - qGreen(colour))
-                    + std::abs(qBlue(c) - qBlue(colour))
-                < 60)
+            if (std::abs(qRed(c) - qRed(colour)) + std::abs(qGreen(c) - qGreen(colour)) +
+                    std::abs(qBlue(c) - qBlue(colour)) <
+                60)
                 ++count;
         }
     return count;
@@ -213,16 +214,18 @@ QByteArray withScaledOptics(const QByteArray& svg)
         qsizetype at = 0;
         for (auto n = number.globalMatch(d); n.hasNext();) {
             const QRegularExpressionMatch k = n.next();
-            scaled += d.mid(at, k.capturedStart() - at) + QString::number(k.captured().toDouble() / 10.0, 'f', 4);
+            scaled +=
+                d.mid(at, k.capturedStart() - at) + QString::number(k.captured().toDouble() / 10.0, 'f', 4);
             at = k.capturedEnd();
         }
         scaled += d.mid(at);
-        out += text.mid(last, m.capturedStart() - last) + m.captured(1) + scaled
-               + QStringLiteral("\" vector-effect=\"non-scaling-stroke\"");
+        out += text.mid(last, m.capturedStart() - last) + m.captured(1) + scaled +
+               QStringLiteral("\" vector-effect=\"non-scaling-stroke\"");
         last = m.capturedEnd();
     }
     out += text.mid(last);
-    out.replace(QStringLiteral("<g class=\"optics\""), QStringLiteral("<g class=\"optics\" transform=\"scale(10)\""));
+    out.replace(QStringLiteral("<g class=\"optics\""),
+                QStringLiteral("<g class=\"optics\" transform=\"scale(10)\""));
     return out.toUtf8();
 }
 
@@ -241,6 +244,7 @@ TEST(Rendering, TheComparisonSeesStrokesInAScaledGroup)
     const QImage rsvg = renderWithRsvg(scaled, dir, QStringLiteral("scaled"));
     ASSERT_FALSE(qt.isNull());
     ASSERT_FALSE(rsvg.isNull());
-    EXPECT_LT(largestDifference(qt, renderWithQt(svg)).largest, 4.0) << "Qt SVG keeps the strokes as they were";
+    EXPECT_LT(largestDifference(qt, renderWithQt(svg)).largest, 4.0)
+        << "Qt SVG keeps the strokes as they were";
     EXPECT_GT(largestDifference(qt, rsvg).largest, 4.0);
 }

@@ -100,8 +100,8 @@ TEST(SideView, PublishedDesigns)
         int holes;
     };
     const Case cases[] = {
-        {singlet(), 1, 0, 0},       {achromat(), 2, 0, 0}, {cookeTriplet(), 3, 0, 0},
-        {cassegrain(), 0, 2, 1},    {kepler(), 2, 0, 0},   {relay(), 4, 0, 0},
+        {singlet(), 1, 0, 0},    {achromat(), 2, 0, 0}, {cookeTriplet(), 3, 0, 0},
+        {cassegrain(), 0, 2, 1}, {kepler(), 2, 0, 0},   {relay(), 4, 0, 0},
     };
     for (const Case& c : cases) {
         const vxpfixture::VxpProject& p = c.design.project;
@@ -112,7 +112,8 @@ TEST(SideView, PublishedDesigns)
         ASSERT_EQ(v.surfaces.size(), p.surfaces.size()) << name;
         const std::vector<double> z = vertexPositions(p);
         for (std::size_t i = 0; i < z.size(); ++i)
-            EXPECT_NEAR(v.surfaces[i].vertexZ - v.surfaces[0].vertexZ, z[i], 1e-9) << name << " surface " << i + 1;
+            EXPECT_NEAR(v.surfaces[i].vertexZ - v.surfaces[0].vertexZ, z[i], 1e-9)
+                << name << " surface " << i + 1;
         EXPECT_EQ(v.glass.size(), c.glass) << name;
         int mirrors = 0, holes = 0;
         for (const auto& s : v.surfaces) {
@@ -233,13 +234,13 @@ TEST(SideView, ApertureKinds)
     const double f = thickLensFocalLength(n, 1.0 / 103.36, -1.0 / 103.36, 4.0);
     struct Case {
         const char* name;
-        std::int16_t kind;  // file code: 0 'd', 1 'z', -1 'p'
+        std::int16_t kind; // file code: 0 'd', 1 'z', -1 'p'
         double value;
         bool objectNear;
         std::int16_t stopSurface;
         double stopOffset;
-        double pupilDiameter;  // expected, far object; NaN to skip
-        double na;             // expected, near object; NaN to skip
+        double pupilDiameter; // expected, far object; NaN to skip
+        double na;            // expected, near object; NaN to skip
     };
     const double skip = std::nan("");
     const Case cases[] = {
@@ -285,9 +286,9 @@ TEST(SideView, CaptionGivesTheMagnitudeOfTheSearchsFNumber)
     const double f = thickLensFocalLength(n, 1.0 / 103.36, -1.0 / 103.36, 4.0);
     struct Case {
         const char* name;
-        std::int16_t kind;  // file code: 0 'd', 1 'z'
+        std::int16_t kind; // file code: 0 'd', 1 'z'
         double value;
-        double searchFNumber;  // signed, as the search compares it
+        double searchFNumber; // signed, as the search compares it
         const char* shown;
     };
     const Case cases[] = {
@@ -340,7 +341,8 @@ TEST(SideView, FarObjectIsCutShort)
     ASSERT_TRUE(v.objectPlane);
     EXPECT_TRUE(v.objectPlane->outOfView);
     EXPECT_GT(v.marginalUpper.points.front().z, -1000.0);
-    EXPECT_NE(draw::captionText(v).find("object at \u221210000 mm"), std::string::npos) << draw::captionText(v);
+    EXPECT_NE(draw::captionText(v).find("object at \u221210000 mm"), std::string::npos)
+        << draw::captionText(v);
     // The image is still drawn where the paraxial image lies.
     ASSERT_TRUE(v.imagePlane);
     EXPECT_FALSE(v.imagePlane->outOfView);

@@ -21,13 +21,14 @@ namespace faulttest {
 namespace {
 
 const std::string damagedMessage = "Ошибка при чтении файла: файл поврежден";
-const std::string unsupportedMessage = "Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются";
+const std::string unsupportedMessage =
+    "Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются";
 const std::string diffractiveMessage = "Ошибка при чтении файла: дифракционные элементы не поддерживаются";
 
 struct ListedFile {
     std::string name;
-    std::string path;                 // as the search prints it
-    std::optional<std::string> line;  // what a search with no criteria prints
+    std::string path;                // as the search prints it
+    std::optional<std::string> line; // what a search with no criteria prints
 };
 
 class DamagedFolder : public ::testing::Test {
@@ -85,7 +86,8 @@ std::vector<ListedFile>* DamagedFolder::s_files = nullptr;
 
 const ListedFile* fileNamed(const std::vector<ListedFile>& files, const std::string& name)
 {
-    const auto it = std::find_if(files.begin(), files.end(), [&](const ListedFile& f) { return f.name == name; });
+    const auto it =
+        std::find_if(files.begin(), files.end(), [&](const ListedFile& f) { return f.name == name; });
     return it == files.end() ? nullptr : &*it;
 }
 
@@ -98,7 +100,8 @@ TEST_F(DamagedFolder, FixtureHoldsEveryOutcome)
     for (int n = 0; n < 4; ++n) {
         const ListedFile* cut = fileNamed(files(), "cut-a-000" + std::to_string(n) + ".vxp");
         ASSERT_NE(cut, nullptr);
-        EXPECT_EQ(cut->line, cut->path + ": " + damagedMessage) << cut->name << ": shorter than the lead word";
+        EXPECT_EQ(cut->line, cut->path + ": " + damagedMessage)
+            << cut->name << ": shorter than the lead word";
     }
     std::map<std::string, int> outcomes;
     for (const ListedFile& f : files()) {
@@ -144,12 +147,40 @@ TEST_F(DamagedFolder, EveryFrontEndPrintsOneLinePerLoadableFileInOrder)
 TEST_F(DamagedFolder, EveryTabWithCriteriaKeepsTheErrorLines)
 {
     const std::vector<QStringList> searches{
-        {"advanced", "--back-focus", "0:1000", "--object", "far", "--object-size", "0:90", "--image", "near",
-         "--image-size", "0:100", "--back-segment", "surface:0:500", "--aperture", "diameter:0:100",
-         "--stop-position", "before", "--telecentric", "no", "--aspheres", "any", "--length", "image:0:1000",
-         "--lenses", "0:10", "--mirrors", "no", "--wavelengths", "0.4:0.8", "--magnification", "0:1000"},
+        {"advanced",
+         "--back-focus",
+         "0:1000",
+         "--object",
+         "far",
+         "--object-size",
+         "0:90",
+         "--image",
+         "near",
+         "--image-size",
+         "0:100",
+         "--back-segment",
+         "surface:0:500",
+         "--aperture",
+         "diameter:0:100",
+         "--stop-position",
+         "before",
+         "--telecentric",
+         "no",
+         "--aspheres",
+         "any",
+         "--length",
+         "image:0:1000",
+         "--lenses",
+         "0:10",
+         "--mirrors",
+         "no",
+         "--wavelengths",
+         "0.4:0.8",
+         "--magnification",
+         "0:1000"},
         {"advanced", "--front-segment", "-1000:0", "--aperture", "front:0:1", "--telecentric", "yes",
-         "--aspheres", "none", "--length", "surfaces:0:100", "--mirrors", "yes", "--back-segment", "gauss:-10:10"},
+         "--aspheres", "none", "--length", "surfaces:0:100", "--mirrors", "yes", "--back-segment",
+         "gauss:-10:10"},
         {"telescope", "--magnification", "-15:-5", "--pupil", "1:", "--type", "lens", "--field", "0:10"},
         {"telescope", "--type", "mirror"},
         {"telescope", "--type", "catadioptric"},
@@ -158,7 +189,8 @@ TEST_F(DamagedFolder, EveryTabWithCriteriaKeepsTheErrorLines)
     };
     for (const QStringList& criteria : searches) {
         SCOPED_TRACE(criteria.join(QLatin1Char(' ')).toStdString());
-        const ProgramRun run = search(QStringList(criteria) << folder() << QStringLiteral("--jobs") << QStringLiteral("4"));
+        const ProgramRun run =
+            search(QStringList(criteria) << folder() << QStringLiteral("--jobs") << QStringLiteral("4"));
         ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
         EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << describe(run);
         const Lines out = splitLines(run.out);

@@ -49,8 +49,19 @@ VxpProject singlet()
 
 // Geometry attributes hold numbers and path letters only; each number must
 // be finite and within a range every renderer takes.
-const char* const geometryAttributes[] = {"d", "x", "y", "x1", "y1", "x2", "y2", "width", "height", "viewBox",
-                                          "transform", "stroke-width", "stroke-dasharray"};
+const char* const geometryAttributes[] = {"d",
+                                          "x",
+                                          "y",
+                                          "x1",
+                                          "y1",
+                                          "x2",
+                                          "y2",
+                                          "width",
+                                          "height",
+                                          "viewBox",
+                                          "transform",
+                                          "stroke-width",
+                                          "stroke-dasharray"};
 
 // "" when every number in the picture is sound, else what is wrong.
 std::string checkNumbers(const QByteArray& svg)
@@ -70,8 +81,8 @@ std::string checkNumbers(const QByteArray& svg)
                 bool ok = false;
                 const double x = token.toDouble(&ok);
                 if (!ok || !std::isfinite(x) || std::fabs(x) > 1e6)
-                    return xml.name().toString().toStdString() + " " + name + "=\"" + value.left(200).toStdString()
-                           + "\"";
+                    return xml.name().toString().toStdString() + " " + name + "=\"" +
+                           value.left(200).toStdString() + "\"";
             }
         }
     }
@@ -194,9 +205,9 @@ TEST(HostileDesigns, DrawWritesFiniteNumbersOrRefuses)
         t.file(stem + ".vxp", vxpfixture::writeVxp(p));
         const std::string svg = t.path(stem + ".svg");
         const QString file = QString::fromStdString(t.path(stem + ".vxp"));
-        const ProgramRun run = runProgram(QStringLiteral(VXPSEARCH_PROGRAM),
-                                          {QStringLiteral("draw"), file, QStringLiteral("-o"),
-                                           QString::fromStdString(svg)});
+        const ProgramRun run =
+            runProgram(QStringLiteral(VXPSEARCH_PROGRAM),
+                       {QStringLiteral("draw"), file, QStringLiteral("-o"), QString::fromStdString(svg)});
         ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.left(400).toStdString();
         if (run.exitCode == 0) {
@@ -209,8 +220,8 @@ TEST(HostileDesigns, DrawWritesFiniteNumbersOrRefuses)
             EXPECT_EQ(c.expected, Outcome::Refused) << describe(run);
             EXPECT_EQ(run.exitCode, 1) << describe(run);
             EXPECT_EQ(run.err.toStdString(),
-                      "vxpsearch: draw: " + file.toStdString()
-                          + ": the design's numbers are out of range: no finite picture can be drawn\n");
+                      "vxpsearch: draw: " + file.toStdString() +
+                          ": the design's numbers are out of range: no finite picture can be drawn\n");
             EXPECT_FALSE(QFile::exists(QString::fromStdString(svg)));
         }
     }

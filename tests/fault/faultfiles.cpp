@@ -71,18 +71,18 @@ enum class Stated { Section11, Decentring, PupilZones, Section29 };
 std::size_t startOf(VxpProject p, Stated section)
 {
     switch (section) {
-    case Stated::Section11:
-        p.section11.reset();
-        p.weights.reset();
-        [[fallthrough]];
-    case Stated::Decentring:
-        p.decentring.reset();
-        [[fallthrough]];
-    case Stated::PupilZones:
-        p.pupilZones.reset();
-        [[fallthrough]];
-    case Stated::Section29:
-        p.section29.reset();
+        case Stated::Section11:
+            p.section11.reset();
+            p.weights.reset();
+            [[fallthrough]];
+        case Stated::Decentring:
+            p.decentring.reset();
+            [[fallthrough]];
+        case Stated::PupilZones:
+            p.pupilZones.reset();
+            [[fallthrough]];
+        case Stated::Section29:
+            p.section29.reset();
     }
     p.trailer.clear();
     return vxpfixture::writeVxp(p).size();
@@ -126,7 +126,8 @@ std::vector<CountCase> countCases()
         cases.push_back({"media", [n](VxpProject& p) { p.mediumCount = n; }});
         cases.push_back({"stop-surface", [n](VxpProject& p) { p.stopSurface = n; }});
         cases.push_back({"space-medium", [n](VxpProject& p) { p.surfaces[1].medium = n; }});
-        cases.push_back({"rotation-items", [n](VxpProject& p) { p.decentring.emplace().rotationItemCount = n; }});
+        cases.push_back(
+            {"rotation-items", [n](VxpProject& p) { p.decentring.emplace().rotationItemCount = n; }});
         cases.push_back({"rotation-item", [n](VxpProject& p) {
                              p.decentring.emplace().items.resize(2);
                              p.surfaces[0].rotationItem = n;
@@ -152,7 +153,8 @@ std::vector<CountCase> countCases()
         cases.push_back({"diffractive", [n](VxpProject& p) { p.aspheric.emplace().diffractiveCount = n; }});
         // L, i32, 3 x f32, then the item count.
         cases.push_back({"section11-items", [](VxpProject&) {}, Stated::Section11, 20, n});
-        cases.push_back({"decentring-words", [](VxpProject& p) { p.decentring.emplace(); }, Stated::Decentring, 0, n});
+        cases.push_back(
+            {"decentring-words", [](VxpProject& p) { p.decentring.emplace(); }, Stated::Decentring, 0, n});
         cases.push_back({"pupil-skip", decentredWithPupil, Stated::PupilZones, 0, n});
         cases.push_back({"section29-skip", [](VxpProject&) {}, Stated::Section29, 0, n});
     }
@@ -237,7 +239,8 @@ std::string readerMessageUtf8(const std::string& cp1251)
     return {};
 }
 
-std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes, const std::string& cleanedPath)
+std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes,
+                                        const std::string& cleanedPath)
 {
     vexa::OSystem system;
     try {
@@ -262,7 +265,8 @@ std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes,
 void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
 {
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written = out && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
+    const bool written =
+        out && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
     const bool closed = out && std::fclose(out) == 0;
     if (!written || !closed)
         throw std::runtime_error("cannot write " + path.string());

@@ -11,7 +11,7 @@
 namespace faulttest {
 
 struct NamedFile {
-    std::string name;  // file name only, ASCII
+    std::string name; // file name only, ASCII
     std::vector<unsigned char> bytes;
 };
 
@@ -29,7 +29,8 @@ std::vector<unsigned char> soundFile(const std::string& title = "Achromat 100");
 // off: `cleanedPath`, ": " and the reader's message (UTF-8) when it rejects
 // the file, nothing for a decentred system, else `cleanedPath` (every loaded
 // coaxial system passes a search with no criteria).
-std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes, const std::string& cleanedPath);
+std::optional<std::string> expectedLine(const std::vector<unsigned char>& bytes,
+                                        const std::string& cleanedPath);
 
 // The reader's messages in UTF-8, by their Windows-1251 bytes; empty for
 // any other text.

@@ -18,7 +18,7 @@ inline QByteArray asResultText(const QByteArray& merged)
     QByteArray text;
     for (const QByteArray& line : merged.split('\n'))
         text += (line.startsWith("vxpsearch: ") ? line.mid(11) : line) + '\n';
-    text.chop(1);  // the split's last piece follows the last line break
+    text.chop(1); // the split's last piece follows the last line break
     return text;
 }
 
@@ -28,8 +28,8 @@ inline ProgramRun searchAdvanced(const std::string& folder, const char* jobs = "
                                  const std::function<void()>& whileRunning = {})
 {
     ProgramRun run = runProgram(QStringLiteral(VXPSEARCH_PROGRAM),
-                                {QStringLiteral("advanced"), QString::fromLocal8Bit(folder), QStringLiteral("--jobs"),
-                                 QString::fromLatin1(jobs)},
+                                {QStringLiteral("advanced"), QString::fromLocal8Bit(folder),
+                                 QStringLiteral("--jobs"), QString::fromLatin1(jobs)},
                                 60000, whileRunning, {}, true);
     run.out = asResultText(run.out);
     return run;
@@ -49,7 +49,8 @@ inline std::vector<FrontEnd> frontEnds()
     };
 #ifdef DIALOG_RUN_PROGRAM
     all.push_back({"dialog", [](const std::string& f) {
-                       return runProgram(QStringLiteral(DIALOG_RUN_PROGRAM), {QString::fromLocal8Bit(f)}, 120000);
+                       return runProgram(QStringLiteral(DIALOG_RUN_PROGRAM), {QString::fromLocal8Bit(f)},
+                                         120000);
                    }});
 #endif
     return all;

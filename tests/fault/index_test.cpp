@@ -185,12 +185,15 @@ TEST_F(IndexTest, UnchangedFilesAreAnsweredFromTheIndexAndGoneOnesDropped)
     letTimestampsSettle();
     const QString root = QString::fromStdString(m_tree.root());
     const ProgramRun first = run({"index", root});
-    EXPECT_EQ(first.out.toStdString(), root.toStdString() + ": 4 read, 0 reused, 0 dropped\n") << describe(first);
+    EXPECT_EQ(first.out.toStdString(), root.toStdString() + ": 4 read, 0 reused, 0 dropped\n")
+        << describe(first);
     const ProgramRun second = run({"index", root});
-    EXPECT_EQ(second.out.toStdString(), root.toStdString() + ": 0 read, 4 reused, 0 dropped\n") << describe(second);
+    EXPECT_EQ(second.out.toStdString(), root.toStdString() + ": 0 read, 4 reused, 0 dropped\n")
+        << describe(second);
     fs::remove(m_tree.path("a/b/three.vxp"));
     const ProgramRun third = run({"index", root});
-    EXPECT_EQ(third.out.toStdString(), root.toStdString() + ": 0 read, 3 reused, 1 dropped\n") << describe(third);
+    EXPECT_EQ(third.out.toStdString(), root.toStdString() + ": 0 read, 3 reused, 1 dropped\n")
+        << describe(third);
     // A search uses the same rows.
     expectSameAsWithout("after the index command");
 }
@@ -224,7 +227,7 @@ TEST_F(IndexTest, AnIndexOfAnotherVersionIsNeverTrusted)
               SQLITE_OK);
     sqlite3_close(db);
     const QByteArray err = expectSameAsWithout("version 99");
-    EXPECT_TRUE(err.isEmpty()) << err.toStdString();  // the warning came with the first search only
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString(); // the warning came with the first search only
     const ProgramRun first = run({"index", QString::fromStdString(m_tree.root())});
     EXPECT_EQ(first.exitCode, 0) << describe(first);
     ASSERT_EQ(sqlite3_open(indexFile().c_str(), &db), SQLITE_OK);
@@ -269,9 +272,9 @@ TEST_F(IndexTest, AReadOnlyIndexIsUsedAndNeverWritten)
     const auto before = fs::last_write_time(shared + "/index.sqlite");
     for (const QStringList& s : searches) {
         QStringList as{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(VXPSEARCH_PROGRAM)};
-        const ProgramRun with = runProgram(QStringLiteral("/usr/bin/setpriv"),
-                                           as + s + QStringList{"--index", file, QString::fromStdString(m_tree.root())},
-                                           60000, {}, m_env);
+        const ProgramRun with = runProgram(
+            QStringLiteral("/usr/bin/setpriv"),
+            as + s + QStringList{"--index", file, QString::fromStdString(m_tree.root())}, 60000, {}, m_env);
         const ProgramRun without = search(s, QStringLiteral("--no-index"));
         EXPECT_EQ(with.out, without.out) << s.join(' ').toStdString() << "\n" << describe(with);
         EXPECT_EQ(with.err.toStdString(), "vxpsearch: index " + file.toStdString() +
@@ -296,8 +299,9 @@ TEST_F(IndexTest, SearchesSideBySideAndAnIndexRunGiveRightAnswers)
             QStringList env = QProcess::systemEnvironment();
             env.append(m_env);
             p->setEnvironment(env);
-            const QStringList args = k == 3 ? QStringList{"index", "--jobs", "3", QString::fromStdString(m_tree.root())}
-                                            : s + QStringList{"--jobs", "3", QString::fromStdString(m_tree.root())};
+            const QStringList args =
+                k == 3 ? QStringList{"index", "--jobs", "3", QString::fromStdString(m_tree.root())}
+                       : s + QStringList{"--jobs", "3", QString::fromStdString(m_tree.root())};
             p->start(QStringLiteral(VXPSEARCH_PROGRAM), args);
             running.push_back(p);
         }
@@ -307,7 +311,8 @@ TEST_F(IndexTest, SearchesSideBySideAndAnIndexRunGiveRightAnswers)
             const QByteArray err = p->readAllStandardError();
             EXPECT_TRUE(err.isEmpty()) << "round " << round << ", process " << k << ": " << err.toStdString();
             if (k < 3) {
-                EXPECT_EQ(p->readAllStandardOutput(), reference.out) << "round " << round << ", process " << k;
+                EXPECT_EQ(p->readAllStandardOutput(), reference.out)
+                    << "round " << round << ", process " << k;
             }
             delete p;
         }
@@ -317,21 +322,24 @@ TEST_F(IndexTest, SearchesSideBySideAndAnIndexRunGiveRightAnswers)
 TEST_F(IndexTest, ASearchKilledMidwayLeavesNoWrongRow)
 {
     for (int i = 0; i < 3000; ++i)
-        m_tree.file("many/" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".vxp", doublet(0.01 + 1e-5 * i));
+        m_tree.file("many/" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".vxp",
+                    doublet(0.01 + 1e-5 * i));
     for (int attempt = 0; attempt < 3; ++attempt) {
         QProcess p;
         QStringList env = QProcess::systemEnvironment();
         env.append(m_env);
         p.setEnvironment(env);
-        p.start(QStringLiteral(VXPSEARCH_PROGRAM), {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
+        p.start(QStringLiteral(VXPSEARCH_PROGRAM),
+                {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
         ASSERT_TRUE(p.waitForStarted(10000));
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 40 * attempt));
         p.kill();
         ASSERT_TRUE(p.waitForFinished(10000));
         // Files changed after the killed run wrote their rows.
         for (int i = attempt; i < 3000; i += 97)
-            overwriteInPlace(m_tree.path("many/" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".vxp"),
-                             doublet(0.02 + 1e-5 * i));
+            overwriteInPlace(
+                m_tree.path("many/" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".vxp"),
+                doublet(0.02 + 1e-5 * i));
         expectSameAsWithout("after a kill, attempt " + std::to_string(attempt));
     }
 }

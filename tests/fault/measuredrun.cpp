@@ -84,13 +84,14 @@ MeasuredRun runMeasured(const std::string& program, const std::vector<std::strin
     QByteArray* sinks[2] = {&run.out, &run.err};
     bool timedOut = false;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
         if (::poll(fds, 2, static_cast<int>(left.count())) < 0)
-            continue;  // a signal
+            continue; // a signal
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;

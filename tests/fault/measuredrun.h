@@ -10,8 +10,8 @@
 namespace faulttest {
 
 struct MeasuredRun : ProgramRun {
-    long peakKilobytes = -1;  // the child's largest resident set
-    bool userUnavailable = false;  // asked to drop to an unprivileged user, and could not
+    long peakKilobytes = -1;      // the child's largest resident set
+    bool userUnavailable = false; // asked to drop to an unprivileged user, and could not
 };
 
 // Starts program with arguments (standard input empty), waits up to

@@ -19,13 +19,14 @@ TEST(OddNames, NonUtf8FileAndFolderNamesAreSearched)
 {
     ScratchFolder t;
     ASSERT_TRUE(t.valid());
-    const std::string cp1251Name = "\xCB\xE8\xED\xE7\xE0.vxp";  // "Линза" in Windows-1251
-    const std::string cp1251Folder = "\xC0\xF0\xF5\xE8\xE2";     // "Архив"
+    const std::string cp1251Name = "\xCB\xE8\xED\xE7\xE0.vxp"; // "Линза" in Windows-1251
+    const std::string cp1251Folder = "\xC0\xF0\xF5\xE8\xE2";   // "Архив"
     t.file("plain.vxp");
     t.file(cp1251Name);
     t.file(cp1251Folder + "/inner.vxp");
-    t.file("\xFF\xFE.vxp", {'V', 'X', 'P'});  // damaged, under a name of bytes no encoding uses
-    const std::map<std::string, int> expected{{"plain", 1}, {"odd file", 1}, {"in odd folder", 1}, {"damaged", 1}};
+    t.file("\xFF\xFE.vxp", {'V', 'X', 'P'}); // damaged, under a name of bytes no encoding uses
+    const std::map<std::string, int> expected{
+        {"plain", 1}, {"odd file", 1}, {"in odd folder", 1}, {"damaged", 1}};
     for (const FrontEnd& frontEnd : frontEnds()) {
         SCOPED_TRACE(frontEnd.name);
         const ProgramRun run = frontEnd.search(t.root());
@@ -40,7 +41,8 @@ TEST(OddNames, NonUtf8FileAndFolderNamesAreSearched)
                 ++kinds["plain"];
             else if (line.rfind(t.root() + "/", 0) == 0 && line.find("inner.vxp") != std::string::npos)
                 ++kinds["in odd folder"];
-            else if (line.rfind(t.root() + "/", 0) == 0 && line.size() > 4 && line.substr(line.size() - 4) == ".vxp")
+            else if (line.rfind(t.root() + "/", 0) == 0 && line.size() > 4 &&
+                     line.substr(line.size() - 4) == ".vxp")
                 ++kinds["odd file"];
             else
                 ++kinds["other: " + line];

@@ -32,14 +32,17 @@ struct Entry {
     fs::file_type type = fs::file_type::none;
     std::uintmax_t size = 0;
     std::int64_t mtimeNs = 0;
-    std::int64_t ctimeNs = 0;  // also moves on chmod, link and rename
-    std::string bytes;         // regular files
-    std::string target;        // symbolic links
+    std::int64_t ctimeNs = 0; // also moves on chmod, link and rename
+    std::string bytes;        // regular files
+    std::string target;       // symbolic links
 
     bool operator==(const Entry&) const = default;
 };
 
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+std::int64_t nanoseconds(const timespec& t)
+{
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 
 std::map<std::string, Entry> snapshot(const std::string& root)
 {
@@ -90,7 +93,7 @@ void makeArchive(ScratchFolder& t)
 // One traced call that names a path.
 struct TracedCall {
     std::string name;
-    std::vector<std::string> paths;  // decoded
+    std::vector<std::string> paths; // decoded
     std::string line;
 };
 
@@ -98,7 +101,7 @@ struct TracedCall {
 std::string decodeHex(const std::string& text)
 {
     if (text.size() % 4 != 0)
-        return text;  // not hex after all: keep it readable
+        return text; // not hex after all: keep it readable
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); i += 4) {
         if (text.compare(i, 2, "\\x") != 0)
@@ -156,11 +159,11 @@ bool opensForWriting(const TracedCall& call)
     return false;
 }
 
-const std::set<std::string> changingCalls{"creat",   "rename",   "renameat", "renameat2", "unlink",    "unlinkat",
-                                          "mkdir",   "mkdirat",  "rmdir",    "link",      "linkat",    "symlink",
-                                          "symlinkat", "truncate", "chmod",  "fchmodat",  "chown",     "lchown",
-                                          "fchownat", "utimensat", "utimes", "utime",     "mknod",     "mknodat",
-                                          "setxattr", "lsetxattr", "removexattr", "lremovexattr"};
+const std::set<std::string> changingCalls{
+    "creat",   "rename",   "renameat", "renameat2", "unlink",    "unlinkat",    "mkdir",
+    "mkdirat", "rmdir",    "link",     "linkat",    "symlink",   "symlinkat",   "truncate",
+    "chmod",   "fchmodat", "chown",    "lchown",    "fchownat",  "utimensat",   "utimes",
+    "utime",   "mknod",    "mknodat",  "setxattr",  "lsetxattr", "removexattr", "lremovexattr"};
 
 // The traced calls that open for writing, create, rename, remove or touch
 // anything below root.
@@ -182,12 +185,13 @@ std::vector<std::string> writesBelow(const std::vector<TracedCall>& calls, const
 QString leakCheckOff()
 {
     const QString options = qEnvironmentVariable("ASAN_OPTIONS");
-    return QStringLiteral("ASAN_OPTIONS=") + options + (options.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0");
+    return QStringLiteral("ASAN_OPTIONS=") + options + (options.isEmpty() ? "" : ":") +
+           QStringLiteral("detect_leaks=0");
 }
 
 struct Search {
     const char* name;
-    QStringList arguments;  // the folder is appended
+    QStringList arguments; // the folder is appended
 };
 
 const Search searches[] = {
@@ -228,8 +232,8 @@ TEST(NoWrites, NoSystemCallWritesBelowTheFolder)
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
         GTEST_SKIP() << "strace is not installed (scripts/install-deps test)";
-    const ProgramRun probe = runProgram(strace, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                                 QStringLiteral("true")});
+    const ProgramRun probe = runProgram(strace, {QStringLiteral("-f"), QStringLiteral("-o"),
+                                                 QStringLiteral("/dev/null"), QStringLiteral("true")});
     if (!probe.finished || probe.exitCode != 0)
         GTEST_SKIP() << "this machine does not let strace trace: " << describe(probe);
 
@@ -261,7 +265,8 @@ TEST(NoWrites, NoSystemCallWritesBelowTheFolder)
 
     // The check itself: a program that does write below the folder is caught.
     const auto [touchRun, touchCalls] =
-        trace(QStringLiteral("touch"), {QString::fromStdString(t.path("lenses/new.vxp"))}, logs.path("trace-touch"));
+        trace(QStringLiteral("touch"), {QString::fromStdString(t.path("lenses/new.vxp"))},
+              logs.path("trace-touch"));
     ASSERT_TRUE(touchRun.finished && touchRun.exitCode == 0) << describe(touchRun);
     EXPECT_FALSE(writesBelow(touchCalls, t.root()).empty()) << "the trace check misses a created file";
     fs::remove(t.path("lenses/new.vxp"));

@@ -48,7 +48,7 @@ void oddNames(ScratchFolder& t)
 {
     t.file("plain.vxp");
     t.file("new\nline.vxp");
-    t.file("\xC0\xF0\xF5\xE8\xE2.vxp");  // "Архив" in Windows-1251: not UTF-8
+    t.file("\xC0\xF0\xF5\xE8\xE2.vxp"); // "Архив" in Windows-1251: not UTF-8
     t.file("red\x1b[31m.vxp");
     t.file("back\\slash.vxp");
 }
@@ -69,8 +69,8 @@ void manyFiles(ScratchFolder& t)
 {
     const std::vector<unsigned char> bytes = soundFile();
     for (int i = 0; i < 1500; ++i)
-        t.file("folder-" + std::to_string(i / 100) + "/a-rather-long-file-name-for-a-project-" + std::to_string(i) +
-                   ".vxp",
+        t.file("folder-" + std::to_string(i / 100) + "/a-rather-long-file-name-for-a-project-" +
+                   std::to_string(i) + ".vxp",
                bytes);
 }
 
@@ -84,7 +84,7 @@ struct Case {
     // the order of the scan is not what is tested here.
     std::vector<std::string> expected;
     char terminator;
-    std::string err;  // standard error, exactly
+    std::string err; // standard error, exactly
 };
 
 const Case kCases[] = {
@@ -94,7 +94,8 @@ const Case kCases[] = {
      {"advanced", "--jobs", "2", "@"},
      Sink::Pipe,
      0,
-     {"@/plain.vxp", "@/new", "line.vxp", "@/\xC0\xF0\xF5\xE8\xE2.vxp", "@/red\x1b[31m.vxp", "@/back\\slash.vxp"},
+     {"@/plain.vxp", "@/new", "line.vxp", "@/\xC0\xF0\xF5\xE8\xE2.vxp", "@/red\x1b[31m.vxp",
+      "@/back\\slash.vxp"},
      '\n',
      ""},
     {"-0 ends each record in NUL",
@@ -102,7 +103,8 @@ const Case kCases[] = {
      {"advanced", "-0", "@"},
      Sink::Pipe,
      0,
-     {"@/plain.vxp", "@/new\nline.vxp", "@/\xC0\xF0\xF5\xE8\xE2.vxp", "@/red\x1b[31m.vxp", "@/back\\slash.vxp"},
+     {"@/plain.vxp", "@/new\nline.vxp", "@/\xC0\xF0\xF5\xE8\xE2.vxp", "@/red\x1b[31m.vxp",
+      "@/back\\slash.vxp"},
      '\0',
      ""},
     {"--explain --null: a name cannot forge a verdict",
@@ -176,7 +178,13 @@ const Case kCases[] = {
      {},
      '\n',
      "vxpsearch: write error: No space left on device\n"},
-    {"help to a full device", [](ScratchFolder&) {}, {"--help"}, Sink::Full, 2, {}, '\n',
+    {"help to a full device",
+     [](ScratchFolder&) {},
+     {"--help"},
+     Sink::Full,
+     2,
+     {},
+     '\n',
      "vxpsearch: write error: No space left on device\n"},
 };
 
@@ -199,7 +207,8 @@ TEST(Output, EachRecordReachesItsReaderExactlyOrTheRunStops)
         std::vector<std::string> expected;
         for (const std::string& e : c.expected)
             expected.push_back(substitute(e, t.root()));
-        std::vector<std::string> got = records(c.out == Sink::Terminal ? run.terminal : run.out, c.terminator);
+        std::vector<std::string> got =
+            records(c.out == Sink::Terminal ? run.terminal : run.out, c.terminator);
         if (c.args.front() == "describe") {
             // The description's first lines: its path, then its title.
             got.resize(std::min<std::size_t>(got.size(), 2));
@@ -220,12 +229,14 @@ TEST(Output, AReaderThatLeavesEndsTheSearchQuietly)
     manyFiles(t);
     for (const char* jobs : {"1", "8"}) {
         SCOPED_TRACE(std::string("--jobs ") + jobs);
-        const OutputRun run = runWithSinks(VXPSEARCH_PROGRAM, {"advanced", "--jobs", jobs, t.root()}, Sink::ReaderLeaves, Sink::Pipe);
+        const OutputRun run = runWithSinks(VXPSEARCH_PROGRAM, {"advanced", "--jobs", jobs, t.root()},
+                                           Sink::ReaderLeaves, Sink::Pipe);
         ASSERT_TRUE(run.finished) << describe(run);
         EXPECT_EQ(run.signal, 0) << describe(run);
         EXPECT_EQ(run.exitCode, 2) << describe(run);
         EXPECT_EQ(run.err.toStdString(), "");
-        EXPECT_TRUE(run.out.startsWith(QByteArray::fromStdString(t.root() + "/"))) << run.out.left(200).toStdString();
+        EXPECT_TRUE(run.out.startsWith(QByteArray::fromStdString(t.root() + "/")))
+            << run.out.left(200).toStdString();
     }
 }
 

@@ -31,28 +31,29 @@ void closeFd(int& fd)
 bool connect(Sink sink, int terminalSlave, Connection& c)
 {
     switch (sink) {
-    case Sink::Terminal:
-        c.child = dup(terminalSlave);
-        return c.child >= 0;
-    case Sink::Full:
-        c.child = open("/dev/full", O_WRONLY | O_CLOEXEC);
-        return c.child >= 0;
-    case Sink::Pipe:
-    case Sink::ReaderLeaves: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            return false;
-        c.parent = ends[0];
-        c.child = ends[1];
-        return true;
-    }
+        case Sink::Terminal:
+            c.child = dup(terminalSlave);
+            return c.child >= 0;
+        case Sink::Full:
+            c.child = open("/dev/full", O_WRONLY | O_CLOEXEC);
+            return c.child >= 0;
+        case Sink::Pipe:
+        case Sink::ReaderLeaves: {
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0)
+                return false;
+            c.parent = ends[0];
+            c.child = ends[1];
+            return true;
+        }
     }
     return false;
 }
 
 } // namespace
 
-OutputRun runWithSinks(const std::string& program, const std::vector<std::string>& arguments, Sink outSink, Sink errSink, int timeoutMs,
+OutputRun runWithSinks(const std::string& program, const std::vector<std::string>& arguments, Sink outSink,
+                       Sink errSink, int timeoutMs,
                        const std::function<void(int pid, const QByteArray& terminal)>& whileRunning)
 {
     OutputRun run;
@@ -84,13 +85,13 @@ OutputRun runWithSinks(const std::string& program, const std::vector<std::string
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGPIPE, SIG_IGN);  // kept across exec
+        signal(SIGPIPE, SIG_IGN); // kept across exec
         dup2(out.child, STDOUT_FILENO);
         dup2(err.child, STDERR_FILENO);
         const int devNull = open("/dev/null", O_RDONLY);
         dup2(devNull, STDIN_FILENO);
         if (slave >= 0)
-            setsid();  // the terminal's own session, so that Ctrl-C comes only from the test
+            setsid(); // the terminal's own session, so that Ctrl-C comes only from the test
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -128,7 +129,8 @@ OutputRun runWithSinks(const std::string& program, const std::vector<std::string
         }
         if (fds.empty())
             break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             timedOut = true;
             break;
@@ -147,7 +149,7 @@ OutputRun runWithSinks(const std::string& program, const std::vector<std::string
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                closeFd(*s.fd);  // the end (EIO on a terminal once the program has gone)
+                closeFd(*s.fd); // the end (EIO on a terminal once the program has gone)
                 continue;
             }
             s.sink->append(buffer, n);
@@ -175,10 +177,10 @@ OutputRun runWithSinks(const std::string& program, const std::vector<std::string
 
 std::string describe(const OutputRun& run)
 {
-    return std::string(run.finished ? "" : "killed at the time limit; ") + "exit " + std::to_string(run.exitCode) +
-           ", signal " + std::to_string(run.signal) + ", stdout " + std::to_string(run.out.size()) +
-           " bytes, stderr '" + run.err.left(400).toStdString() + "', terminal '" +
-           run.terminal.left(200).toStdString() + "'";
+    return std::string(run.finished ? "" : "killed at the time limit; ") + "exit " +
+           std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal) + ", stdout " +
+           std::to_string(run.out.size()) + " bytes, stderr '" + run.err.left(400).toStdString() +
+           "', terminal '" + run.terminal.left(200).toStdString() + "'";
 }
 
 } // namespace faulttest

@@ -14,26 +14,27 @@
 namespace faulttest {
 
 enum class Sink {
-    Pipe,          // read to the end
-    Terminal,      // a pseudo-terminal in raw mode: bytes arrive unchanged
-    Full,          // /dev/full: every write fails with ENOSPC
-    ReaderLeaves,  // a pipe closed by the reader after its first bytes
+    Pipe,         // read to the end
+    Terminal,     // a pseudo-terminal in raw mode: bytes arrive unchanged
+    Full,         // /dev/full: every write fails with ENOSPC
+    ReaderLeaves, // a pipe closed by the reader after its first bytes
 };
 
 struct OutputRun {
-    bool finished = false;  // false: killed at the time limit (a hang)
-    int exitCode = -1;      // when it exited
-    int signal = 0;         // when a signal ended it
-    QByteArray out;         // what reached standard output (for ReaderLeaves: the first read)
+    bool finished = false; // false: killed at the time limit (a hang)
+    int exitCode = -1;     // when it exited
+    int signal = 0;        // when a signal ended it
+    QByteArray out;        // what reached standard output (for ReaderLeaves: the first read)
     QByteArray err;
-    QByteArray terminal;    // what reached the terminal, if either stream was one
+    QByteArray terminal; // what reached the terminal, if either stream was one
     std::chrono::duration<double> elapsed{};
 };
 
 // Runs program with arguments as raw bytes. whileRunning,
 // if given, is called with the program's pid and the terminal's bytes so far
 // each time more arrive there; the program is killed after timeoutMs.
-OutputRun runWithSinks(const std::string& program, const std::vector<std::string>& arguments, Sink out, Sink err, int timeoutMs = 60000,
+OutputRun runWithSinks(const std::string& program, const std::vector<std::string>& arguments, Sink out,
+                       Sink err, int timeoutMs = 60000,
                        const std::function<void(int pid, const QByteArray& terminal)>& whileRunning = {});
 
 // A short report of a run for failure messages.

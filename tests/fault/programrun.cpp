@@ -5,7 +5,8 @@
 namespace faulttest {
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                      const std::function<void()>& whileRunning, const QStringList& environment, bool mergeErrors)
+                      const std::function<void()>& whileRunning, const QStringList& environment,
+                      bool mergeErrors)
 {
     ProgramRun run;
     QProcess process;
@@ -63,8 +64,10 @@ Lines splitLines(const QByteArray& text)
 
 std::string describe(const ProgramRun& run)
 {
-    std::string text = !run.started ? "did not start" : !run.finished ? "killed at the time limit" :
-                       run.crashed ? "crashed" : "exit " + std::to_string(run.exitCode);
+    std::string text = !run.started    ? "did not start"
+                       : !run.finished ? "killed at the time limit"
+                       : run.crashed   ? "crashed"
+                                       : "exit " + std::to_string(run.exitCode);
     if (!run.err.isEmpty())
         text += "; standard error: " + run.err.left(4000).toStdString();
     return text;

@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace faulttest {
 
 struct ProgramRun {
     bool started = false;
-    bool finished = false;  // false: killed at the time limit (a hang)
-    bool crashed = false;   // ended by a signal
+    bool finished = false; // false: killed at the time limit (a hang)
+    bool crashed = false;  // ended by a signal
     int exitCode = -1;
     QByteArray out;
     QByteArray err;

@@ -45,8 +45,8 @@ ScratchFolder* ManyFiles::s_tree = nullptr;
 // file; before, it was drawn again right after each one.
 TEST_F(ManyFiles, RedrawnAtMostTenTimesASecondAndWipedAtTheEnd)
 {
-    const OutputRun run =
-        runWithSinks(VXPSEARCH_PROGRAM, {"advanced", "--jobs", "2", s_tree->root()}, Sink::Pipe, Sink::Terminal);
+    const OutputRun run = runWithSinks(VXPSEARCH_PROGRAM, {"advanced", "--jobs", "2", s_tree->root()},
+                                       Sink::Pipe, Sink::Terminal);
     ASSERT_TRUE(run.finished) << describe(run);
     EXPECT_EQ(run.exitCode, 0) << describe(run);
     EXPECT_EQ(run.out.count('\n'), kFiles);
@@ -67,16 +67,16 @@ TEST_F(ManyFiles, RedrawnAtMostTenTimesASecondAndWipedAtTheEnd)
 TEST_F(ManyFiles, CtrlCWipesTheLineAndEndsAsInterrupted)
 {
     bool sent = false;
-    const OutputRun run = runWithSinks(
-        VXPSEARCH_PROGRAM, {"advanced", "--jobs", "1", "--lenses", "50:60", s_tree->root()}, Sink::Pipe,
-        Sink::Terminal, 60000, [&](int pid, const QByteArray& terminal) {
-            if (sent)
-                return;
-            const qsizetype last = terminal.lastIndexOf(kDrawn);
-            if (last < 0 || terminal.mid(last + kDrawn.size()).startsWith("0 "))
-                return;
-            sent = ::kill(pid, SIGINT) == 0;
-        });
+    const OutputRun run =
+        runWithSinks(VXPSEARCH_PROGRAM, {"advanced", "--jobs", "1", "--lenses", "50:60", s_tree->root()},
+                     Sink::Pipe, Sink::Terminal, 60000, [&](int pid, const QByteArray& terminal) {
+                         if (sent)
+                             return;
+                         const qsizetype last = terminal.lastIndexOf(kDrawn);
+                         if (last < 0 || terminal.mid(last + kDrawn.size()).startsWith("0 "))
+                             return;
+                         sent = ::kill(pid, SIGINT) == 0;
+                     });
     ASSERT_TRUE(run.finished) << describe(run);
     ASSERT_TRUE(sent) << "no count above 0 was drawn: " << run.terminal.toStdString();
     EXPECT_EQ(run.signal, SIGINT) << "the shell shows it as status 130; " << describe(run);

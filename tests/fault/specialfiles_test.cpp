@@ -42,7 +42,7 @@ constexpr int timeoutMs = 20000;
 constexpr long memoryMarginKilobytes = 64 * 1024;
 // The command line's whole peak, without the sanitizers' own memory.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long commandLinePeakKilobytes = 0;  // not checked
+constexpr long commandLinePeakKilobytes = 0; // not checked
 #else
 constexpr long commandLinePeakKilobytes = 50 * 1024;
 #endif
@@ -50,9 +50,9 @@ constexpr long commandLinePeakKilobytes = 50 * 1024;
 struct Case {
     const char* name;
     std::function<void(ScratchFolder&, const std::string& name)> make;
-    bool unprivileged;  // the programs run as a user who is not root
-    std::optional<std::string> message;  // none: it loads as the sound file does
-    bool listed;  // the search's listing takes it (it leaves out what is no regular file)
+    bool unprivileged;                  // the programs run as a user who is not root
+    std::optional<std::string> message; // none: it loads as the sound file does
+    bool listed; // the search's listing takes it (it leaves out what is no regular file)
 };
 
 // One front-end run, the same for the folder with the odd file and for the
@@ -66,12 +66,20 @@ struct Command {
 std::vector<Command> commands()
 {
     std::vector<Command> all{
-        {"describe", [](const std::string& root) { return std::vector<std::string>{"describe", root + "/x.vxp"}; },
+        {"describe",
+         [](const std::string& root) {
+             return std::vector<std::string>{"describe", root + "/x.vxp"};
+         },
          VXPSEARCH_PROGRAM},
-        {"draw", [](const std::string& root) { return std::vector<std::string>{"draw", root + "/x.vxp", "-o", "-"}; },
+        {"draw",
+         [](const std::string& root) {
+             return std::vector<std::string>{"draw", root + "/x.vxp", "-o", "-"};
+         },
          VXPSEARCH_PROGRAM},
         {"search",
-         [](const std::string& root) { return std::vector<std::string>{"advanced", root, "--jobs", "4"}; },
+         [](const std::string& root) {
+             return std::vector<std::string>{"advanced", root, "--jobs", "4"};
+         },
          VXPSEARCH_PROGRAM},
     };
 #ifdef DIALOG_RUN_PROGRAM
@@ -149,10 +157,12 @@ TEST(SpecialFiles, EachEndsPromptlyWithItsOwnLineInBoundedMemory)
 {
     const Case cases[] = {
         {"FIFO",
-         [](ScratchFolder& t, const std::string& name) { ASSERT_EQ(::mkfifo(t.path(name).c_str(), 0644), 0); },
+         [](ScratchFolder& t, const std::string& name) {
+             ASSERT_EQ(::mkfifo(t.path(name).c_str(), 0644), 0);
+         },
          false, notRegularMessage, false},
-        {"link to /dev/zero", [](ScratchFolder& t, const std::string& name) { t.link(name, "/dev/zero"); }, false,
-         notRegularMessage, false},
+        {"link to /dev/zero", [](ScratchFolder& t, const std::string& name) { t.link(name, "/dev/zero"); },
+         false, notRegularMessage, false},
         {"2 GB file, sparse, a sound file at its start",
          [](ScratchFolder& t, const std::string& name) {
              t.file(name);
@@ -169,7 +179,7 @@ TEST(SpecialFiles, EachEndsPromptlyWithItsOwnLineInBoundedMemory)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder odd;
-        ScratchFolder standIn;  // a sound file where the odd one stands
+        ScratchFolder standIn; // a sound file where the odd one stands
         ASSERT_TRUE(odd.valid() && standIn.valid());
         odd.file("sound.vxp");
         c.make(odd, "x.vxp");
@@ -246,11 +256,13 @@ TEST(SpecialFiles, FileReplacedByAFifoAfterItWasListed)
         std::promise<void> done;
         std::future<void> finished = done.get_future();
         std::thread searching([&] {
-            run::searchFolder(t.root(), replaceNext, jobs,
-                              [&](int, const std::string&, const run::FileResult& r) { results.push_back(r); });
+            run::searchFolder(
+                t.root(), replaceNext, jobs,
+                [&](int, const std::string&, const run::FileResult& r) { results.push_back(r); });
             done.set_value();
         });
-        const bool ended = finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+        const bool ended =
+            finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
         if (!ended) {
             do {
                 for (int i = 0; i < count; ++i) {

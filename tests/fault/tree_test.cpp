@@ -58,7 +58,7 @@ TEST(DirectoryLoops, EveryFileOnceAndTheSearchEnds)
     t.link("d/e/f/g/back", "../../.."); // a long way round
     t.link("x", "y");                   // a loop of links that leads nowhere
     t.link("y", "x");
-    t.link("gone", "no-such-folder");   // dangling
+    t.link("gone", "no-such-folder"); // dangling
     const std::multiset<std::string> expected{fs::canonical(t.path("a/one.vxp")).string(),
                                               fs::canonical(t.path("a/b/two.vxp")).string(),
                                               fs::canonical(t.path("d/three.vxp")).string()};
@@ -100,9 +100,11 @@ TEST(FilesRemovedWhileSearching, CommandLine)
     std::size_t next = 0;
     for (const std::string& name : order) {
         const std::string path = t.path(name);
-        const bool hasLine = next < out.lines.size() && (out.lines[next] == path || out.lines[next] == path + ": " + damagedMessage);
+        const bool hasLine = next < out.lines.size() &&
+                             (out.lines[next] == path || out.lines[next] == path + ": " + damagedMessage);
         if (!deleted.count(name)) {
-            ASSERT_TRUE(next < out.lines.size() && out.lines[next] == path) << name << " is missing at line " << next;
+            ASSERT_TRUE(next < out.lines.size() && out.lines[next] == path)
+                << name << " is missing at line " << next;
             ++next;
         } else if (hasLine) {
             ++next;
@@ -155,7 +157,8 @@ TEST(FilesRemovedWhileSearching, TheSharedRunDeletingTheNextFile)
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(indices[i], i);
             if (results[i].outcome == run::FileOutcome::Failed) {
-                EXPECT_EQ(run::resultLine(paths[i], results[i]).toStdString(), files[i] + ": " + damagedMessage + "\n")
+                EXPECT_EQ(run::resultLine(paths[i], results[i]).toStdString(),
+                          files[i] + ": " + damagedMessage + "\n")
                     << i;
                 ++failed;
             } else {
@@ -185,8 +188,9 @@ TEST(OddNames, SpecialFilesNamedLikeProjectsAreNotRead)
     ASSERT_EQ(::mkfifo(t.path("pipe.vxp").c_str(), 0644), 0);
     t.folder("folder.vxp");
     t.file("folder.vxp/b.vxp");
-    t.link("link.vxp", "a.vxp");  // a link to a project file is one
-    const std::multiset<std::string> expected{t.path("a.vxp"), t.path("link.vxp"), t.path("folder.vxp/b.vxp")};
+    t.link("link.vxp", "a.vxp"); // a link to a project file is one
+    const std::multiset<std::string> expected{t.path("a.vxp"), t.path("link.vxp"),
+                                              t.path("folder.vxp/b.vxp")};
     for (const FrontEnd& frontEnd : frontEnds()) {
         SCOPED_TRACE(frontEnd.name);
         const ProgramRun run = frontEnd.search(t.root());
@@ -217,7 +221,8 @@ TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
                                : t.path("z/" + name));
     // The folders a and z in scan order.
     const std::vector<std::string> rootOrder = scanOrder(t.root());
-    if (std::find(rootOrder.begin(), rootOrder.end(), "z") < std::find(rootOrder.begin(), rootOrder.end(), "a"))
+    if (std::find(rootOrder.begin(), rootOrder.end(), "z") <
+        std::find(rootOrder.begin(), rootOrder.end(), "a"))
         std::rotate(expected.begin(), expected.begin() + 1, expected.end());
     for (const FrontEnd& frontEnd : frontEnds()) {
         SCOPED_TRACE(frontEnd.name);

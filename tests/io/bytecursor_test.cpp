@@ -16,11 +16,11 @@ using io::ByteCursor;
 TEST(ByteCursor, ReadsLittleEndianValuesOfEachWidth)
 {
     const std::vector<unsigned char> b = {
-        0x01, 0x02,                                      // i16 0x0201
-        0xFE, 0xFF, 0xFF, 0xFF,                          // i32 -2
-        0x00, 0x00, 0xC0, 0x3F,                          // f32 1.5
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xC0,  // f64 -2.5
-        0xFF,                                            // i8 -1
+        0x01, 0x02,                                     // i16 0x0201
+        0xFE, 0xFF, 0xFF, 0xFF,                         // i32 -2
+        0x00, 0x00, 0xC0, 0x3F,                         // f32 1.5
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xC0, // f64 -2.5
+        0xFF,                                           // i8 -1
     };
     ByteCursor c(b.data(), b.size());
     EXPECT_EQ(c.i16(), 0x0201);
@@ -58,15 +58,19 @@ TEST(ByteCursor, SkipsFarWithoutWrappingAround)
 // fewer bytes than the cursor was told.
 class PieceSource : public io::ByteSource {
 public:
-    PieceSource(std::vector<unsigned char> bytes, std::size_t piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    PieceSource(std::vector<unsigned char> bytes, std::size_t piece)
+        : m_bytes(std::move(bytes)), m_piece(piece)
+    {
+    }
     std::span<const unsigned char> bytesFrom(std::uint64_t offset) override
     {
         ++calls;
         if (offset >= m_bytes.size())
             return {};
         m_copy.assign(m_bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                      m_bytes.begin() + static_cast<std::ptrdiff_t>(std::min(m_bytes.size(), offset + m_piece)));
-        return m_copy;  // a buffer of its own, overwritten by the next call
+                      m_bytes.begin() +
+                          static_cast<std::ptrdiff_t>(std::min(m_bytes.size(), offset + m_piece)));
+        return m_copy; // a buffer of its own, overwritten by the next call
     }
     int calls = 0;
 
@@ -95,7 +99,7 @@ TEST(ByteCursor, SourceGivesTheSameValuesAsMemory)
             values.push_back(std::bit_cast<std::uint64_t>(c.f64()));
         }
         c.skip(150);
-        values.push_back(c.u64());  // past the end: zeros
+        values.push_back(c.u64()); // past the end: zeros
         values.push_back(c.atEnd());
         return values;
     };

@@ -51,25 +51,38 @@ TEST(Damaged, CountsOutsideTheirTables)
         {"159 surfaces", vxpfixture::writeVxp(withSurfaces(159)), "loaded"},
         {"160 surfaces", vxpfixture::writeVxp(withSurfaces(160)), damaged},
         {"negative surface count", edited(withSurfaces(1), [](auto& p) { p.surfaceCount = -1; }), damaged},
-        {"surface count far above the arrays", edited(withSurfaces(1), [](auto& p) { p.surfaceCount = 32767; }), damaged},
-        {"10 wavelengths", edited(withSurfaces(1), [](auto& p) { p.wavelengths.assign(10, 0.5f); }), "loaded"},
+        {"surface count far above the arrays",
+         edited(withSurfaces(1), [](auto& p) { p.surfaceCount = 32767; }), damaged},
+        {"10 wavelengths", edited(withSurfaces(1), [](auto& p) { p.wavelengths.assign(10, 0.5f); }),
+         "loaded"},
         {"11 wavelengths", edited(withSurfaces(1), [](auto& p) { p.wavelengths.assign(11, 0.5f); }), damaged},
-        {"negative wavelength count", edited(withSurfaces(1), [](auto& p) { p.wavelengthCount = -2; }), damaged},
+        {"negative wavelength count", edited(withSurfaces(1), [](auto& p) { p.wavelengthCount = -2; }),
+         damaged},
         {"24 medium rows", edited(withSurfaces(1), [](auto& p) { p.media.resize(24); }), "loaded"},
         {"25 medium rows", edited(withSurfaces(1), [](auto& p) { p.media.resize(25); }), damaged},
         {"negative medium count", edited(withSurfaces(1), [](auto& p) { p.mediumCount = -32768; }), damaged},
-        {"5 vignetting zones", edited(withSurfaces(1), [](auto& p) { p.vignetting.emplace().zones.resize(5); }), "loaded"},
-        {"6 vignetting zones", edited(withSurfaces(1), [](auto& p) { p.vignetting.emplace().zones.resize(6); }), damaged},
-        {"section 11 with 20 items", edited(withSurfaces(1), [](auto& p) { p.section11.emplace().count = 20; }), "loaded"},
-        {"section 11 with 21 items", edited(withSurfaces(1), [](auto& p) { p.section11.emplace().count = 21; }), damaged},
-        {"section 11 with -1 items", edited(withSurfaces(1), [](auto& p) { p.section11.emplace().count = -1; }), damaged},
-        {"53 rotation items", edited(withSurfaces(1), [](auto& p) { p.decentring.emplace().items.resize(53); }), "loaded"},
-        {"54 rotation items", edited(withSurfaces(1), [](auto& p) { p.decentring.emplace().items.resize(54); }), damaged},
+        {"5 vignetting zones",
+         edited(withSurfaces(1), [](auto& p) { p.vignetting.emplace().zones.resize(5); }), "loaded"},
+        {"6 vignetting zones",
+         edited(withSurfaces(1), [](auto& p) { p.vignetting.emplace().zones.resize(6); }), damaged},
+        {"section 11 with 20 items",
+         edited(withSurfaces(1), [](auto& p) { p.section11.emplace().count = 20; }), "loaded"},
+        {"section 11 with 21 items",
+         edited(withSurfaces(1), [](auto& p) { p.section11.emplace().count = 21; }), damaged},
+        {"section 11 with -1 items",
+         edited(withSurfaces(1), [](auto& p) { p.section11.emplace().count = -1; }), damaged},
+        {"53 rotation items",
+         edited(withSurfaces(1), [](auto& p) { p.decentring.emplace().items.resize(53); }), "loaded"},
+        {"54 rotation items",
+         edited(withSurfaces(1), [](auto& p) { p.decentring.emplace().items.resize(54); }), damaged},
         {"negative rotation item count",
          edited(withSurfaces(1), [](auto& p) { p.decentring.emplace().rotationItemCount = -1; }), damaged},
-        {"25 pupil zones", edited(decentredWithPupil(), [](auto& p) { p.pupilZones->zones.resize(25); }), "loaded"},
-        {"26 pupil zones", edited(decentredWithPupil(), [](auto& p) { p.pupilZones->zones.resize(26); }), damaged},
-        {"negative pupil zone count", edited(decentredWithPupil(), [](auto& p) { p.pupilZones->count = -1; }), damaged},
+        {"25 pupil zones", edited(decentredWithPupil(), [](auto& p) { p.pupilZones->zones.resize(25); }),
+         "loaded"},
+        {"26 pupil zones", edited(decentredWithPupil(), [](auto& p) { p.pupilZones->zones.resize(26); }),
+         damaged},
+        {"negative pupil zone count", edited(decentredWithPupil(), [](auto& p) { p.pupilZones->count = -1; }),
+         damaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readertest::outcome(c.bytes), c.expected) << c.name;
@@ -133,7 +146,7 @@ TEST(Damaged, MediumRowsTheFileDoesNotHold)
     }
     EXPECT_EQ(guides[1]->direction, +1);
     EXPECT_EQ(guides[2]->direction, -1);
-    EXPECT_EQ(guides[3]->direction, +1);  // row 0 is no backward space
+    EXPECT_EQ(guides[3]->direction, +1); // row 0 is no backward space
     EXPECT_EQ(guides[4]->medium->name, "K8");
 }
 
@@ -147,7 +160,8 @@ TEST(Damaged, SectionLengthsTooShortForTheirFields)
         std::string expected;
     } cases[] = {
         {"decentring 2L one word short, pupil zones after it",
-         edited(decentredWithPupil(), [](auto& p) { p.decentring->words = (92 + 36 + 54) / 2 - 1; }), damaged},
+         edited(decentredWithPupil(), [](auto& p) { p.decentring->words = (92 + 36 + 54) / 2 - 1; }),
+         damaged},
         {"decentring length negative, pupil zones after it",
          edited(decentredWithPupil(), [](auto& p) { p.decentring->words = -1; }), damaged},
         {"decentring length 0 at the end of the file",
@@ -155,16 +169,32 @@ TEST(Damaged, SectionLengthsTooShortForTheirFields)
         {"decentring length exactly its fields",
          edited(decentredWithPupil(), [](auto& p) { p.decentring->words = (92 + 36 + 54) / 2; }), "loaded"},
         {"pupil zones skipping a negative count, bytes after",
-         edited(decentredWithPupil(), [](auto& p) { p.pupilZones->lead = -4; p.trailer = {1, 2}; }), damaged},
+         edited(decentredWithPupil(),
+                [](auto& p) {
+                    p.pupilZones->lead = -4;
+                    p.trailer = {1, 2};
+                }),
+         damaged},
         {"pupil zones skipping a negative count at the end",
          edited(decentredWithPupil(), [](auto& p) { p.pupilZones->lead = -4; }), "loaded"},
         {"section 29 skipping a negative count, bytes after",
-         edited(withSurfaces(1), [](auto& p) { p.section29.emplace().lead = -1; p.trailer = {1}; }), damaged},
+         edited(withSurfaces(1),
+                [](auto& p) {
+                    p.section29.emplace().lead = -1;
+                    p.trailer = {1};
+                }),
+         damaged},
         {"section 29 skipping a negative count at the end",
          edited(withSurfaces(1), [](auto& p) { p.section29.emplace().lead = -2147483647 - 1; }), "loaded"},
         {"section 29 skipping far past the end",
-         edited(withSurfaces(1), [](auto& p) { auto& t = p.section29.emplace(); t.lead = 0x7FFFFFFF; t.trailingBytes = 0; p.trailer = {1}; }),
-         "loaded"},  // a skip past the end is a file that ends early
+         edited(withSurfaces(1),
+                [](auto& p) {
+                    auto& t = p.section29.emplace();
+                    t.lead = 0x7FFFFFFF;
+                    t.trailingBytes = 0;
+                    p.trailer = {1};
+                }),
+         "loaded"}, // a skip past the end is a file that ends early
     };
     for (const Case& c : cases)
         EXPECT_EQ(readertest::outcome(c.bytes), c.expected) << c.name;

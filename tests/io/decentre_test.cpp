@@ -55,7 +55,11 @@ TEST(Decentre, AddShifts)
         {"onto existing steps", {{3, 5.0}, {1, 1.0}}, 2.0, 3.0, 0.0, {{3, 5.0}, {1, 3.0}, {2, 3.0}}},
         {"nothing to add", {{3, 0.0}}, 0.0, 0.0, 0.0, {{3, 0.0}}},
         {"no steps: x, y, then z", {}, 1.0, 2.0, 3.0, {{1, 1.0}, {2, 2.0}, {3, 3.0}}},
-        {"every step of an axis", {{1, 1.0}, {-1, 0.5}, {1, 2.0}}, 1.0, 0.0, 0.0,
+        {"every step of an axis",
+         {{1, 1.0}, {-1, 0.5}, {1, 2.0}},
+         1.0,
+         0.0,
+         0.0,
          {{1, 2.0}, {-1, 0.5}, {1, 3.0}}},
     };
     for (const Case& c : cases) {
@@ -118,13 +122,13 @@ VxpProject decentred()
     p.fieldY = 5.0;
     p.apertureValue = 2.0;
     p.apertureY = 1.5;
-    p.stopSurface = 5;  // beyond the last surface: no stop plane
+    p.stopSurface = 5; // beyond the last surface: no stop plane
     p.stopOffset = 100.0;
     p.media = {{{1.0}}, {{1.5}}};
     p.surfaces = {
         {0.01, 10.0, 2, 0, 0.0f, 1, 0.5, 0.0},
         {-0.01, 12.0, 1, 0, 0.0f, -2, 0.0, -0.25},
-        {0.02, 7.0, 1, 0, 0.0f, 1, 9.0, 9.0},  // the last space takes none of these
+        {0.02, 7.0, 1, 0, 0.0f, 1, 9.0, 9.0}, // the last space takes none of these
     };
     auto& d = p.decentring.emplace();
     d.objectShift = {1.0, 0.0, 5.0};
@@ -205,7 +209,8 @@ TEST(Decentre, StopPlaneOfADecentredSystem)
     EXPECT_EQ(e->semiAxisY, 1.5);
     EXPECT_EQ(stop->node->size, 2.0);
     // Surface 2 to the plane: the space's own steps with the distance 3.
-    EXPECT_EQ(stepsOf(stop->node->guideIn->alignment.get()), (Steps{{-2, 0.3}, {-2, 0.4}, {3, 3.0}, {2, -0.25}}));
+    EXPECT_EQ(stepsOf(stop->node->guideIn->alignment.get()),
+              (Steps{{-2, 0.3}, {-2, 0.4}, {3, 3.0}, {2, -0.25}}));
     EXPECT_EQ(stepsOf(stop->node->guideOut->alignment.get()), (Steps{{3, 9.0}}));
 }
 
@@ -223,8 +228,9 @@ TEST(Decentre, StopOnASurfaceKeepsTheSpaceBehindIt)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->halfWidth, 2.0);
     EXPECT_EQ(r->halfHeight, 1.5);
-    EXPECT_EQ(stop->node->size, 0.0);  // a rectangle leaves the clear height
-    EXPECT_EQ(stepsOf(stop->node->guideOut->alignment.get()), (Steps{{3, 10.0}, {1, 0.5}, {-1, 0.1}, {-3, 0.2}}));
+    EXPECT_EQ(stop->node->size, 0.0); // a rectangle leaves the clear height
+    EXPECT_EQ(stepsOf(stop->node->guideOut->alignment.get()),
+              (Steps{{3, 10.0}, {1, 0.5}, {-1, 0.1}, {-3, 0.2}}));
 }
 
 // The image's shift and rotations belong to the space that leads to it.
@@ -235,7 +241,8 @@ TEST(Decentre, ImageShiftGoesToTheSpaceBeforeTheImage)
     p.decentring->imageRotationItem = 1;
     auto s = readertest::load(p);
     EXPECT_EQ(stepsOf(s->image->guideIn->alignment.get()), (Steps{{3, 4.0}, {2, 2.0}, {-1, 0.1}, {-3, 0.2}}));
-    EXPECT_EQ(stepsOf(s->object->guideOut->alignment.get()), (Steps{{3, 5.0}, {1, 1.0}, {-2, 0.3}, {-2, 0.4}}));
+    EXPECT_EQ(stepsOf(s->object->guideOut->alignment.get()),
+              (Steps{{3, 5.0}, {1, 1.0}, {-2, 0.3}, {-2, 0.4}}));
 
     // Without surfaces the object's space is the image's as well.
     p.surfaces.clear();

@@ -31,7 +31,7 @@ TEST(TrimDosText, TrimsSpacesAndMapsRussianLetters)
         {"NUL bytes stay", "AB\0\0 "s, "AB\0\0"s},
         {"tab is not a space", "\tX\t", "\tX\t"},
         {"box drawing and other bytes stay", "\xB0\xDB\xF2\x7F", "\xB0\xDB\xF2\x7F"},
-        {"each byte mapped once", "\xE0", "\xF0"},  // р, not mapped on to another letter
+        {"each byte mapped once", "\xE0", "\xF0"}, // р, not mapped on to another letter
     };
     for (const Case& c : cases)
         EXPECT_EQ(trimDosText(c.in), c.expected) << c.name;
@@ -59,11 +59,11 @@ TEST(GlassCatalogue, LettersAndTheDefaultCatalogue)
         int defaultCatalogue;
         int expected;
     } cases[] = {
-        {'$', 5, 0}, {'O', 0, 1}, {'R', 0, 2}, {'S', 0, 3}, {'M', 0, 4}, {'G', 0, 7},
-        {'F', 0, 8}, {'J', 0, 9}, {'H', 0, 10},
-        {'r', 0, 0}, {'s', 3, 0}, {'X', 0, 0}, {'\0', 4, 0},  // exact, upper case only
-        {' ', 0, 2}, {' ', 1, 7}, {' ', 2, 8}, {' ', 3, 9}, {' ', 4, 10}, {' ', 5, 1},
-        {' ', 6, 4}, {' ', 7, 3}, {' ', 8, 11}, {' ', 9, 0}, {' ', -1, 0},
+        {'$', 5, 0}, {'O', 0, 1},  {'R', 0, 2}, {'S', 0, 3},  {'M', 0, 4},  {'G', 0, 7},  {'F', 0, 8},
+        {'J', 0, 9}, {'H', 0, 10}, {'r', 0, 0}, {'s', 3, 0},  {'X', 0, 0},  {'\0', 4, 0}, // exact, upper case
+                                                                                          // only
+        {' ', 0, 2}, {' ', 1, 7},  {' ', 2, 8}, {' ', 3, 9},  {' ', 4, 10}, {' ', 5, 1},  {' ', 6, 4},
+        {' ', 7, 3}, {' ', 8, 11}, {' ', 9, 0}, {' ', -1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(io::glassCatalogue(c.letter, c.defaultCatalogue), c.expected)

@@ -24,7 +24,7 @@ TEST(Header, FourByteFileIsAnEmptySystem)
     EXPECT_EQ(s->settings.angleUnit, "tg");
     EXPECT_TRUE(s->source->wavelengths.empty());
     EXPECT_EQ(s->nodeCount, 0u);
-    EXPECT_EQ(s->title, std::string(40, '\0'));  // NULs are not trimmed
+    EXPECT_EQ(s->title, std::string(40, '\0')); // NULs are not trimmed
     ASSERT_EQ(readertest::chainGuides(*s).size(), 1u);
     // The one space names medium row 0, which a file without rows lacks:
     // it reads as a row of zeros.
@@ -36,8 +36,8 @@ TEST(Header, FourByteFileIsAnEmptySystem)
     EXPECT_EQ(m->catalogue, std::string(1, '\0'));
     auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());
     ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->node, nullptr);  // stop on surface 1, and there is none
-    ASSERT_EQ(s->zones.size(), 1u);  // the axial zone
+    EXPECT_EQ(stop->node, nullptr); // stop on surface 1, and there is none
+    ASSERT_EQ(s->zones.size(), 1u); // the axial zone
 }
 
 TEST(Header, AngleUnitComesFromTheSidesAtInfinity)
@@ -110,7 +110,7 @@ TEST(Header, SourceHoldsTheRoundedWavelengthsAndWeights)
     VxpProject p = vxpfixture::sampleDoublet();
     auto s = readertest::load(p);
     EXPECT_TRUE(readertest::nearSingles(s->source->wavelengths, {0.5876, 0.4861, 0.6563}));
-    EXPECT_EQ(s->source->weights, (std::vector<double>{0.0, 0.0, 0.0}));  // no weight section
+    EXPECT_EQ(s->source->weights, (std::vector<double>{0.0, 0.0, 0.0})); // no weight section
 
     p.weights.emplace().weights = {1.0f, 0.3f, 0.7f, 9.0f};
     s = readertest::load(p);
@@ -121,7 +121,7 @@ TEST(Header, EverySpaceGetsItsOwnMedium)
 {
     VxpProject p;
     p.wavelengths = {0.55f, 0.65f};
-    p.objectMedium = -1;  // the sign of the object space means nothing
+    p.objectMedium = -1; // the sign of the object space means nothing
     p.surfaces = {{0.02, 3.0, 2}, {-0.02, 40.0, -2}, {0.01, 0.0, -1}};
     p.media = {{{1.0, 1.0}, 'S', "AIR"}, {{1.6, 1.59}, 'O', "TF1"}};
     auto s = readertest::load(p);

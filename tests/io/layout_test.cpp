@@ -54,20 +54,20 @@ TEST(Layout, WriterPutsTheWorkedExampleAtItsOffsets)
 TEST(Layout, ReaderTakesEachFieldFromTheWorkedExampleOffsets)
 {
     Bytes b(272 + 4 + 2 * 4, 0);
-    poke<std::uint64_t>(b, 4, 1ull << 13);  // clear-height section
+    poke<std::uint64_t>(b, 4, 1ull << 13); // clear-height section
     std::memset(b.data() + 12, ' ', 40);
     b[12] = 'T';
     poke<std::int16_t>(b, 52, 2);  // N
     poke<std::int16_t>(b, 54, 3);  // W
     poke<std::int16_t>(b, 56, 2);  // M
-    poke<std::int16_t>(b, 58, 99);  // entrance pupil: no plane to insert
+    poke<std::int16_t>(b, 58, 99); // entrance pupil: no plane to insert
     poke<float>(b, 156, 0.55f);
     poke<float>(b, 160, 0.48f);
     poke<float>(b, 164, 0.65f);
     poke<double>(b, 168, 0.01);
     poke<double>(b, 176, -0.02);
     poke<double>(b, 184, 5.0);
-    poke<double>(b, 192, 99.0);  // behind the last surface: not read
+    poke<double>(b, 192, 99.0); // behind the last surface: not read
     poke<std::int16_t>(b, 200, 1);
     poke<std::int16_t>(b, 202, 2);
     poke<std::int16_t>(b, 204, -1);
@@ -78,7 +78,7 @@ TEST(Layout, ReaderTakesEachFieldFromTheWorkedExampleOffsets)
     const char records[] = "$AIR    SBK7    ";
     std::memcpy(b.data() + 254, records, 16);
     poke<std::int16_t>(b, 270, 0x7F7F);
-    poke<std::int32_t>(b, 272, 12345);  // L of the clear-height section
+    poke<std::int32_t>(b, 272, 12345); // L of the clear-height section
     poke<float>(b, 276, 7.5f);
     poke<float>(b, 280, 8.25f);
 
@@ -117,7 +117,7 @@ TEST(Layout, WriterSectionsHaveTheFormatsLengths)
 
     vxpfixture::VxpDecentring decentring;
     decentring.items.resize(3);
-    decentring.trailingBytes = 5;  // 92 + 36 + 81 + 5 = 214 = 2 x 107
+    decentring.trailingBytes = 5; // 92 + 36 + 81 + 5 = 214 = 2 x 107
     vxpfixture::VxpPupilZones pupil;
     pupil.lead = 10;
     pupil.zones.resize(2);
@@ -190,7 +190,7 @@ TEST(Layout, PupilZoneSectionHasThreeBytesUnlessCountTimesLIs92)
         const char* name;
         std::int32_t count;
         std::int32_t lead;
-        std::optional<bool> threeBytes;  // forced; empty: as the format has it
+        std::optional<bool> threeBytes; // forced; empty: as the format has it
         bool readsBack;
     } cases[] = {
         {"4 x 23 = 92: none", 4, 23, {}, true},

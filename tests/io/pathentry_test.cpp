@@ -177,7 +177,8 @@ std::vector<NamedBytes> generatedFiles()
         for (std::size_t size = 0; size < whole.size(); size += 7)
             files.push_back({std::string(name) + " cut to " + std::to_string(size),
                              Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))});
-        for (const std::size_t garbage : {std::size_t{1}, std::size_t{300}, 3 * io::ProjectFile::windowBytes}) {
+        for (const std::size_t garbage :
+             {std::size_t{1}, std::size_t{300}, 3 * io::ProjectFile::windowBytes}) {
             vxpfixture::VxpProject withTrailer = project;
             withTrailer.trailer = randomBytes(garbage);
             files.push_back({std::string(name) + " with " + std::to_string(garbage) + " bytes after it",
@@ -190,7 +191,8 @@ std::vector<NamedBytes> generatedFiles()
     for (std::size_t rest = window - 1400; rest < window + 40; rest += 29) {
         vxpfixture::VxpProject p = decentred();
         p.decentring->trailingBytes = rest;
-        files.push_back({"decentring section with " + std::to_string(rest) + " bytes to skip", vxpfixture::writeVxp(p)});
+        files.push_back(
+            {"decentring section with " + std::to_string(rest) + " bytes to skip", vxpfixture::writeVxp(p)});
     }
     for (const std::int32_t words : {-1, 0, 10, 99, 600, 20000}) {
         vxpfixture::VxpProject p = decentred();
@@ -201,7 +203,7 @@ std::vector<NamedBytes> generatedFiles()
         vxpfixture::VxpProject p = decentred();
         p.pupilZones->lead = lead;
         p.pupilZones->trailingBytes = 50;
-        p.section29->lead = -1;  // rejects only when more of the file follows
+        p.section29->lead = -1; // rejects only when more of the file follows
         files.push_back({"pupil-zone lead " + std::to_string(lead), vxpfixture::writeVxp(p)});
     }
     for (std::size_t k = 0; k < 60; ++k)
@@ -214,7 +216,7 @@ TEST(PathEntry, EveryFileGivesWhatItsBytesGive)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.valid());
-    io::ProjectReader reused;  // its window goes from one file to the next
+    io::ProjectReader reused; // its window goes from one file to the next
     std::map<std::string, int> outcomes;
     int index = 0;
     for (const NamedBytes& f : generatedFiles()) {
@@ -230,7 +232,8 @@ TEST(PathEntry, EveryFileGivesWhatItsBytesGive)
     // everything alike could not pass.
     EXPECT_GT(outcomes["loaded"], 100);
     EXPECT_GT(outcomes[damaged], 5);
-    EXPECT_GT(outcomes[cp1251("Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются")], 0);
+    EXPECT_GT(
+        outcomes[cp1251("Ошибка при чтении файла: нарциссы, блоки, градиенты, плавки не поддерживаются")], 0);
 }
 
 // Bytes this thread has had from read calls so far; -1 where the kernel
@@ -252,14 +255,15 @@ void writeWithHole(const std::string& path, Bytes bytes, std::size_t field, std:
                    std::uint64_t extra)
 {
     std::int32_t length = 0;
-    std::memcpy(&length, bytes.data() + field, 4);  // little-endian, as the file
+    std::memcpy(&length, bytes.data() + field, 4); // little-endian, as the file
     length = static_cast<std::int32_t>(length + static_cast<std::int64_t>(extra) / unit);
     std::memcpy(bytes.data() + field, &length, 4);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0) << path;
     ASSERT_EQ(::pwrite(fd, bytes.data(), at, 0), static_cast<ssize_t>(at));
     const std::size_t rest = bytes.size() - at;
-    ASSERT_EQ(::pwrite(fd, bytes.data() + at, rest, static_cast<off_t>(at + extra)), static_cast<ssize_t>(rest));
+    ASSERT_EQ(::pwrite(fd, bytes.data() + at, rest, static_cast<off_t>(at + extra)),
+              static_cast<ssize_t>(rest));
     ::close(fd);
 }
 
@@ -284,15 +288,15 @@ TEST(PathEntry, LongSkipsArePassedOverUnread)
     const std::size_t pupilAt = vxpfixture::writeVxp(upToPupil).size();
     const std::size_t section29At = vxpfixture::writeVxp(upToSection29).size();
     vxpfixture::VxpProject rejecting = p;
-    rejecting.section29->lead = -1;  // a negative rest with bytes behind it
+    rejecting.section29->lead = -1; // a negative rest with bytes behind it
     rejecting.section29->trailingBytes = 8;
 
     struct Case {
         const char* name;
         vxpfixture::VxpProject project;
         std::size_t field;
-        std::int64_t unit;  // bytes per unit of the length field
-        std::size_t hole;   // where the skipped bytes end
+        std::int64_t unit; // bytes per unit of the length field
+        std::size_t hole;  // where the skipped bytes end
         std::uint64_t extra;
         bool loads;
     } cases[] = {
@@ -475,7 +479,8 @@ TEST(PathEntry, UnreadableFileHasItsOwnMessage)
     const Bytes sound = vxpfixture::writeVxp(vxpfixture::sampleDoublet());
     writeFile(folder.path("readable.vxp"), sound);
     writeFile(folder.path("locked.vxp"), sound);
-    fs::permissions(folder.path("readable.vxp"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder.path("readable.vxp"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder.path("locked.vxp"), fs::perms::none);
     // The readable one shows that the user reaches the folder, so the locked
     // one fails for its own permissions.

@@ -45,7 +45,7 @@ TEST(Rejections, EachConditionGivesItsMessage)
     vxpfixture::VxpProject aspheric = vxpfixture::sampleDoublet();
     aspheric.aspheric.emplace().diffractiveCount = 1;
     vxpfixture::VxpProject hidden = aspheric;
-    hidden.flagsCleared = 1ull << 14;  // the same bytes, but no aspheric section
+    hidden.flagsCleared = 1ull << 14; // the same bytes, but no aspheric section
 
     struct Case {
         const char* name;
@@ -78,7 +78,6 @@ TEST(Rejections, MissingFileIsDamaged)
         EXPECT_EQ(e.what(), damaged);
     }
 }
-
 
 TEST(Rejections, StreamEntryReadsTheSameBytes)
 {
@@ -154,8 +153,8 @@ TEST(Rejections, OneReaderReadsEachPathAsItself)
     for (std::size_t size = full.size(); size > 0; size = size > 40 ? size - 37 : 0) {
         const Bytes cut = firstBytes(full, size);
         const std::string path = (folder / ("cut" + std::to_string(size) + ".vxp")).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()),
-                                                    static_cast<std::streamsize>(cut.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
         io::ProjectReader fresh;
         const std::string wanted = fingerprint(fresh, path, &cut);
         // The full file first each time, so that every cut follows a longer file.

@@ -58,14 +58,15 @@ TEST(RoundSignificant, SinglePrecisionStepsCanRaiseTheSeventhDigit)
 // to 1e10).
 TEST(RoundSignificant, StaysWithinOneUnitOfTheDecimalRounding)
 {
-    const float samples[] = {0.3f, 0.6563f, 1.0f / 3.0f, 2.0f / 3.0f, 123.4565f, -98.76543f,
-                             3.14159265f, 1e-5f, 7.77777e-9f, 42.0f, 0.999999f, -1e5f};
+    const float samples[] = {0.3f,        0.6563f, 1.0f / 3.0f, 2.0f / 3.0f, 123.4565f, -98.76543f,
+                             3.14159265f, 1e-5f,   7.77777e-9f, 42.0f,       0.999999f, -1e5f};
     for (float x : samples) {
         char text[64];
         std::snprintf(text, sizeof text, "%.6e", double(x));
         const double decimal = std::strtod(text, nullptr);
         const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(decimal))) - 6);
-        EXPECT_LE(std::fabs(roundSignificant(x) - decimal), unit * 1.0001 + std::fabs(decimal) * 2e-8) << text;
+        EXPECT_LE(std::fabs(roundSignificant(x) - decimal), unit * 1.0001 + std::fabs(decimal) * 2e-8)
+            << text;
     }
 }
 

@@ -32,8 +32,8 @@ TEST(StopPlacement, StopOnASurfaceOrOnAnInsertedPlane)
         const char* name;
         std::int16_t stopSurface;
         double stopOffset;
-        std::vector<double> thicknesses;  // object to image
-        int stopIndex;  // position in the chain, 0 the object; -1 no node
+        std::vector<double> thicknesses; // object to image
+        int stopIndex;                   // position in the chain, 0 the object; -1 no node
         bool onPlane;
     } cases[] = {
         {"on surface 2", 2, 0.0, {0, 10, 12, 0}, 2, false},
@@ -77,7 +77,7 @@ TEST(StopPlacement, StopOnASurfaceOrOnAnInsertedPlane)
 TEST(StopPlacement, PlaneInABackwardSpaceKeepsTheDirection)
 {
     VxpProject p = threeSurfaces(2, 5.0);
-    p.surfaces[1].medium = -1;  // a mirror at surface 2
+    p.surfaces[1].medium = -1; // a mirror at surface 2
     p.surfaces[2].medium = 1;
     auto s = readertest::load(p);
     auto* stop = dynamic_cast<vexa::OApertureStop*>(s->stop.get());

@@ -80,11 +80,10 @@ TEST(Surfaces, EachKindTakesItsShareOfThePool)
         std::size_t coefficients;
         int taken;
     } cases[] = {
-        {0, false, 0, 0, 0}, {1, false, 0, 0, 0}, {-1, false, 0, 0, 0},
-        {2, false, 0, 0, 1}, {-2, false, 0, 0, 1},
-        {3, true, 'u', 0, 2}, {-3, true, 'z', 1, 3},
-        {4, true, 'u', 1, 3}, {5, true, 'u', 1, 3}, {7, true, 'u', 2, 4},
-        {-7, true, 'z', 5, 7}, {12, true, 'u', 5, 7}, {-98, true, 'z', 96, 98},
+        {0, false, 0, 0, 0},      {1, false, 0, 0, 0},  {-1, false, 0, 0, 0},  {2, false, 0, 0, 1},
+        {-2, false, 0, 0, 1},     {3, true, 'u', 0, 2}, {-3, true, 'z', 1, 3}, {4, true, 'u', 1, 3},
+        {5, true, 'u', 1, 3},     {7, true, 'u', 2, 4}, {-7, true, 'z', 5, 7}, {12, true, 'u', 5, 7},
+        {-98, true, 'z', 96, 98},
     };
     for (const Case& c : cases) {
         auto s = readertest::load(withKinds({c.kind, 2}));
@@ -130,7 +129,7 @@ TEST(Surfaces, NoAsphericSectionMeansSpheres)
 
 TEST(Surfaces, ClearHeightsOfTheOrderOf1e19MeanNone)
 {
-    const float below = 1e19f;  // the nearest single lies just below 1e19
+    const float below = 1e19f; // the nearest single lies just below 1e19
     ASSERT_LT(double(below), 1e19);
     const float above = std::nextafter(below, std::numeric_limits<float>::infinity());
     ASSERT_GT(double(above), 1e19);

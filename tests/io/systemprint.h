@@ -55,7 +55,8 @@ public:
         stop(s);
         number("node count", s.nodeCount);
         int index = 0;
-        for (const vexa::ONode* n = s.object.get(); n && index < 1000; n = n->guideOut ? n->guideOut->to : nullptr) {
+        for (const vexa::ONode* n = s.object.get(); n && index < 1000;
+             n = n->guideOut ? n->guideOut->to : nullptr) {
             node(*n, index++, s);
             if (n->guideOut)
                 guide(*n->guideOut);

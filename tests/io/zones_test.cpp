@@ -23,7 +23,7 @@ VxpProject vignetted(const std::vector<VxpVignettingZone>& zones)
     p.objectPosition = -100.0;
     p.imageDistance = 50.0;
     p.stopOffset = 2.0;
-    p.stopSurface = 5;  // no such surface: no plane to insert
+    p.stopSurface = 5; // no such surface: no plane to insert
     p.fieldValue = 10.0;
     p.vignetting.emplace().zones = zones;
     return p;
@@ -94,7 +94,7 @@ TEST(Zones, FieldFractionOnEitherSideAndAtInfinity)
         std::int16_t fieldSide, objectNear, imageNear, angleKind;
         double fieldValue;
         float fraction;
-        double fieldPointY, imagePointY;  // fieldPoint.y, points[0].y
+        double fieldPointY, imagePointY; // fieldPoint.y, points[0].y
     } cases[] = {
         {"object side, finite", 0, 1, 1, 0, 10.0, 0.7f, 7.0, 0.0},
         {"image side, finite", 1, 1, 1, 0, 10.0, 0.7f, 0.0, 7.0},
@@ -144,11 +144,11 @@ VxpProject decentredWithPupilZones(std::int8_t mode, const std::vector<vxpfixtur
     VxpProject p;
     p.wavelengths = {0.55f, 0.65f};
     p.objectNear = 1;
-    p.imageNear = 1;  // the object side alone sets the angle unit
+    p.imageNear = 1; // the object side alone sets the angle unit
     p.objectPosition = -80.0;
     p.imageDistance = 30.0;
-    p.fieldValue = 4.0;  // x half-size of the object's ellipse
-    p.fieldY = 10.0;     // y half-size, and so the object's size
+    p.fieldValue = 4.0; // x half-size of the object's ellipse
+    p.fieldY = 10.0;    // y half-size, and so the object's size
     p.decentring.emplace();
     p.vignetting.emplace().zones = {{0.5f, 0.0f, 0.0f, 0.0, 0.0, 0.0}};
     auto& pupil = p.pupilZones.emplace();
@@ -159,10 +159,10 @@ VxpProject decentredWithPupilZones(std::int8_t mode, const std::vector<vxpfixtur
 
 TEST(Zones, DecentredSystemHasOnlyItsPupilZones)
 {
-    auto s = readertest::load(decentredWithPupilZones(
-        0, {{1.5f, -2.0f, 5.0, 6.0, {2.0f, 3.0f, 0.25f, -0.5f, 0.1f}},
-            {0.0f, 0.0f, 0.0, 0.0, {1.0f, 1.0f, 0.0f, 0.0f, 0.0f}}}));
-    ASSERT_EQ(s->zones.size(), 2u);  // no axial zone, no vignetting zone
+    auto s = readertest::load(
+        decentredWithPupilZones(0, {{1.5f, -2.0f, 5.0, 6.0, {2.0f, 3.0f, 0.25f, -0.5f, 0.1f}},
+                                    {0.0f, 0.0f, 0.0, 0.0, {1.0f, 1.0f, 0.0f, 0.0f, 0.0f}}}));
+    ASSERT_EQ(s->zones.size(), 2u); // no axial zone, no vignetting zone
     const vexa::OZone& z = *s->zones[0];
     ASSERT_EQ(z.sections.size(), 2u);
     for (const auto& e : z.sections) {
@@ -186,8 +186,8 @@ TEST(Zones, ZoneFieldModes)
         std::int8_t mode;
         bool objectFinite;
         float p, q;
-        double x, y;          // fieldPoint
-        double fx, fy;        // fieldFraction
+        double x, y;   // fieldPoint
+        double fx, fy; // fieldFraction
     } cases[] = {
         {"0: the point itself", 0, true, 1.5f, -2.0f, 1.5, -2.0, 0.0, 0.0},
         {"1: polar, azimuth 0 at the full field", 1, true, 0.0f, 1.0f, 0.0, 10.0, 0.0, 0.0},
@@ -215,7 +215,7 @@ TEST(Zones, ZoneFieldModes)
 TEST(Zones, FractionsOfARectangularObjectUseItsWidth)
 {
     VxpProject p = decentredWithPupilZones(-1, {{0.5f, 0.5f, 0.0, 0.0, {2.0f, 2.0f, 0, 0, 0}}});
-    p.decentring->objectShapeKind = 1;  // rectangle: the size stays the field value
+    p.decentring->objectShapeKind = 1; // rectangle: the size stays the field value
     p.objectAngleKind = 0;
     p.objectNear = 0;
     p.fieldValue = 0.1;

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 using run::testing::ScratchTree;
 
 struct Link {
-  std::string at;
-  std::string target;
+    std::string at;
+    std::string target;
 };
 
 // One file the scan must list: under exactly one of these relative paths
@@ -31,12 +31,12 @@ struct Link {
 using ExpectedFile = std::vector<std::string>;
 
 struct Case {
-  const char* name;
-  std::vector<std::string> files;
-  std::vector<std::string> emptyFolders;
-  std::vector<Link> links;
-  std::vector<ExpectedFile> expected;
-  bool needsUnreadableFolder = false;  // "closed" is made unreadable
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> emptyFolders;
+    std::vector<Link> links;
+    std::vector<ExpectedFile> expected;
+    bool needsUnreadableFolder = false; // "closed" is made unreadable
 };
 
 const Case kCases[] = {
@@ -75,147 +75,175 @@ const Case kCases[] = {
      {},
      {},
      {{"Линзы/Объектив Гелиос.vxp"}, {"Линзы/ОКУЛЯР.VXP"}}},
-    {"unreadable folder passed over", {"open/a.vxp", "closed/b.vxp", "z.vxp"}, {}, {}, {{"z.vxp"}, {"open/a.vxp"}}, true},
+    {"unreadable folder passed over",
+     {"open/a.vxp", "closed/b.vxp", "z.vxp"},
+     {},
+     {},
+     {{"z.vxp"}, {"open/a.vxp"}},
+     true},
 };
 
-std::string joined(const std::vector<std::string>& paths) {
-  std::string text;
-  for (const std::string& p : paths) text += p + '\n';
-  return text;
+std::string joined(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& p : paths)
+        text += p + '\n';
+    return text;
 }
 
 // The scan as several threads drive it, made repeatable: up to maxAhead
 // folders claimed and listed at once, handed back newest first, so that
 // folders finish out of scan order.
-std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead) {
-  run::FolderScan scan(root);
-  std::deque<std::string> out;
-  std::vector<run::FolderScan::Folder*> claimed;
-  while (!scan.done()) {
-    while (run::FolderScan::Folder* folder = scan.claim(maxAhead)) claimed.push_back(folder);
-    if (claimed.empty()) break;  // nothing to list although the scan is not done: a fault
-    for (run::FolderScan::Folder* folder : claimed) run::FolderScan::listFolder(*folder);
-    for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) scan.finish(**it, out);
-    claimed.clear();
-  }
-  return std::vector<std::string>(out.begin(), out.end());
+std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead)
+{
+    run::FolderScan scan(root);
+    std::deque<std::string> out;
+    std::vector<run::FolderScan::Folder*> claimed;
+    while (!scan.done()) {
+        while (run::FolderScan::Folder* folder = scan.claim(maxAhead))
+            claimed.push_back(folder);
+        if (claimed.empty())
+            break; // nothing to list although the scan is not done: a fault
+        for (run::FolderScan::Folder* folder : claimed)
+            run::FolderScan::listFolder(*folder);
+        for (auto it = claimed.rbegin(); it != claimed.rend(); ++it)
+            scan.finish(**it, out);
+        claimed.clear();
+    }
+    return std::vector<std::string>(out.begin(), out.end());
 }
 
-TEST(FileScan, Scenarios) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    if (c.needsUnreadableFolder && geteuid() == 0) continue;  // root reads every folder
+TEST(FileScan, Scenarios)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnreadableFolder && geteuid() == 0)
+            continue; // root reads every folder
+        ScratchTree tree;
+        ASSERT_TRUE(tree.valid());
+        for (const std::string& f : c.files)
+            tree.addFile(f);
+        for (const std::string& d : c.emptyFolders)
+            tree.addFolder(d);
+        for (const Link& l : c.links)
+            tree.addLink(l.at, l.target);
+        if (c.needsUnreadableFolder)
+            fs::permissions(tree.rootPath() / "closed", fs::perms::none);
+
+        // Each expected file under the way the scan meets first, all in scan order.
+        std::vector<std::pair<ScratchTree::ScanKey, std::string>> wanted;
+        for (const ExpectedFile& ways : c.expected) {
+            std::vector<std::pair<ScratchTree::ScanKey, std::string>> keyed;
+            for (const std::string& w : ways)
+                keyed.emplace_back(tree.scanKey(w), w);
+            wanted.push_back(*std::min_element(keyed.begin(), keyed.end()));
+        }
+        std::sort(wanted.begin(), wanted.end());
+        std::vector<std::string> expected;
+        for (const auto& w : wanted)
+            expected.push_back(tree.pathBytes(w.second));
+
+        std::vector<std::string> files;
+        run::collectFiles(tree.rootBytes(), files);
+        const std::vector<std::string> sideBySide = scanOutOfOrder(tree.rootBytes(), 4);
+
+        if (c.needsUnreadableFolder)
+            fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
+        EXPECT_EQ(files, expected) << c.name;
+        EXPECT_EQ(sideBySide, expected) << c.name << ", folders listed side by side";
+        for (const std::string& f : files)
+            EXPECT_TRUE(fs::exists(fs::path(f))) << c.name << ": " << f;
+    }
+}
+
+TEST(FileScan, AppendsToTheListAndJoinsWithOneSlash)
+{
     ScratchTree tree;
     ASSERT_TRUE(tree.valid());
-    for (const std::string& f : c.files) tree.addFile(f);
-    for (const std::string& d : c.emptyFolders) tree.addFolder(d);
-    for (const Link& l : c.links) tree.addLink(l.at, l.target);
-    if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::none);
+    tree.addFile("s/a.vxp");
+    std::vector<std::string> files{"earlier"};
+    // A folder given with a trailing separator (a drive root, say) keeps it:
+    // the joined path has a doubled one, which only the result line cleans.
+    run::collectFiles(tree.rootBytes() + '/', files);
+    EXPECT_EQ(files, (std::vector<std::string>{"earlier", tree.rootBytes() + "//s/a.vxp"}));
+}
 
-    // Each expected file under the way the scan meets first, all in scan order.
-    std::vector<std::pair<ScratchTree::ScanKey, std::string>> wanted;
-    for (const ExpectedFile& ways : c.expected) {
-      std::vector<std::pair<ScratchTree::ScanKey, std::string>> keyed;
-      for (const std::string& w : ways) keyed.emplace_back(tree.scanKey(w), w);
-      wanted.push_back(*std::min_element(keyed.begin(), keyed.end()));
+TEST(FileScan, MissingOrEmptyFolderListsNothing)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    struct Folder {
+        const char* name;
+        std::string path;
+    };
+    const Folder folders[] = {
+        {"missing folder", tree.pathBytes("does-not-exist")},
+        {"a file, not a folder", tree.pathBytes("plain.vxp")},
+    };
+    tree.addFile("plain.vxp");
+    for (const Folder& f : folders) {
+        std::vector<std::string> files;
+        run::collectFiles(f.path, files);
+        EXPECT_TRUE(files.empty()) << f.name;
     }
-    std::sort(wanted.begin(), wanted.end());
-    std::vector<std::string> expected;
-    for (const auto& w : wanted) expected.push_back(tree.pathBytes(w.second));
 
+    // An empty path (what a cancelled folder dialog returns) is no folder at
+    // all, not the working directory.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tree.root()));
     std::vector<std::string> files;
-    run::collectFiles(tree.rootBytes(), files);
-    const std::vector<std::string> sideBySide = scanOutOfOrder(tree.rootBytes(), 4);
-
-    if (c.needsUnreadableFolder) fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
-    EXPECT_EQ(files, expected) << c.name;
-    EXPECT_EQ(sideBySide, expected) << c.name << ", folders listed side by side";
-    for (const std::string& f : files) EXPECT_TRUE(fs::exists(fs::path(f))) << c.name << ": " << f;
-  }
-}
-
-TEST(FileScan, AppendsToTheListAndJoinsWithOneSlash) {
-  ScratchTree tree;
-  ASSERT_TRUE(tree.valid());
-  tree.addFile("s/a.vxp");
-  std::vector<std::string> files{"earlier"};
-  // A folder given with a trailing separator (a drive root, say) keeps it:
-  // the joined path has a doubled one, which only the result line cleans.
-  run::collectFiles(tree.rootBytes() + '/', files);
-  EXPECT_EQ(files, (std::vector<std::string>{"earlier", tree.rootBytes() + "//s/a.vxp"}));
-}
-
-TEST(FileScan, MissingOrEmptyFolderListsNothing) {
-  ScratchTree tree;
-  ASSERT_TRUE(tree.valid());
-  struct Folder {
-    const char* name;
-    std::string path;
-  };
-  const Folder folders[] = {
-      {"missing folder", tree.pathBytes("does-not-exist")},
-      {"a file, not a folder", tree.pathBytes("plain.vxp")},
-  };
-  tree.addFile("plain.vxp");
-  for (const Folder& f : folders) {
-    std::vector<std::string> files;
-    run::collectFiles(f.path, files);
-    EXPECT_TRUE(files.empty()) << f.name;
-  }
-
-  // An empty path (what a cancelled folder dialog returns) is no folder at
-  // all, not the working directory.
-  const QString before = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(tree.root()));
-  std::vector<std::string> files;
-  run::collectFiles(std::string(), files);
-  QDir::setCurrent(before);
-  EXPECT_TRUE(files.empty()) << joined(files);
+    run::collectFiles(std::string(), files);
+    QDir::setCurrent(before);
+    EXPECT_TRUE(files.empty()) << joined(files);
 }
 
 // A chain of links that each lead one level deeper into the same real tree
 // must not multiply the listing: every real folder once.
-TEST(FileScan, ManyLinksToOneFolderListItOnce) {
-  ScratchTree tree;
-  ASSERT_TRUE(tree.valid());
-  tree.addFile("real/lens.vxp");
-  for (int i = 0; i < 20; ++i) {
-    tree.addLink("links/l" + std::to_string(i), "../real");
-    tree.addLink("real/back" + std::to_string(i), "..");
-  }
-  std::vector<std::string> files;
-  run::collectFiles(tree.rootBytes(), files);
-  ASSERT_EQ(files.size(), 1u) << joined(files);
-  EXPECT_TRUE(files.front().ends_with("/lens.vxp")) << files.front();
+TEST(FileScan, ManyLinksToOneFolderListItOnce)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    tree.addFile("real/lens.vxp");
+    for (int i = 0; i < 20; ++i) {
+        tree.addLink("links/l" + std::to_string(i), "../real");
+        tree.addLink("real/back" + std::to_string(i), "..");
+    }
+    std::vector<std::string> files;
+    run::collectFiles(tree.rootBytes(), files);
+    ASSERT_EQ(files.size(), 1u) << joined(files);
+    EXPECT_TRUE(files.front().ends_with("/lens.vxp")) << files.front();
 }
 
 // Names made in an order that the file system lists otherwise than by name:
 // the scan gives them by name without regard to case, the same on every
 // file system.
-TEST(FileScan, ByNameWhateverTheFileSystemLists) {
-  ScratchTree tree;
-  ASSERT_TRUE(tree.valid());
-  for (const char* name : {"b.vxp", "sub/x.vxp", "A.vxp", "Sub0/y.vxp", "c.vxp", "_u.vxp", "D.VXP", "a.vxp",
-                           "sub1/z.vxp", "SUB/w.vxp", "B.vxp", "10.vxp", "9.vxp"})
-    tree.addFile(name);
-  const QStringList byName{"10.vxp", "9.vxp", "_u.vxp", "A.vxp", "a.vxp", "B.vxp", "b.vxp", "c.vxp", "D.VXP",
-                           "SUB/w.vxp", "sub/x.vxp", "Sub0/y.vxp", "sub1/z.vxp"};
-  QStringList listed;
-  for (const fs::directory_entry& e : fs::directory_iterator(tree.rootPath()))
-    listed.append(QString::fromStdString(e.path().filename().string()));
-  QStringList topByName;
-  for (const QString& name : byName) {
-    const QString top = name.section(QLatin1Char('/'), 0, 0);
-    if (!topByName.contains(top)) topByName.append(top);
-  }
-  ASSERT_NE(listed, topByName) << "the file system lists by name here: the test shows nothing";
+TEST(FileScan, ByNameWhateverTheFileSystemLists)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    for (const char* name : {"b.vxp", "sub/x.vxp", "A.vxp", "Sub0/y.vxp", "c.vxp", "_u.vxp", "D.VXP", "a.vxp",
+                             "sub1/z.vxp", "SUB/w.vxp", "B.vxp", "10.vxp", "9.vxp"})
+        tree.addFile(name);
+    const QStringList byName{"10.vxp", "9.vxp", "_u.vxp",    "A.vxp",     "a.vxp",      "B.vxp",     "b.vxp",
+                             "c.vxp",  "D.VXP", "SUB/w.vxp", "sub/x.vxp", "Sub0/y.vxp", "sub1/z.vxp"};
+    QStringList listed;
+    for (const fs::directory_entry& e : fs::directory_iterator(tree.rootPath()))
+        listed.append(QString::fromStdString(e.path().filename().string()));
+    QStringList topByName;
+    for (const QString& name : byName) {
+        const QString top = name.section(QLatin1Char('/'), 0, 0);
+        if (!topByName.contains(top))
+            topByName.append(top);
+    }
+    ASSERT_NE(listed, topByName) << "the file system lists by name here: the test shows nothing";
 
-  std::vector<std::string> expected;
-  for (const QString& name : byName) expected.push_back(tree.pathBytes(name.toStdString()));
-  std::vector<std::string> files;
-  run::collectFiles(tree.rootBytes(), files);
-  EXPECT_EQ(files, expected);
-  EXPECT_EQ(scanOutOfOrder(tree.rootBytes(), 4), expected) << "folders listed side by side";
+    std::vector<std::string> expected;
+    for (const QString& name : byName)
+        expected.push_back(tree.pathBytes(name.toStdString()));
+    std::vector<std::string> files;
+    run::collectFiles(tree.rootBytes(), files);
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(scanOutOfOrder(tree.rootBytes(), 4), expected) << "folders listed side by side";
 }
 
-}  // namespace
+} // namespace

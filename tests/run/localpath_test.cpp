@@ -8,46 +8,54 @@
 namespace {
 
 struct Case {
-  const char* name;
-  std::string bytes;
-  bool validUtf8;  // then the text is what QString::fromUtf8 gives
+    const char* name;
+    std::string bytes;
+    bool validUtf8; // then the text is what QString::fromUtf8 gives
 };
 
 const Case kCases[] = {
     {"ASCII", "lens/a.vxp", true},
-    {"Cyrillic", "\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB7\xD0\xB0.vxp", true},  // Линза.vxp
+    {"Cyrillic", "\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB7\xD0\xB0.vxp", true}, // Линза.vxp
     {"outside the BMP", "\xF0\x9F\x94\xAD.vxp", true},
     {"Latin-1 bytes", "\xE9t\xE9.vxp", false},
     {"lone 0xFF", "\xFF\xFElens.vxp", false},
     {"truncated sequence at the end", "a\xD0", false},
-    {"overlong slash", "a\xC0\xAF" "b", false},
+    {"overlong slash",
+     "a\xC0\xAF"
+     "b",
+     false},
     {"encoded surrogate", "\xED\xA0\x80", false},
     {"past U+10FFFF", "\xF4\x90\x80\x80", false},
-    {"Windows-1251 name", "\xCB\xE8\xED\xE7\xE0.vxp", false},  // Линза in Windows-1251
+    {"Windows-1251 name", "\xCB\xE8\xED\xE7\xE0.vxp", false}, // Линза in Windows-1251
 };
 
-TEST(LocalPath, RoundTripsEveryName) {
-  for (const Case& c : kCases) {
-    const QString text = run::fromLocalPath(c.bytes);
-    EXPECT_EQ(run::toLocalPath(text), c.bytes) << c.name;
-    if (c.validUtf8) {
-      EXPECT_EQ(text, QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()))) << c.name;
-    } else {
-      // Such a name must not collide with the name Qt would make of it.
-      const QString lossy = QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()));
-      EXPECT_NE(text, lossy) << c.name;
+TEST(LocalPath, RoundTripsEveryName)
+{
+    for (const Case& c : kCases) {
+        const QString text = run::fromLocalPath(c.bytes);
+        EXPECT_EQ(run::toLocalPath(text), c.bytes) << c.name;
+        if (c.validUtf8) {
+            EXPECT_EQ(text, QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size())))
+                << c.name;
+        } else {
+            // Such a name must not collide with the name Qt would make of it.
+            const QString lossy = QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()));
+            EXPECT_NE(text, lossy) << c.name;
+        }
     }
-  }
 }
 
-TEST(LocalPath, KeptBytesAreEscapesOfTheirOwn) {
-  const QString text = run::fromLocalPath("a\xFF" "b");
-  ASSERT_EQ(text.size(), 3);
-  EXPECT_EQ(text.at(1).unicode(), 0xDCFF);
-  // Ordinary text encodes as UTF-8; a lone surrogate no name decodes to
-  // becomes '?'.
-  EXPECT_EQ(run::toLocalPath(QString::fromUtf8("Объектив")), "\xD0\x9E\xD0\xB1\xD1\x8A\xD0\xB5\xD0\xBA\xD1\x82\xD0\xB8\xD0\xB2");
-  EXPECT_EQ(run::toLocalPath(QString(QChar(0xD800))), "?");
+TEST(LocalPath, KeptBytesAreEscapesOfTheirOwn)
+{
+    const QString text = run::fromLocalPath("a\xFF"
+                                            "b");
+    ASSERT_EQ(text.size(), 3);
+    EXPECT_EQ(text.at(1).unicode(), 0xDCFF);
+    // Ordinary text encodes as UTF-8; a lone surrogate no name decodes to
+    // becomes '?'.
+    EXPECT_EQ(run::toLocalPath(QString::fromUtf8("Объектив")),
+              "\xD0\x9E\xD0\xB1\xD1\x8A\xD0\xB5\xD0\xBA\xD1\x82\xD0\xB8\xD0\xB2");
+    EXPECT_EQ(run::toLocalPath(QString(QChar(0xD800))), "?");
 }
 
-}  // namespace
+} // namespace

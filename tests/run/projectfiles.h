@@ -29,4 +29,4 @@ inline const std::string kDamagedBytes = "VXP";
 // The reader's message for a file it cannot use, as the user reads it (UTF-8).
 inline const char* const kDamagedMessageUtf8 = "Ошибка при чтении файла: файл поврежден";
 
-}  // namespace run::testing
+} // namespace run::testing

@@ -12,8 +12,8 @@ namespace {
 // Each list in the order the scan must give; every earlier entry comes
 // before every later one, and none before itself.
 struct Case {
-  const char* name;
-  std::vector<std::string> ordered;
+    const char* name;
+    std::vector<std::string> ordered;
 };
 
 const Case kNameCases[] = {
@@ -42,40 +42,50 @@ const Case kPathCases[] = {
     {"a root that ends in a separator", {"//a.vxp", "//b.vxp", "//a/c.vxp"}},
 };
 
-void expectOrdered(const Case& c, bool (*less)(std::string_view, std::string_view)) {
-  for (std::size_t i = 0; i < c.ordered.size(); ++i) {
-    EXPECT_FALSE(less(c.ordered[i], c.ordered[i])) << c.name << ": " << c.ordered[i] << " before itself";
-    for (std::size_t j = i + 1; j < c.ordered.size(); ++j) {
-      EXPECT_TRUE(less(c.ordered[i], c.ordered[j])) << c.name << ": " << c.ordered[i] << " not before " << c.ordered[j];
-      EXPECT_FALSE(less(c.ordered[j], c.ordered[i])) << c.name << ": " << c.ordered[j] << " before " << c.ordered[i];
+void expectOrdered(const Case& c, bool (*less)(std::string_view, std::string_view))
+{
+    for (std::size_t i = 0; i < c.ordered.size(); ++i) {
+        EXPECT_FALSE(less(c.ordered[i], c.ordered[i])) << c.name << ": " << c.ordered[i] << " before itself";
+        for (std::size_t j = i + 1; j < c.ordered.size(); ++j) {
+            EXPECT_TRUE(less(c.ordered[i], c.ordered[j]))
+                << c.name << ": " << c.ordered[i] << " not before " << c.ordered[j];
+            EXPECT_FALSE(less(c.ordered[j], c.ordered[i]))
+                << c.name << ": " << c.ordered[j] << " before " << c.ordered[i];
+        }
     }
-  }
 }
 
-TEST(ScanOrder, Names) {
-  for (const Case& c : kNameCases) expectOrdered(c, run::nameOrderLess);
+TEST(ScanOrder, Names)
+{
+    for (const Case& c : kNameCases)
+        expectOrdered(c, run::nameOrderLess);
 }
 
-TEST(ScanOrder, Paths) {
-  for (const Case& c : kPathCases) expectOrdered(c, run::pathOrderLess);
+TEST(ScanOrder, Paths)
+{
+    for (const Case& c : kPathCases)
+        expectOrdered(c, run::pathOrderLess);
 }
 
 // Sorting needs a strict weak order: over names that mix every kind of
 // character above, any three must be ordered consistently.
-TEST(ScanOrder, TransitiveOverMixedNames) {
-  std::vector<std::string> names;
-  for (const Case& c : kNameCases) names.insert(names.end(), c.ordered.begin(), c.ordered.end());
-  for (const std::string& a : names) {
-    for (const std::string& b : names) {
-      if (!run::nameOrderLess(a, b)) continue;
-      EXPECT_FALSE(run::nameOrderLess(b, a)) << a << " and " << b;
-      for (const std::string& c : names) {
-        if (run::nameOrderLess(b, c)) {
-          EXPECT_TRUE(run::nameOrderLess(a, c)) << a << " < " << b << " < " << c;
+TEST(ScanOrder, TransitiveOverMixedNames)
+{
+    std::vector<std::string> names;
+    for (const Case& c : kNameCases)
+        names.insert(names.end(), c.ordered.begin(), c.ordered.end());
+    for (const std::string& a : names) {
+        for (const std::string& b : names) {
+            if (!run::nameOrderLess(a, b))
+                continue;
+            EXPECT_FALSE(run::nameOrderLess(b, a)) << a << " and " << b;
+            for (const std::string& c : names) {
+                if (run::nameOrderLess(b, c)) {
+                    EXPECT_TRUE(run::nameOrderLess(a, c)) << a << " < " << b << " < " << c;
+                }
+            }
         }
-      }
     }
-  }
 }
 
-}  // namespace
+} // namespace

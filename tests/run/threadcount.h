@@ -7,4 +7,4 @@ namespace run::testing {
 
 int threadsStarted();
 
-}  // namespace run::testing
+} // namespace run::testing

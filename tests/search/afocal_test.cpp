@@ -41,7 +41,9 @@ TEST(Afocal, TelescopesButNotLenses)
         // A spacing written to six decimals leaves f' about 10^6 mm.
         {"Kepler spaced 1e-6 mm long", pair(100.0, 10.0, 110.000001), false, true},
         {"two mirrors 400 and 150 at the afocal separation",
-         {mirror(-1.0 / 400.0, -125.0), mirror(-1.0 / 150.0, 0.0, +1)}, false, true},
+         {mirror(-1.0 / 400.0, -125.0), mirror(-1.0 / 150.0, 0.0, +1)},
+         false,
+         true},
         {"a plane window", {{0.0, 5.0, 1.5}, {0.0, 0.0, 1.0}}, false, true},
         {"a single plane into glass", {{0.0, 0.0, 1.5}}, true, true},
         // f' 20000 mm: 180 times its length, a focal length all the same.

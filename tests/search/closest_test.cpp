@@ -36,9 +36,11 @@ std::string shown(const std::optional<double>& d)
     return d ? formatNumber(*d) : std::string("excluded");
 }
 
-void expectDistance(const std::optional<double>& got, const std::optional<double>& want, const std::string& name)
+void expectDistance(const std::optional<double>& got, const std::optional<double>& want,
+                    const std::string& name)
 {
-    ASSERT_EQ(got.has_value(), want.has_value()) << name << ": got " << shown(got) << ", want " << shown(want);
+    ASSERT_EQ(got.has_value(), want.has_value())
+        << name << ": got " << shown(got) << ", want " << shown(want);
     if (want) {
         EXPECT_NEAR(*got, *want, tolerance) << name;
     }
@@ -102,10 +104,10 @@ TEST(Distance, OneMiss)
         // f/3.4 against 2.5:3.2: 0.2 over the width 0.7 (a tenth of 3.2 is less).
         {"f-number", outsideFixed("f-number", 3.4, range(num(2.5), num(3.2))), 0.2 / 0.7},
         // A narrow range: width 1, a tenth of 101 is 10.1.
-        {"narrow: a tenth of the bound", outsideOptional("back focal length", 111.1, range(num(100), num(101))),
-         10.1 / 10.1},
-        {"narrow, below: a tenth of the lower bound", outsideOptional("back focal length", 90, range(num(100), num(101))),
-         10.0 / 10.0},
+        {"narrow: a tenth of the bound",
+         outsideOptional("back focal length", 111.1, range(num(100), num(101))), 10.1 / 10.1},
+        {"narrow, below: a tenth of the lower bound",
+         outsideOptional("back focal length", 90, range(num(100), num(101))), 10.0 / 10.0},
         // One bound: no width, a tenth of the bound alone.
         {"from 50 only", outsideOptional("back focal length", 45, range(num(50), none())), 5.0 / 5.0},
         {"up to 0.5 only", outsideOptional("magnification", 0.6, range(none(), num(0.5))), 0.1 / 0.05},
@@ -113,16 +115,18 @@ TEST(Distance, OneMiss)
          1.0 / 10.0},
         // Zero: the floor of a thousandth.
         {"up to 0", outsideOptional("object size", 0.5, range(none(), num(0))), 0.5 / 0.001},
-        {"fixed, both fields empty: 0:0", outsideFixed("front segment", -2, range(none(), none())), 2.0 / 0.001},
+        {"fixed, both fields empty: 0:0", outsideFixed("front segment", -2, range(none(), none())),
+         2.0 / 0.001},
         // 2:0, turned round: 3 beyond the max 0, measured against the floor.
         {"fixed, an empty max is 0", outsideFixed("lens count", 3, range(num(2), none())), 3.0 / 0.001},
-        {"turned round: beyond both bounds", outsideFixed("lens count", 4, range(num(5), num(3))), 1.0 / 0.3 + 1.0 / 0.5},
+        {"turned round: beyond both bounds", outsideFixed("lens count", 4, range(num(5), num(3))),
+         1.0 / 0.3 + 1.0 / 0.5},
         {"condition", unmet("object kind", "near", "far"), excluded},
         {"inside its bounds yet rejected", outsideFixed("f-number", 3, range(num(2), num(4))), excluded},
         {"infinite value", outsideOptional("back focal length", INFINITY, range(none(), num(100))), excluded},
         {"NaN value", outsideOptional("back focal length", nan, range(none(), num(100))), excluded},
-        {"so far that the share overflows", outsideOptional("back focal length", 1e308, range(none(), num(0))),
-         excluded},
+        {"so far that the share overflows",
+         outsideOptional("back focal length", 1e308, range(none(), num(0))), excluded},
     };
     for (const Case& c : cases)
         expectDistance(missDistance(c.miss), c.want, c.name);
@@ -146,7 +150,8 @@ namespace {
 // field fullField (degrees): its stop's semi-diameter is f / 2k.
 Lens objective(double f, double k, double fullField)
 {
-    return Lens{.objectSize = fullField / 2.0 * pi / 180.0, .surfaces = thinLens(f, 0.0), .aperture = f / (2.0 * k)};
+    return Lens{
+        .objectSize = fullField / 2.0 * pi / 180.0, .surfaces = thinLens(f, 0.0), .aperture = f / (2.0 * k)};
 }
 
 } // namespace
@@ -156,23 +161,18 @@ Lens objective(double f, double k, double fullField)
 TEST(Closest, PhotographicFamily)
 {
     Lens noStop = objective(50, 2.8, 46);
-    noStop.stop = StopKind::NoStop;  // no pupil: the F-number is NaN
+    noStop.stop = StopKind::NoStop; // no pupil: the F-number is NaN
     Lens finiteObject = objective(50, 2.8, 46);
     finiteObject.objectFinite = true;
     finiteObject.objectPosition = -1000.0;
     Lens farImage = objective(50, 2.8, 46);
     farImage.imageFinite = false;
     const std::vector<Design> family = {
-        {"match", objective(50, 2.8, 46)},
-        {"f57", objective(57, 2.8, 46)},
-        {"k3.4", objective(50, 3.4, 46)},
-        {"2w54", objective(50, 2.8, 54)},
-        {"finite-object", finiteObject},
-        {"no-stop", noStop},
-        {"f57-k3.4", objective(57, 3.4, 46)},
-        {"f42", objective(42, 2.8, 46)},
-        {"f57-again", objective(57, 2.8, 46)},
-        {"far-image", farImage},
+        {"match", objective(50, 2.8, 46)},     {"f57", objective(57, 2.8, 46)},
+        {"k3.4", objective(50, 3.4, 46)},      {"2w54", objective(50, 2.8, 54)},
+        {"finite-object", finiteObject},       {"no-stop", noStop},
+        {"f57-k3.4", objective(57, 3.4, 46)},  {"f42", objective(42, 2.8, 46)},
+        {"f57-again", objective(57, 2.8, 46)}, {"far-image", farImage},
         {"k2.2-2w30", objective(50, 2.2, 30)},
     };
     PhotoCriteria c;
@@ -184,8 +184,14 @@ TEST(Closest, PhotographicFamily)
     // 2w 4 beyond 50 over 10; f' 3 below 45 over 10; k 0.3 below 2.5 over
     // 0.7 and 2w 10 below 40 over 10.
     const std::vector<Ranked> all = {
-        {"match", 0.0},      {"no-stop", 0.0},  {"f57", 0.2},        {"f57-again", 0.2},
-        {"k3.4", 0.2 / 0.7}, {"f42", 0.3},      {"2w54", 0.4},       {"f57-k3.4", 0.2 + 0.2 / 0.7},
+        {"match", 0.0},
+        {"no-stop", 0.0},
+        {"f57", 0.2},
+        {"f57-again", 0.2},
+        {"k3.4", 0.2 / 0.7},
+        {"f42", 0.3},
+        {"2w54", 0.4},
+        {"f57-k3.4", 0.2 + 0.2 / 0.7},
         {"k2.2-2w30", 0.3 / 0.7 + 1.0},
     };
     expectRanking(nearest(c, family, 20), all, "every design");
@@ -200,7 +206,7 @@ TEST(Closest, PhotographicFamily)
 // 0.65 um, no mirrors, no aspheres.
 TEST(Closest, AdvancedFamily)
 {
-    std::vector<Surface> threeInContact;  // 1/90 = 3/270
+    std::vector<Surface> threeInContact; // 1/90 = 3/270
     for (int i = 0; i < 3; ++i)
         for (const Surface& s : thinLens(270.0, 0.0))
             threeInContact.push_back(s);
@@ -244,8 +250,8 @@ TEST(Closest, ConditionsExclude)
     std::vector<Surface> kepler = thinLens(100.0, 110.0);
     for (const Surface& s : thinLens(10.0, 0.0))
         kepler.push_back(s);
-    const Lens telescope{.objectSize = 0.02, .imageFinite = false, .surfaces = kepler, .stopValueKind = 'p',
-                         .aperture = 25.0};
+    const Lens telescope{
+        .objectSize = 0.02, .imageFinite = false, .surfaces = kepler, .stopValueKind = 'p', .aperture = 25.0};
     const Lens photo{.objectSize = 0.1, .surfaces = thinLens(100.0, 0.0), .aperture = 10.0};
     Lens finiteObject = photo;
     finiteObject.objectFinite = true;
@@ -263,32 +269,64 @@ TEST(Closest, ConditionsExclude)
         const char* condition;
     };
     const Case cases[] = {
-        {"telescope type", criteria<TelescopeCriteria>([&](auto& c) { c.magnification = range(num(5), num(15)); c.type = TelescopeType::Mirror; }),
+        {"telescope type", criteria<TelescopeCriteria>([&](auto& c) {
+             c.magnification = range(num(5), num(15));
+             c.type = TelescopeType::Mirror;
+         }),
          telescope, "telescope type"},
-        {"photo: object kind", criteria<PhotoCriteria>([&](auto& c) { c.backFocus = missedBackFocus; }), finiteObject, "object kind"},
-        {"photo: F-number bounds of 0", criteria<PhotoCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.fNumber = range(num(2), none()); }),
+        {"photo: object kind", criteria<PhotoCriteria>([&](auto& c) { c.backFocus = missedBackFocus; }),
+         finiteObject, "object kind"},
+        {"photo: F-number bounds of 0", criteria<PhotoCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.fNumber = range(num(2), none());
+         }),
          photo, "f-number"},
-        {"micro: aperture kind", criteria<MicroCriteria>([&](auto& c) { c.field = range(num(100), none()); c.aperture = range(num(0.1), none()); }),
+        {"micro: aperture kind", criteria<MicroCriteria>([&](auto& c) {
+             c.field = range(num(100), none());
+             c.aperture = range(num(0.1), none());
+         }),
          finiteObject, "aperture kind"},
-        {"advanced: image kind", criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.image = Distance::Far; }), photo,
-         "image kind"},
-        {"advanced: back segment reference",
-         criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Gauss, range(num(0), num(1))}; }),
+        {"advanced: image kind", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.image = Distance::Far;
+         }),
+         photo, "image kind"},
+        {"advanced: back segment reference", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.backSegment = KindRange<BackSegmentFrom>{BackSegmentFrom::Gauss, range(num(0), num(1))};
+         }),
          gaussPlane, "back segment reference"},
-        {"advanced: aperture kind",
-         criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.aperture = KindRange<ApertureMode>{ApertureMode::Front, range(num(0), num(1))}; }),
+        {"advanced: aperture kind", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.aperture = KindRange<ApertureMode>{ApertureMode::Front, range(num(0), num(1))};
+         }),
          photo, "aperture kind"},
-        {"advanced: stop position",
-         criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.aperture = KindRange<ApertureMode>{ApertureMode::Diameter, range(num(0), num(100))}; c.stopPosition = AperturePosition::Behind; }),
+        {"advanced: stop position", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.aperture = KindRange<ApertureMode>{ApertureMode::Diameter, range(num(0), num(100))};
+             c.stopPosition = AperturePosition::Behind;
+         }),
          photo, "stop position"},
-        {"advanced: telecentric, its tolerance", criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.telecentric = Answer::Yes; }),
+        {"advanced: telecentric, its tolerance", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.telecentric = Answer::Yes;
+         }),
          photo, "telecentric path"},
-        {"advanced: not telecentric", criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.telecentric = Answer::No; }), photo,
-         "telecentric path"},
-        {"advanced: aspheres", criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.aspheres = AllowedAspheres::None; }), conic,
-         "aspheres"},
-        {"advanced: mirrors", criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = missedBackFocus; c.mirrors = Answer::Yes; }), photo,
-         "mirrors"},
+        {"advanced: not telecentric", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.telecentric = Answer::No;
+         }),
+         photo, "telecentric path"},
+        {"advanced: aspheres", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.aspheres = AllowedAspheres::None;
+         }),
+         conic, "aspheres"},
+        {"advanced: mirrors", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = missedBackFocus;
+             c.mirrors = Answer::Yes;
+         }),
+         photo, "mirrors"},
     };
     for (const Case& c : cases) {
         const Evaluation e = evaluate(c.criteria, *build(c.lens));

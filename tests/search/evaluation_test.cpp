@@ -32,7 +32,8 @@ Lens kepler()
     std::vector<Surface> s = thinLens(100.0, 110.0);
     for (const Surface& e : thinLens(10.0, 0.0))
         s.push_back(e);
-    return Lens{.objectSize = 0.02, .imageFinite = false, .surfaces = s, .stopValueKind = 'p', .aperture = 25.0};
+    return Lens{
+        .objectSize = 0.02, .imageFinite = false, .surfaces = s, .stopValueKind = 'p', .aperture = 25.0};
 }
 
 template <typename F>
@@ -63,25 +64,40 @@ TEST(Evaluation, EveryMissInTheTabsOrderAndExplainIsTheFirst)
         const char* name;
         Criteria criteria;
         Lens lens;
-        const char* misses;  // the criteria, in order
+        const char* misses; // the criteria, in order
     };
     const Case cases[] = {
-        {"photo: a match", criteria<PhotoCriteria>([&](auto& c) { c.backFocus = range(num(90), num(110)); }), photoLens(), ""},
-        {"photo: every range",
-         criteria<PhotoCriteria>([&](auto& c) { c.backFocus = range(none(), num(90)); c.fNumber = range(num(4), num(8)); c.field = range(num(50), none()); }),
+        {"photo: a match", criteria<PhotoCriteria>([&](auto& c) { c.backFocus = range(num(90), num(110)); }),
+         photoLens(), ""},
+        {"photo: every range", criteria<PhotoCriteria>([&](auto& c) {
+             c.backFocus = range(none(), num(90));
+             c.fNumber = range(num(4), num(8));
+             c.field = range(num(50), none());
+         }),
          photoLens(), "back focal length, f-number, field of view"},
-        {"photo: the kinds, then the ranges after them",
-         criteria<PhotoCriteria>([&](auto& c) { c.backFocus = range(none(), num(-1e9)); c.field = range(num(50), none()); }), finiteObjectFarImage,
-         "image kind, object kind, back focal length, field of view"},
-        {"telescope: type between two ranges",
-         criteria<TelescopeCriteria>([&](auto& c) { c.magnification = range(num(5), num(15)); c.type = TelescopeType::Mirror; c.field = range(num(3), none()); }),
+        {"photo: the kinds, then the ranges after them", criteria<PhotoCriteria>([&](auto& c) {
+             c.backFocus = range(none(), num(-1e9));
+             c.field = range(num(50), none());
+         }),
+         finiteObjectFarImage, "image kind, object kind, back focal length, field of view"},
+        {"telescope: type between two ranges", criteria<TelescopeCriteria>([&](auto& c) {
+             c.magnification = range(num(5), num(15));
+             c.type = TelescopeType::Mirror;
+             c.field = range(num(3), none());
+         }),
          kepler(), "magnification, telescope type, field of view"},
         {"micro: the kinds",
-         criteria<MicroCriteria>([&](auto& c) { c.magnification = range(num(-1e9), num(1e9)); }), finiteObjectFarImage, "image kind"},
+         criteria<MicroCriteria>([&](auto& c) { c.magnification = range(num(-1e9), num(1e9)); }),
+         finiteObjectFarImage, "image kind"},
         {"micro: a far object, then the field",
-         criteria<MicroCriteria>([&](auto& c) { c.field = range(num(1), none()); }), photoLens(), "object kind, object field"},
-        {"advanced: a condition and ranges",
-         criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = range(num(200), none()); c.object = Distance::Near; c.lenses = range(num(2), num(3)); c.mirrors = Answer::Yes; }),
+         criteria<MicroCriteria>([&](auto& c) { c.field = range(num(1), none()); }), photoLens(),
+         "object kind, object field"},
+        {"advanced: a condition and ranges", criteria<AdvancedCriteria>([&](auto& c) {
+             c.backFocus = range(num(200), none());
+             c.object = Distance::Near;
+             c.lenses = range(num(2), num(3));
+             c.mirrors = Answer::Yes;
+         }),
          photoLens(), "back focal length, object kind, lens count, mirrors"},
     };
     for (const Case& c : cases) {
@@ -103,8 +119,8 @@ TEST(Evaluation, EveryMissInTheTabsOrderAndExplainIsTheFirst)
 TEST(Evaluation, WithoutEndsTheOnlyMissIsTheChain)
 {
     const vexa::OSystem empty;
-    const Criteria all[] = {criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = range(num(1), num(2)); }), TelescopeCriteria{},
-                            PhotoCriteria{}, MicroCriteria{}};
+    const Criteria all[] = {criteria<AdvancedCriteria>([&](auto& c) { c.backFocus = range(num(1), num(2)); }),
+                            TelescopeCriteria{}, PhotoCriteria{}, MicroCriteria{}};
     for (const Criteria& c : all) {
         const Evaluation e = evaluate(c, empty);
         EXPECT_EQ(names(e.misses), "chain") << "tab " << c.index();
@@ -121,14 +137,18 @@ TEST(Evaluation, RangeMissesCarryTheBoundsAsApplied)
         std::optional<Range> bounds;
     };
     const Case cases[] = {
-        {"optional: an empty side stays empty", criteria<PhotoCriteria>([&](auto& c) { c.backFocus = range(none(), num(90)); }), photoLens(),
+        {"optional: an empty side stays empty",
+         criteria<PhotoCriteria>([&](auto& c) { c.backFocus = range(none(), num(90)); }), photoLens(),
          range(none(), num(90))},
-        {"fixed: an empty side is 0", criteria<AdvancedCriteria>([&](auto& c) { c.lenses = range(num(2), none()); }), photoLens(),
+        {"fixed: an empty side is 0",
+         criteria<AdvancedCriteria>([&](auto& c) { c.lenses = range(num(2), none()); }), photoLens(),
          range(num(2), num(0))},
-        {"fixed: the F-number", criteria<PhotoCriteria>([&](auto& c) { c.fNumber = range(num(4), num(8)); }), photoLens(),
-         range(num(4), num(8))},
-        {"condition", PhotoCriteria{}, changed(photoLens(), [](Lens& l) { l.imageFinite = false; }), std::nullopt},
-        {"the telecentric tolerance is a condition", criteria<AdvancedCriteria>([&](auto& c) { c.telecentric = Answer::Yes; }), photoLens(),
+        {"fixed: the F-number", criteria<PhotoCriteria>([&](auto& c) { c.fNumber = range(num(4), num(8)); }),
+         photoLens(), range(num(4), num(8))},
+        {"condition", PhotoCriteria{}, changed(photoLens(), [](Lens& l) { l.imageFinite = false; }),
+         std::nullopt},
+        {"the telecentric tolerance is a condition",
+         criteria<AdvancedCriteria>([&](auto& c) { c.telecentric = Answer::Yes; }), photoLens(),
          std::nullopt},
     };
     for (const Case& c : cases) {

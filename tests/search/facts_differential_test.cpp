@@ -71,11 +71,11 @@ lenstest::Lens randomLens(Draw& d)
     lens.imageDistance = d.uniform(-10.0, 200.0);
     lens.paraxialPlane = d.coin(0.7);
     lens.imageSize = d.uniform(-30.0, 30.0);
-    const int count = d.pick(7);  // 0 to 6 surfaces
+    const int count = d.pick(7); // 0 to 6 surfaces
     for (int i = 0; i < count; ++i)
         lens.surfaces.push_back(randomSurface(d, i + 1 == count));
     const int stop = d.pick(10);
-    lens.stop = stop == 0 ? lenstest::StopKind::NoStop
+    lens.stop = stop == 0   ? lenstest::StopKind::NoStop
                 : stop == 1 ? lenstest::StopKind::EntrancePupil
                             : lenstest::StopKind::ApertureStop;
     lens.stopSurface = count == 0 ? 0 : d.pick(count + 1);
@@ -110,7 +110,8 @@ vxpfixture::VxpProject randomProject(Draw& d)
     if (p.surfaces.empty() || d.coin(0.5)) {
         const int count = 1 + d.pick(5);
         p.surfaces.clear();
-        p.media = {{{1.0, 1.0, 1.0}, ' ', "AIR"}, {{1.52, 1.53, 1.51}, ' ', "K8"}, {{1.72, 1.74, 1.70}, ' ', "F1"}};
+        p.media = {
+            {{1.0, 1.0, 1.0}, ' ', "AIR"}, {{1.52, 1.53, 1.51}, ' ', "K8"}, {{1.72, 1.74, 1.70}, ' ', "F1"}};
         p.wavelengths = {0.55f, 0.48f, 0.65f};
         for (int i = 0; i < count; ++i) {
             auto medium = static_cast<std::int16_t>(1 + d.pick(3));
@@ -120,7 +121,8 @@ vxpfixture::VxpProject randomProject(Draw& d)
                                     static_cast<std::int16_t>(d.coin(0.2) ? d.pick(9) - 4 : 0));
         }
     }
-    p.stopSurface = static_cast<std::int16_t>(d.coin(0.1) ? 99 : d.pick(static_cast<int>(p.surfaces.size()) + 1));
+    p.stopSurface =
+        static_cast<std::int16_t>(d.coin(0.1) ? 99 : d.pick(static_cast<int>(p.surfaces.size()) + 1));
     if (d.coin(0.2))
         p.aspheric.emplace().pool = {0.5f, 10.0f, 1e-5f, -2e-7f, -1.0f, 12.0f};
     if (d.coin(0.1)) {
@@ -181,20 +183,21 @@ public:
     Bound bound()
     {
         switch (m_d.pick(10)) {
-        case 0:
-        case 1:
-            return std::nullopt;
-        case 2:
-            return 0.0;
-        case 3:
-            return m_d.coin() ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
-        case 4:
-            return m_d.uniform(-1000.0, 1000.0);
-        default: {
-            const double v = m_near[static_cast<std::size_t>(m_d.pick(static_cast<int>(m_near.size())))];
-            const double exact = std::isfinite(v) ? v : 1.0;
-            return m_d.coin(0.3) ? exact : exact * m_d.uniform(0.5, 1.5) + m_d.uniform(-1.0, 1.0);
-        }
+            case 0:
+            case 1:
+                return std::nullopt;
+            case 2:
+                return 0.0;
+            case 3:
+                return m_d.coin() ? std::numeric_limits<double>::quiet_NaN()
+                                  : std::numeric_limits<double>::infinity();
+            case 4:
+                return m_d.uniform(-1000.0, 1000.0);
+            default: {
+                const double v = m_near[static_cast<std::size_t>(m_d.pick(static_cast<int>(m_near.size())))];
+                const double exact = std::isfinite(v) ? v : 1.0;
+                return m_d.coin(0.3) ? exact : exact * m_d.uniform(0.5, 1.5) + m_d.uniform(-1.0, 1.0);
+            }
         }
     }
 
@@ -233,11 +236,28 @@ private:
 std::vector<double> nearValues(const Facts& f)
 {
     const double m = f.paraxial.magnification;
-    return {f.paraxial.backFocalLength, f.paraxial.frontFocalLength, m, -m, std::fabs(m), f.objectSize,
-            2.0 * f.objectSize, f.objectFieldAngle, 2.0 * f.objectFieldAngle, f.objectPosition, f.imageSize,
-            f.imageFieldAngle, f.imageDistance, f.paraxial.imagePosition + f.imageDistance, f.aperture,
-            2.0 * f.aperture, f.paraxial.backFocalLength / (2.0 * f.aperture), f.spacesLength, f.axialLength,
-            static_cast<double>(f.lensCount), f.minWavelength, f.maxWavelength};
+    return {f.paraxial.backFocalLength,
+            f.paraxial.frontFocalLength,
+            m,
+            -m,
+            std::fabs(m),
+            f.objectSize,
+            2.0 * f.objectSize,
+            f.objectFieldAngle,
+            2.0 * f.objectFieldAngle,
+            f.objectPosition,
+            f.imageSize,
+            f.imageFieldAngle,
+            f.imageDistance,
+            f.paraxial.imagePosition + f.imageDistance,
+            f.aperture,
+            2.0 * f.aperture,
+            f.paraxial.backFocalLength / (2.0 * f.aperture),
+            f.spacesLength,
+            f.axialLength,
+            static_cast<double>(f.lensCount),
+            f.minWavelength,
+            f.maxWavelength};
 }
 
 AdvancedCriteria advanced(BoundDraw& b)
@@ -251,11 +271,11 @@ AdvancedCriteria advanced(BoundDraw& b)
     c.imageSize = b.maybe();
     c.backSegment = b.maybeKindRange({BackSegmentFrom::Surface, BackSegmentFrom::Gauss});
     c.aperture = b.maybeKindRange({ApertureMode::Diameter, ApertureMode::Back, ApertureMode::Front});
-    c.stopPosition = b.maybeOf({AperturePosition::Unselected, AperturePosition::Before, AperturePosition::Inside,
-                                AperturePosition::Behind});
+    c.stopPosition = b.maybeOf({AperturePosition::Unselected, AperturePosition::Before,
+                                AperturePosition::Inside, AperturePosition::Behind});
     c.telecentric = b.maybeOf({Answer::Unselected, Answer::Yes, Answer::No});
-    c.aspheres = b.maybeOf({AllowedAspheres::None, AllowedAspheres::Conic, AllowedAspheres::Higher,
-                            AllowedAspheres::Any});
+    c.aspheres = b.maybeOf(
+        {AllowedAspheres::None, AllowedAspheres::Conic, AllowedAspheres::Higher, AllowedAspheres::Any});
     c.length = b.maybeKindRange({LengthSpan::Unselected, LengthSpan::ToLastSurface, LengthSpan::ToImage});
     c.lenses = b.maybe();
     c.mirrors = b.maybeOf({Answer::Unselected, Answer::Yes, Answer::No});
@@ -294,7 +314,8 @@ struct Coverage {
 
 void compare(const std::string& name, const Verdict& reference, const Verdict& onFacts, Coverage& seen)
 {
-    EXPECT_EQ(onFacts.matched, reference.matched) << name << ": " << describe(reference) << " / " << describe(onFacts);
+    EXPECT_EQ(onFacts.matched, reference.matched)
+        << name << ": " << describe(reference) << " / " << describe(onFacts);
     EXPECT_EQ(onFacts.criterion, reference.criterion) << name;
     EXPECT_TRUE(sameNumber(onFacts.value, reference.value))
         << name << ": value " << onFacts.value << ", walk " << reference.value;
@@ -327,8 +348,8 @@ TEST(FactsDifferential, EveryTabGivesTheChainWalksVerdicts)
             EXPECT_EQ(match(Criteria(a), facts), va.matched) << name;
 
             const TelescopeCriteria t = telescope(b);
-            compare(name + " telescope", chainwalk::explainTelescope(t, *sample.system), explainTelescope(t, facts),
-                    seen["telescope"]);
+            compare(name + " telescope", chainwalk::explainTelescope(t, *sample.system),
+                    explainTelescope(t, facts), seen["telescope"]);
             const PhotoCriteria p = photo(b);
             compare(name + " photo", chainwalk::explainPhoto(p, *sample.system), explainPhoto(p, facts),
                     seen["photo"]);
@@ -338,7 +359,8 @@ TEST(FactsDifferential, EveryTabGivesTheChainWalksVerdicts)
         }
     }
     // Every criterion of every tab rejected some system, and each tab matched some.
-    const std::map<std::string, std::size_t> criteria{{"advanced", 19}, {"telescope", 7}, {"photo", 6}, {"micro", 7}};
+    const std::map<std::string, std::size_t> criteria{
+        {"advanced", 19}, {"telescope", 7}, {"photo", 6}, {"micro", 7}};
     for (const auto& [tab, count] : criteria) {
         EXPECT_GT(seen[tab].matches, 50) << tab;
         std::string names;

@@ -23,9 +23,11 @@ using namespace tabtest;
 namespace {
 
 const std::vector<Surface> biconvex{{0.02, 5.0, 1.5}, {-0.02, 0.0, 1.0}};
-const std::vector<Surface> triplet{
-    {1.0 / 60.0, 6.0, 1.62}, {-1.0 / 45.0, 2.5, 1.72}, {-1.0 / 200.0, 10.0, 1.0},
-    {1.0 / 80.0, 4.0, 1.52}, {1.0 / 300.0, 0.0, 1.0}};
+const std::vector<Surface> triplet{{1.0 / 60.0, 6.0, 1.62},
+                                   {-1.0 / 45.0, 2.5, 1.72},
+                                   {-1.0 / 200.0, 10.0, 1.0},
+                                   {1.0 / 80.0, 4.0, 1.52},
+                                   {1.0 / 300.0, 0.0, 1.0}};
 const std::vector<Surface> folded{
     {0.01, 4.0, 1.5}, {-0.01, 50.0, 1.0}, mirror(0.0, -30.0), {-0.02, -3.0, 1.5, -1}, {0.0, 0.0, 1.0, -1}};
 const std::vector<Surface> twoMirrors{mirror(-1.0 / 400.0, -150.0), mirror(-1.0 / 150.0, 0.0, +1)};
@@ -37,7 +39,7 @@ TEST(Files, ParaxialValuesOfReadFiles)
     struct Case {
         const char* name;
         Lens lens;
-        double firstNode;  // position of the first node relative to the first surface, mm
+        double firstNode; // position of the first node relative to the first surface, mm
     };
     const Case cases[] = {
         {"biconvex at infinity", Lens{.surfaces = biconvex}, 0.0},
@@ -47,11 +49,16 @@ TEST(Files, ParaxialValuesOfReadFiles)
         {"triplet at -500, stop 5 in front",
          Lens{.objectFinite = true, .objectPosition = -500.0, .surfaces = triplet, .stopOffset = -5.0}, -5.0},
         {"triplet at -500, stop 3 behind the last",
-         Lens{.objectFinite = true, .objectPosition = -500.0, .surfaces = triplet, .stopSurface = 5,
-              .stopOffset = 3.0}, 0.0},
+         Lens{.objectFinite = true,
+              .objectPosition = -500.0,
+              .surfaces = triplet,
+              .stopSurface = 5,
+              .stopOffset = 3.0},
+         0.0},
         {"triplet at infinity, stop 4 behind surface 3",
          Lens{.surfaces = triplet, .stopSurface = 3, .stopOffset = 4.0}, 0.0},
-        {"triplet at infinity, entrance pupil", Lens{.surfaces = triplet, .stop = StopKind::EntrancePupil}, 0.0},
+        {"triplet at infinity, entrance pupil", Lens{.surfaces = triplet, .stop = StopKind::EntrancePupil},
+         0.0},
         {"folded at -400", Lens{.objectFinite = true, .objectPosition = -400.0, .surfaces = folded}, 0.0},
         {"two mirrors at infinity", Lens{.surfaces = twoMirrors}, 0.0},
     };
@@ -75,12 +82,18 @@ TEST(Files, ParaxialValuesOfReadFiles)
 
 TEST(Files, MatchTestsOnReadFiles)
 {
-    const Lens kepler{.objectSize = 0.02, .imageFinite = false,
+    const Lens kepler{.objectSize = 0.02,
+                      .imageFinite = false,
                       .surfaces = {{0.02, 0.0, 1.5}, {0.0, 110.0, 1.0}, {0.2, 0.0, 1.5}, {0.0, 0.0, 1.0}},
-                      .stopValueKind = 'p', .aperture = 25.0};
+                      .stopValueKind = 'p',
+                      .aperture = 25.0};
     const Lens photo{.objectSize = 0.4, .surfaces = {{0.02, 0.0, 1.5}, {0.0, 0.0, 1.0}}, .aperture = 15.0};
-    const Lens micro{.objectFinite = true, .objectPosition = -22.0, .objectSize = 0.5,
-                     .surfaces = {{0.1, 0.0, 1.5}, {0.0, 0.0, 1.0}}, .stopValueKind = 'p', .aperture = 0.25};
+    const Lens micro{.objectFinite = true,
+                     .objectPosition = -22.0,
+                     .objectSize = 0.5,
+                     .surfaces = {{0.1, 0.0, 1.5}, {0.0, 0.0, 1.0}},
+                     .stopValueKind = 'p',
+                     .aperture = 0.25};
     const Lens lens{.surfaces = triplet, .wavelengths = {0.49, 0.59, 0.66}};
     Lens conic = lens;
     conic.surfaces[1].eccentricitySquared = -1.0;
@@ -128,22 +141,22 @@ TEST(Files, MatchTestsOnReadFiles)
         Outcome want;
     };
     const Case cases[] = {
-        {"telescope -10x", kepler, telescope([](auto& c) { c.magnification = range(num(-10.5), num(-9.5)); }), pass},
+        {"telescope -10x", kepler, telescope([](auto& c) { c.magnification = range(num(-10.5), num(-9.5)); }),
+         pass},
         {"telescope 5x to 15x", kepler, telescope([](auto& c) { c.magnification = range(num(5), num(15)); }),
          fail("magnification")},
-        {"telescope pupil 50", kepler, telescope([](auto& c) { c.pupil = range(num(50), num(50)); }),
-         pass},
-        {"two mirrors are a mirror telescope", mirrors, telescope([](auto& c) { c.type = search::TelescopeType::Mirror; }),
-         pass},
-        {"two mirrors are no lens telescope", mirrors, telescope([](auto& c) { c.type = search::TelescopeType::Lens; }),
-         fail("telescope type")},
-        {"photo k 3.33 in 2 to 4", photo, photoTab([](auto& c) { c.fNumber = range(num(2), num(4)); }),
-         pass},
+        {"telescope pupil 50", kepler, telescope([](auto& c) { c.pupil = range(num(50), num(50)); }), pass},
+        {"two mirrors are a mirror telescope", mirrors,
+         telescope([](auto& c) { c.type = search::TelescopeType::Mirror; }), pass},
+        {"two mirrors are no lens telescope", mirrors,
+         telescope([](auto& c) { c.type = search::TelescopeType::Lens; }), fail("telescope type")},
+        {"photo k 3.33 in 2 to 4", photo, photoTab([](auto& c) { c.fNumber = range(num(2), num(4)); }), pass},
         {"photo k 3.33 in 4 to 8", photo, photoTab([](auto& c) { c.fNumber = range(num(4), num(8)); }),
          fail("f-number")},
         {"photo field 45.8 from 40", photo, photoTab([](auto& c) { c.field = range(num(40), none()); }),
          pass},
-        {"micro -10x", micro, microTab([](auto& c) { c.magnification = range(num(-10.01), num(-9.99)); }), pass},
+        {"micro -10x", micro, microTab([](auto& c) { c.magnification = range(num(-10.01), num(-9.99)); }),
+         pass},
         {"micro aperture 0.25", micro, microTab([](auto& c) { c.aperture = range(num(0.25), none()); }),
          pass},
         {"micro object field 1", micro, microTab([](auto& c) { c.field = range(none(), num(0.99)); }),
@@ -152,19 +165,25 @@ TEST(Files, MatchTestsOnReadFiles)
          advanced([](auto& c) { c.lenses = range(num(3), num(3)); }), pass},
         {"a Mangin mirror counts its glass once", mangin,
          advanced([](auto& c) { c.lenses = range(num(1), num(1)); }), pass},
-        {"conic surface with both boxes off", conic, advanced([](auto& c) { c.aspheres = search::AllowedAspheres::None; }), fail("aspheres")},
-        {"conic surface allowed", conic, advanced([](auto& c) { c.aspheres = search::AllowedAspheres::Conic; }), pass},
+        {"conic surface with both boxes off", conic,
+         advanced([](auto& c) { c.aspheres = search::AllowedAspheres::None; }), fail("aspheres")},
+        {"conic surface allowed", conic,
+         advanced([](auto& c) { c.aspheres = search::AllowedAspheres::Conic; }), pass},
         {"higher-order asphere with the conic box only", higher,
          advanced([](auto& c) { c.aspheres = search::AllowedAspheres::Conic; }), fail("aspheres")},
-        {"entrance pupil sits inside", pupil,
-         advanced([](auto& c) { c.aperture = search::KindRange<search::ApertureMode>{search::ApertureMode::Diameter,
-                                                                          range(num(0), num(100))};
-                                c.stopPosition = search::AperturePosition::Inside; }), pass},
-        {"wavelengths 0.4 to 0.5", lens,
-         advanced([](auto& c) { c.wavelengths = range(num(0.4), num(0.5)); }), pass},
-        {"length of the triplet", lens,
-         advanced([](auto& c) { c.length = search::KindRange<search::LengthSpan>{search::LengthSpan::ToLastSurface,
-                                                                      range(num(22.5), num(22.5))}; }), pass},
+        {"entrance pupil sits inside", pupil, advanced([](auto& c) {
+             c.aperture = search::KindRange<search::ApertureMode>{search::ApertureMode::Diameter,
+                                                                  range(num(0), num(100))};
+             c.stopPosition = search::AperturePosition::Inside;
+         }),
+         pass},
+        {"wavelengths 0.4 to 0.5", lens, advanced([](auto& c) { c.wavelengths = range(num(0.4), num(0.5)); }),
+         pass},
+        {"length of the triplet", lens, advanced([](auto& c) {
+             c.length = search::KindRange<search::LengthSpan>{search::LengthSpan::ToLastSurface,
+                                                              range(num(22.5), num(22.5))};
+         }),
+         pass},
     };
     for (const Case& c : cases) {
         const auto s = readLens(c.lens);
@@ -184,13 +203,14 @@ TEST(Files, SampleAchromat)
     io::ProjectReader().read(&s, bytes.data(), bytes.size());
     Lens lens;
     for (std::size_t i = 0; i < p.surfaces.size(); ++i)
-        lens.surfaces.push_back(Surface{p.surfaces[i].curvature, p.surfaces[i].thickness,
-                                        p.media[static_cast<std::size_t>(p.surfaces[i].medium - 1)].indices[0]});
+        lens.surfaces.push_back(
+            Surface{p.surfaces[i].curvature, p.surfaces[i].thickness,
+                    p.media[static_cast<std::size_t>(p.surfaces[i].medium - 1)].indices[0]});
     const Truth t = firstOrder(lens);
     const search::Paraxial px = search::computeParaxial(s);
     EXPECT_NEAR(px.backFocalLength, t.backFocalLength, 1e-7);
     EXPECT_NEAR(px.magnification, t.frontFocalLength, 1e-7);
-    EXPECT_EQ(px.imagePosition, p.imageDistance);  // the image plane is given from the last surface
+    EXPECT_EQ(px.imagePosition, p.imageDistance); // the image plane is given from the last surface
     EXPECT_EQ(search::lensCount(s), 2);
     EXPECT_EQ(search::stopPosition(s), search::StopPosition::Before);
 }

@@ -19,12 +19,12 @@ TEST(FNumber, FromTheStopsAperture)
     const double nan = std::nan("");
     struct Case {
         const char* name;
-        double focalLength;  // f', mm
+        double focalLength; // f', mm
         StopKind stop;
         char kind;
         double aperture;
-        double diameter;  // D, mm
-        double fNumber;   // f'/D
+        double diameter; // D, mm
+        double fNumber;  // f'/D
     };
     const Case cases[] = {
         {"stop semi-diameter", 100.0, StopKind::ApertureStop, 'd', 15.0, 30.0, 100.0 / 30.0},
@@ -38,8 +38,10 @@ TEST(FNumber, FromTheStopsAperture)
         {"no stop", 100.0, StopKind::NoStop, 'd', 10.0, nan, nan},
     };
     for (const Case& c : cases) {
-        const auto s = build(Lens{.surfaces = thinLens(c.focalLength, 0.0), .stop = c.stop,
-                                  .stopValueKind = c.kind, .aperture = c.aperture});
+        const auto s = build(Lens{.surfaces = thinLens(c.focalLength, 0.0),
+                                  .stop = c.stop,
+                                  .stopValueKind = c.kind,
+                                  .aperture = c.aperture});
         const search::FNumber k = search::fNumber(*s, search::computeParaxial(*s));
         if (std::isnan(c.diameter)) {
             EXPECT_TRUE(std::isnan(k.entrancePupilDiameter)) << c.name << ": " << k.entrancePupilDiameter;

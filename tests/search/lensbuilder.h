@@ -13,23 +13,23 @@
 namespace lenstest {
 
 struct Surface {
-    double curvature = 0.0;  // 1/mm
-    double thickness = 0.0;  // mm, signed, to the next surface; unused for the last
-    double index = 1.0;      // refractive index of the space behind the surface
-    int direction = +1;      // direction of travel behind the surface: -1 after a mirror
+    double curvature = 0.0; // 1/mm
+    double thickness = 0.0; // mm, signed, to the next surface; unused for the last
+    double index = 1.0;     // refractive index of the space behind the surface
+    int direction = +1;     // direction of travel behind the surface: -1 after a mirror
     double eccentricitySquared = 0.0;
-    bool higherOrder = false;  // an ORAsphere instead of an OSurface2
+    bool higherOrder = false; // an ORAsphere instead of an OSurface2
 };
 
 enum class StopKind { ApertureStop, EntrancePupil, NoStop };
 
 struct Lens {
     bool objectFinite = false;
-    double objectPosition = 0.0;  // mm, relative to the first surface
-    double objectSize = 0.0;      // mm when finite, half field angle in radians when far
+    double objectPosition = 0.0; // mm, relative to the first surface
+    double objectSize = 0.0;     // mm when finite, half field angle in radians when far
     double objectIndex = 1.0;
     bool imageFinite = true;
-    double imageDistance = 0.0;  // mm
+    double imageDistance = 0.0; // mm
     bool paraxialPlane = true;
     double imageSize = 0.0;
     std::vector<Surface> surfaces;
@@ -40,10 +40,10 @@ struct Lens {
     // or in front of (< 0) that surface, mm.
     int stopSurface = 1;
     double stopOffset = 0.0;
-    char stopValueKind = 'd';  // what `aperture` gives: 'd', 'z' or 'p'
+    char stopValueKind = 'd'; // what `aperture` gives: 'd', 'z' or 'p'
     double aperture = 10.0;
 
-    std::vector<double> wavelengths{0.55};  // micrometres; every medium gets one index each
+    std::vector<double> wavelengths{0.55}; // micrometres; every medium gets one index each
 };
 
 std::unique_ptr<vexa::OSystem> build(const Lens& lens);

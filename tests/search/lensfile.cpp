@@ -31,7 +31,7 @@ vxpfixture::VxpProject toProject(const Lens& lens)
     p.apertureKind = apertureKindCode(lens.stopValueKind);
     p.apertureValue = lens.aperture;
     p.stopSurface = lens.stop == StopKind::EntrancePupil ? entrancePupilSurface
-                                                          : static_cast<std::int16_t>(lens.stopSurface);
+                                                         : static_cast<std::int16_t>(lens.stopSurface);
     p.stopOffset = lens.stopOffset;
     for (double w : lens.wavelengths)
         p.wavelengths.push_back(static_cast<float>(w));

@@ -21,8 +21,12 @@ namespace {
 // Object half-height 0.5 (2y = 1), front aperture 0.25.
 Lens objective(double objectSize = 0.5, char kind = 'p', double aperture = 0.25)
 {
-    return Lens{.objectFinite = true, .objectPosition = -22.0, .objectSize = objectSize,
-                .surfaces = thinLens(20.0, 0.0), .stopValueKind = kind, .aperture = aperture};
+    return Lens{.objectFinite = true,
+                .objectPosition = -22.0,
+                .objectSize = objectSize,
+                .surfaces = thinLens(20.0, 0.0),
+                .stopValueKind = kind,
+                .aperture = aperture};
 }
 
 MicroCriteria magnification(search::Bound min, search::Bound max)
@@ -95,12 +99,15 @@ TEST(Micro, DecisionTable)
         {"aperture of a back aperture", aperture(none(), none()), objective(0.5, 'z'), fail("aperture kind")},
         {"aperture from 0.25, 0.25", aperture(num(0.25), none()), objective(0.5, 'p', 0.25), pass},
         {"aperture from 0.25, 0.65", aperture(num(0.25), none()), objective(0.5, 'p', 0.65), pass},
-        {"aperture from 0.25, 0.1", aperture(num(0.25), none()), objective(0.5, 'p', 0.1), fail("front aperture")},
-        {"aperture up to 0.5, 0.65", aperture(none(), num(0.5)), objective(0.5, 'p', 0.65), fail("front aperture")},
+        {"aperture from 0.25, 0.1", aperture(num(0.25), none()), objective(0.5, 'p', 0.1),
+         fail("front aperture")},
+        {"aperture up to 0.5, 0.65", aperture(none(), num(0.5)), objective(0.5, 'p', 0.65),
+         fail("front aperture")},
     };
     for (const Case& c : cases) {
         const auto s = build(c.lens);
-        expectOutcome(search::explainMicro(c.criteria, *s), search::matchMicro(c.criteria, *s), c.want, c.name);
+        expectOutcome(search::explainMicro(c.criteria, *s), search::matchMicro(c.criteria, *s), c.want,
+                      c.name);
     }
 }
 

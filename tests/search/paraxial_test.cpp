@@ -83,14 +83,18 @@ TEST(Paraxial, TextbookSystems)
     const Case cases[] = {
         // n'/((n' - n) c) = 150, f = -n/((n' - n) c) = -100, principal planes at the vertex.
         {"single surface", Lens{.surfaces = {{0.02, 0.0, 1.5}}}, {-100.0, 150.0, -100.0, 150.0, -100.0}},
-        {"biconvex, object at infinity", Lens{.surfaces = biconvex},
+        {"biconvex, object at infinity",
+         Lens{.surfaces = biconvex},
          {-lens.fp, lens.fp, lens.ffd, lens.bfd, -lens.fp}},
-        {"biconvex, object at -200", Lens{.objectFinite = true, .objectPosition = -200.0, .surfaces = biconvex},
+        {"biconvex, object at -200",
+         Lens{.objectFinite = true, .objectPosition = -200.0, .surfaces = biconvex},
          thickLensAt(lens, -200.0)},
-        {"thin-lens pair", Lens{.surfaces = pair},
+        {"thin-lens pair",
+         Lens{.surfaces = pair},
          {-pairFp, pairFp, -pairFp * (1.0 - d * p2), pairFp * (1.0 - d * p1), -pairFp}},
         // Concave mirror of radius -200: both focal points at R/2.
-        {"concave mirror, object at infinity", Lens{.surfaces = {mirror(-0.005, 0.0)}},
+        {"concave mirror, object at infinity",
+         Lens{.surfaces = {mirror(-0.005, 0.0)}},
          {-100.0, -100.0, -100.0, -100.0, -100.0}},
         // 1/s' + 1/s = 2/R with s = -300: s' = -150, m = -s'/s.
         {"concave mirror, object at -300",
@@ -123,7 +127,8 @@ TEST(Paraxial, AfocalPairGivesTheAngularMagnification)
     for (const Surface& s : thinLens(20.0, 0.0))
         pair.push_back(s);
     for (double objectSize : {0.0, 0.01}) {
-        const Paraxial p = computeParaxial(*build(Lens{.objectSize = objectSize, .imageFinite = false, .surfaces = pair}));
+        const Paraxial p =
+            computeParaxial(*build(Lens{.objectSize = objectSize, .imageFinite = false, .surfaces = pair}));
         EXPECT_NEAR(p.magnification, -5.0, 1e-9);
         EXPECT_GT(std::fabs(p.backFocalLength), 1e9);
         EXPECT_GT(std::fabs(p.frontFocalLength), 1e9);
@@ -134,13 +139,17 @@ TEST(Paraxial, AfocalPairGivesTheAngularMagnification)
 TEST(Paraxial, AgreesWithYnuTrace)
 {
     // Cemented doublet and a singlet; radii and glasses of an ordinary objective.
-    const std::vector<Surface> triplet{
-        {1.0 / 60.0, 6.0, 1.62}, {-1.0 / 45.0, 2.5, 1.72}, {-1.0 / 200.0, 10.0, 1.0},
-        {1.0 / 80.0, 4.0, 1.52}, {1.0 / 300.0, 0.0, 1.0}};
+    const std::vector<Surface> triplet{{1.0 / 60.0, 6.0, 1.62},
+                                       {-1.0 / 45.0, 2.5, 1.72},
+                                       {-1.0 / 200.0, 10.0, 1.0},
+                                       {1.0 / 80.0, 4.0, 1.52},
+                                       {1.0 / 300.0, 0.0, 1.0}};
     // A lens, a flat fold mirror, then a lens passed backwards.
-    const std::vector<Surface> folded{
-        {0.01, 4.0, 1.5}, {-0.01, 50.0, 1.0}, mirror(0.0, -30.0),
-        {-0.02, -3.0, 1.5, -1}, {0.0, 0.0, 1.0, -1}};
+    const std::vector<Surface> folded{{0.01, 4.0, 1.5},
+                                      {-0.01, 50.0, 1.0},
+                                      mirror(0.0, -30.0),
+                                      {-0.02, -3.0, 1.5, -1},
+                                      {0.0, 0.0, 1.0, -1}};
     // Two mirrors: concave primary, convex secondary, light forward again.
     const std::vector<Surface> twoMirrors{mirror(-1.0 / 400.0, -150.0), mirror(-1.0 / 150.0, 0.0, +1)};
 
@@ -150,15 +159,15 @@ TEST(Paraxial, AgreesWithYnuTrace)
     };
     const Case cases[] = {
         {"triplet at infinity", Lens{.surfaces = triplet}},
-        {"triplet at -500, stop inside", Lens{.objectFinite = true, .objectPosition = -500.0, .surfaces = triplet,
-                                              .stopSurface = 3}},
-        {"immersion object space", Lens{.objectFinite = true, .objectPosition = -2.0, .objectIndex = 1.33,
-                                        .surfaces = triplet}},
+        {"triplet at -500, stop inside",
+         Lens{.objectFinite = true, .objectPosition = -500.0, .surfaces = triplet, .stopSurface = 3}},
+        {"immersion object space",
+         Lens{.objectFinite = true, .objectPosition = -2.0, .objectIndex = 1.33, .surfaces = triplet}},
         {"folded at infinity", Lens{.surfaces = folded, .stopSurface = 3}},
         {"folded at -400", Lens{.objectFinite = true, .objectPosition = -400.0, .surfaces = folded}},
         {"two mirrors at infinity", Lens{.surfaces = twoMirrors}},
-        {"two mirrors at -5000", Lens{.objectFinite = true, .objectPosition = -5000.0, .surfaces = twoMirrors,
-                                      .stopSurface = 2}},
+        {"two mirrors at -5000",
+         Lens{.objectFinite = true, .objectPosition = -5000.0, .surfaces = twoMirrors, .stopSurface = 2}},
     };
     for (const Case& c : cases) {
         const Truth t = firstOrder(c.lens);
@@ -177,7 +186,8 @@ TEST(Paraxial, AgreesWithYnuTrace)
 // wherever the stop is.
 TEST(Paraxial, FiniteConjugatesDoNotDependOnTheStop)
 {
-    const std::vector<Surface> doublet{{1.0 / 40.0, 5.0, 1.6}, {-1.0 / 30.0, 2.0, 1.7}, {-1.0 / 150.0, 0.0, 1.0}};
+    const std::vector<Surface> doublet{
+        {1.0 / 40.0, 5.0, 1.6}, {-1.0 / 30.0, 2.0, 1.7}, {-1.0 / 150.0, 0.0, 1.0}};
     const Lens base{.objectFinite = true, .objectPosition = -120.0, .objectSize = 3.0, .surfaces = doublet};
     const Conjugate truth = conjugate(base, base.objectPosition);
 
@@ -224,7 +234,7 @@ TEST(Paraxial, StopPlanesOutsideTheLens)
         const char* name;
         int surface;
         double offset;
-        double firstNode;  // position of the first node relative to the first surface, mm
+        double firstNode; // position of the first node relative to the first surface, mm
     };
     const Case cases[] = {
         {"stop on the first surface", 1, 0.0, 0.0},
@@ -232,8 +242,8 @@ TEST(Paraxial, StopPlanesOutsideTheLens)
         {"plane 6 behind", 2, 6.0, 0.0},
     };
     for (const Case& c : cases) {
-        const Paraxial p = computeParaxial(*build(Lens{.surfaces = biconvex, .stopSurface = c.surface,
-                                                       .stopOffset = c.offset}));
+        const Paraxial p = computeParaxial(
+            *build(Lens{.surfaces = biconvex, .stopSurface = c.surface, .stopOffset = c.offset}));
         EXPECT_NEAR(p.backFocalLength, truth.backFocalLength, 1e-9) << c.name;
         EXPECT_NEAR(p.frontFocalLength, truth.frontFocalLength, 1e-9) << c.name;
         EXPECT_NEAR(p.imagePosition, truth.backFocalDistance, 1e-9) << c.name;
@@ -248,21 +258,23 @@ TEST(Paraxial, StopPlanesOutsideTheLens)
 // node, the length of the first space in front of it.
 TEST(Paraxial, AngularMagnificationFollowsTheStopRay)
 {
-    const std::vector<Surface> lensPair{{0.01, 3.0, 1.5}, {0.0, 40.0, 1.0}, {0.02, 3.0, 1.5}, {0.0, 0.0, 1.0}};
+    const std::vector<Surface> lensPair{
+        {0.01, 3.0, 1.5}, {0.0, 40.0, 1.0}, {0.02, 3.0, 1.5}, {0.0, 0.0, 1.0}};
 
     struct Case {
         const char* name;
         Lens lens;
-        int crossingSurface;  // 0-based; -1: in the object space, relative to the first surface
-        double crossingBehind;  // mm
+        int crossingSurface;   // 0-based; -1: in the object space, relative to the first surface
+        double crossingBehind; // mm
     };
     const Case cases[] = {
         {"stop on surface 3", Lens{.imageFinite = false, .surfaces = lensPair, .stopSurface = 3}, 2, 40.0},
-        {"stop on the first surface", Lens{.imageFinite = false, .surfaces = lensPair, .stopSurface = 1}, -1, -3.0},
+        {"stop on the first surface", Lens{.imageFinite = false, .surfaces = lensPair, .stopSurface = 1}, -1,
+         -3.0},
         {"stop plane 10 behind surface 2",
          Lens{.imageFinite = false, .surfaces = lensPair, .stopSurface = 2, .stopOffset = 10.0}, 1, 20.0},
-        {"entrance pupil: the last node", Lens{.imageFinite = false, .surfaces = lensPair,
-                                                .stop = StopKind::EntrancePupil}, 3, 3.0},
+        {"entrance pupil: the last node",
+         Lens{.imageFinite = false, .surfaces = lensPair, .stop = StopKind::EntrancePupil}, 3, 3.0},
         {"stop on no node: the last node", Lens{.imageFinite = false, .surfaces = lensPair, .stopSurface = 0},
          3, 3.0},
     };
@@ -288,8 +300,8 @@ TEST(Paraxial, ImagePlaneFromTheLastSurface)
 {
     // Not on the paraxial image: Y is the stored distance, whatever the optics.
     for (double distance : {0.0, 47.5, -12.0}) {
-        const Paraxial p =
-            computeParaxial(*build(Lens{.imageDistance = distance, .paraxialPlane = false, .surfaces = biconvex}));
+        const Paraxial p = computeParaxial(
+            *build(Lens{.imageDistance = distance, .paraxialPlane = false, .surfaces = biconvex}));
         EXPECT_EQ(p.imagePosition, distance);
     }
     // Placed exactly where the paraxial image lies, the magnification is the
@@ -305,8 +317,8 @@ TEST(Paraxial, ImagePlaneFromTheLastSurface)
 TEST(Paraxial, NearObjectFarImageGivesTheReciprocalFocalLength)
 {
     const ThickLens lens = thickLens(0.02, -0.02, 1.5, 5.0);
-    const Paraxial p = computeParaxial(
-        *build(Lens{.objectFinite = true, .objectPosition = lens.ffd, .imageFinite = false, .surfaces = biconvex}));
+    const Paraxial p = computeParaxial(*build(
+        Lens{.objectFinite = true, .objectPosition = lens.ffd, .imageFinite = false, .surfaces = biconvex}));
     EXPECT_NEAR(p.magnification, 1.0 / lens.fp, 1e-12);
 }
 
@@ -325,17 +337,18 @@ TEST(Paraxial, OutputParametersInTheirOrder)
 
 TEST(Paraxial, SystemsWithoutOpticsGiveNaN)
 {
-    vexa::OSystem empty;  // no object, no image
+    vexa::OSystem empty; // no object, no image
     vexa::OSystem noSurfaces;
     noSurfaces.createDefaultChain();
     noSurfaces.image->finite = true;
-    const auto noIndices = build(Lens{.surfaces = biconvex, .wavelengths = {}});  // media without an index
+    const auto noIndices = build(Lens{.surfaces = biconvex, .wavelengths = {}}); // media without an index
 
     struct Case {
         const char* name;
         const vexa::OSystem* system;
     };
-    const Case cases[] = {{"no object or image", &empty}, {"no surfaces", &noSurfaces}, {"no indices", noIndices.get()}};
+    const Case cases[] = {
+        {"no object or image", &empty}, {"no surfaces", &noSurfaces}, {"no indices", noIndices.get()}};
     for (const Case& c : cases) {
         const Paraxial p = computeParaxial(*c.system);
         EXPECT_TRUE(std::isnan(p.frontFocalLength)) << c.name;

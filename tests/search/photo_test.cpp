@@ -20,7 +20,8 @@ namespace {
 // of 15 (D = 30, k = 3.33), half field 0.4 rad (2w = 45.8 degrees).
 Lens objective(double aperture = 15.0, char kind = 'd')
 {
-    return Lens{.objectSize = 0.4, .surfaces = thinLens(100.0, 0.0), .stopValueKind = kind, .aperture = aperture};
+    return Lens{
+        .objectSize = 0.4, .surfaces = thinLens(100.0, 0.0), .stopValueKind = kind, .aperture = aperture};
 }
 
 PhotoCriteria backFocus(search::Bound min, search::Bound max)
@@ -60,7 +61,7 @@ TEST(Photo, DecisionTable)
     Lens noStop = objective();
     noStop.stop = StopKind::NoStop;
     Lens narrow = objective();
-    narrow.objectSize = 0.3;  // 2w = 34.4 degrees
+    narrow.objectSize = 0.3; // 2w = 34.4 degrees
     Lens fieldOnImage = objective();
     fieldOnImage.objectSize = 0.0;
 
@@ -106,7 +107,8 @@ TEST(Photo, DecisionTable)
     };
     for (const Case& c : cases) {
         const auto s = build(c.lens);
-        expectOutcome(search::explainPhoto(c.criteria, *s), search::matchPhoto(c.criteria, *s), c.want, c.name);
+        expectOutcome(search::explainPhoto(c.criteria, *s), search::matchPhoto(c.criteria, *s), c.want,
+                      c.name);
     }
 }
 

@@ -19,9 +19,11 @@ using search::StopPosition;
 
 namespace {
 
-const std::vector<Surface> triplet{
-    {1.0 / 60.0, 6.0, 1.62}, {-1.0 / 45.0, 2.5, 1.72}, {-1.0 / 200.0, 10.0, 1.0},
-    {1.0 / 80.0, 4.0, 1.52}, {1.0 / 300.0, 0.0, 1.0}};
+const std::vector<Surface> triplet{{1.0 / 60.0, 6.0, 1.62},
+                                   {-1.0 / 45.0, 2.5, 1.72},
+                                   {-1.0 / 200.0, 10.0, 1.0},
+                                   {1.0 / 80.0, 4.0, 1.52},
+                                   {1.0 / 300.0, 0.0, 1.0}};
 
 } // namespace
 
@@ -29,7 +31,7 @@ TEST(SystemFacts, Counts)
 {
     Lens withAspheres{.surfaces = triplet};
     withAspheres.surfaces[0].eccentricitySquared = -1.0;
-    withAspheres.surfaces[3].higherOrder = true;  // e2 0: higher order only
+    withAspheres.surfaces[3].higherOrder = true; // e2 0: higher order only
     withAspheres.surfaces[4].higherOrder = true;
     withAspheres.surfaces[4].eccentricitySquared = 0.3;
     withAspheres.surfaces[2].eccentricitySquared = std::numeric_limits<double>::quiet_NaN();
@@ -42,10 +44,12 @@ TEST(SystemFacts, Counts)
     const Case cases[] = {
         {"cemented doublet and singlet", Lens{.surfaces = triplet}, 3, 0, 5, 0, 0},
         // The stop plane splits the doublet's second glass: one more glass space.
-        {"stop plane inside the glass", Lens{.surfaces = triplet, .stopSurface = 2, .stopOffset = 1.0}, 4, 0, 6, 0, 0},
+        {"stop plane inside the glass", Lens{.surfaces = triplet, .stopSurface = 2, .stopOffset = 1.0}, 4, 0,
+         6, 0, 0},
         {"stop plane in air", Lens{.surfaces = triplet, .stopSurface = 3, .stopOffset = 4.0}, 3, 0, 6, 0, 0},
         {"a single mirror", Lens{.surfaces = {mirror(-0.005, 0.0)}}, 0, 1, 0, 0, 0},
-        {"two mirrors", Lens{.surfaces = {mirror(-1.0 / 400.0, -150.0), mirror(-1.0 / 150.0, 0.0, +1)}}, 0, 2, 0, 0, 0},
+        {"two mirrors", Lens{.surfaces = {mirror(-1.0 / 400.0, -150.0), mirror(-1.0 / 150.0, 0.0, +1)}}, 0, 2,
+         0, 0, 0},
         // Glass run backwards after the mirror does not count.
         {"Mangin mirror", Lens{.surfaces = {{0.01, 5.0, 1.5}, {-0.004, -5.0, 1.5, -1}, {0.01, 0.0, 1.0, -1}}},
          1, 1, 2, 0, 0},
@@ -75,7 +79,8 @@ TEST(SystemFacts, StopPosition)
         {"middle surface", Lens{.surfaces = triplet, .stopSurface = 3}, StopPosition::Inside},
         {"plane behind surface 1", Lens{.surfaces = triplet, .stopOffset = 2.0}, StopPosition::Inside},
         {"last surface", Lens{.surfaces = triplet, .stopSurface = 5}, StopPosition::Behind},
-        {"plane behind the last", Lens{.surfaces = triplet, .stopSurface = 5, .stopOffset = 2.0}, StopPosition::Behind},
+        {"plane behind the last", Lens{.surfaces = triplet, .stopSurface = 5, .stopOffset = 2.0},
+         StopPosition::Behind},
         {"the only surface", Lens{.surfaces = {{0.02, 0.0, 1.5}}}, StopPosition::Before},
         {"entrance pupil", Lens{.surfaces = triplet, .stop = StopKind::EntrancePupil}, StopPosition::None},
         {"stop on no node", Lens{.surfaces = triplet, .stopSurface = 0}, StopPosition::None},
@@ -90,11 +95,13 @@ TEST(SystemFacts, SpacesLength)
 {
     EXPECT_EQ(search::spacesLength(*build(Lens{.surfaces = triplet})), 22.5);
     // A stop plane splits a space without changing the sum.
-    EXPECT_EQ(search::spacesLength(*build(Lens{.surfaces = triplet, .stopSurface = 3, .stopOffset = 4.0})), 22.5);
+    EXPECT_EQ(search::spacesLength(*build(Lens{.surfaces = triplet, .stopSurface = 3, .stopOffset = 4.0})),
+              22.5);
     EXPECT_EQ(search::spacesLength(*build(Lens{.surfaces = {{0.02, 0.0, 1.5}}})), 0.0);
     // Behind a mirror the stored distances are negative.
-    EXPECT_EQ(search::spacesLength(*build(Lens{.surfaces = {mirror(-0.0025, -150.0), mirror(-0.006, 0.0, +1)}})),
-              -150.0);
+    EXPECT_EQ(
+        search::spacesLength(*build(Lens{.surfaces = {mirror(-0.0025, -150.0), mirror(-0.006, 0.0, +1)}})),
+        -150.0);
 }
 
 TEST(SystemFacts, WalkSeesNoNodeWithoutSurfaces)
@@ -118,7 +125,7 @@ TEST(SystemFacts, CoaxialUnlessTheObjectsSpaceIsPlacedInSpace)
     };
     struct Case {
         const char* name;
-        std::uint32_t spatialAfter;  // the node whose outgoing space is placed in space; 0 the object
+        std::uint32_t spatialAfter; // the node whose outgoing space is placed in space; 0 the object
         bool placed;
         bool coaxial;
     };

@@ -31,8 +31,11 @@ std::vector<Surface> afocalPair(double f1, double f2)
 // of 25 (entrance pupil 50 mm), half field 0.02 rad (2w = 2.29 degrees).
 Lens kepler()
 {
-    return Lens{.objectSize = 0.02, .imageFinite = false, .surfaces = afocalPair(100.0, 10.0),
-                .stopValueKind = 'p', .aperture = 25.0};
+    return Lens{.objectSize = 0.02,
+                .imageFinite = false,
+                .surfaces = afocalPair(100.0, 10.0),
+                .stopValueKind = 'p',
+                .aperture = 25.0};
 }
 
 Lens withSurfaces(Lens lens, std::vector<Surface> surfaces, int stopSurface = 1, double stopOffset = 0.0)
@@ -46,7 +49,8 @@ Lens withSurfaces(Lens lens, std::vector<Surface> surfaces, int stopSurface = 1,
 // Concave primary and convex secondary, light forwards again behind the secondary.
 const std::vector<Surface> twoMirrors{mirror(-1.0 / 400.0, -150.0), mirror(-1.0 / 150.0, 0.0, +1)};
 // A mirror, then a lens passed backwards.
-const std::vector<Surface> mirrorAndLens{mirror(-1.0 / 300.0, -100.0), {-0.02, -3.0, 1.5, -1}, {0.0, 0.0, 1.0, -1}};
+const std::vector<Surface> mirrorAndLens{
+    mirror(-1.0 / 300.0, -100.0), {-0.02, -3.0, 1.5, -1}, {0.0, 0.0, 1.0, -1}};
 
 TelescopeCriteria magnification(search::Bound min, search::Bound max)
 {
@@ -94,11 +98,11 @@ TEST(Telescope, DecisionTable)
     bothFinite.objectFinite = true;
     Lens diameterStop = kepler();
     diameterStop.stopValueKind = 'd';
-    Lens noIndices = kepler();  // media without an index: every paraxial value NaN
+    Lens noIndices = kepler(); // media without an index: every paraxial value NaN
     noIndices.wavelengths = {};
     Lens negativeField = kepler();
     negativeField.objectSize = -0.02;
-    Lens fieldOnImage = kepler();  // the field value held by the image: object size 0
+    Lens fieldOnImage = kepler(); // the field value held by the image: object size 0
     fieldOnImage.objectSize = 0.0;
 
     const Lens mirrors = withSurfaces(kepler(), twoMirrors);
@@ -166,7 +170,8 @@ TEST(Telescope, DecisionTable)
     };
     for (const Case& c : cases) {
         const auto s = build(c.lens);
-        expectOutcome(search::explainTelescope(c.criteria, *s), search::matchTelescope(c.criteria, *s), c.want, c.name);
+        expectOutcome(search::explainTelescope(c.criteria, *s), search::matchTelescope(c.criteria, *s),
+                      c.want, c.name);
     }
 }
 
@@ -197,6 +202,7 @@ TEST(Telescope, VerdictCarriesValueAndBounds)
     const search::Verdict m = search::explainTelescope(magnification(num(5), num(15)), *build(kepler()));
     EXPECT_NEAR(m.value, -10.0, 1e-9);
     EXPECT_EQ(m.bounds, "5:15");
-    const search::Verdict t = search::explainTelescope(type(Mirror), *build(withSurfaces(kepler(), mirrorAndLens)));
+    const search::Verdict t =
+        search::explainTelescope(type(Mirror), *build(withSurfaces(kepler(), mirrorAndLens)));
     EXPECT_EQ(search::describe(t), "telescope type catadioptric, wanted mirror");
 }

@@ -23,11 +23,13 @@ TEST(Verdict, Describe)
     const Case cases[] = {
         {"match", search::Verdict{}, "match"},
         {"range", search::outsideFixed("f-number", 5.0, range(num(2), num(4))), "f-number 5 outside 2:4"},
-        {"optional bound left empty", search::outsideOptional("back focal length", 49.9, range(num(50), none())),
+        {"optional bound left empty",
+         search::outsideOptional("back focal length", 49.9, range(num(50), none())),
          "back focal length 49.9 outside 50:"},
         {"fixed bound left empty reads 0", search::outsideFixed("lens count", 3, range(num(1), none())),
          "lens count 3 outside 1:0"},
-        {"negative and fractional", search::outsideOptional("magnification", -10.25, range(num(-15), num(-10.5))),
+        {"negative and fractional",
+         search::outsideOptional("magnification", -10.25, range(num(-15), num(-10.5))),
          "magnification -10.25 outside -15:-10.5"},
         {"ten digits", search::outsideOptional("f-number", 10.0 / 3.0, range(num(4), num(8))),
          "f-number 3.333333333 outside 4:8"},
@@ -77,7 +79,8 @@ TEST(Verdict, SystemsWithoutOptics)
     vexa::OSystem empty;
     vexa::OSystem noSurfaces;
     noSurfaces.createDefaultChain();
-    const auto noSurfacesFar = lenstest::build(lenstest::Lens{.imageFinite = false, .surfaces = {}, .stopSurface = 0});
+    const auto noSurfacesFar =
+        lenstest::build(lenstest::Lens{.imageFinite = false, .surfaces = {}, .stopSurface = 0});
 
     using namespace search;
     AdvancedCriteria everything;

@@ -49,10 +49,10 @@ inline YnuRay traceAll(const Lens& lens, YnuRay r)
 
 // First-order values of the whole prescription, from traced rays.
 struct Truth {
-    double backFocalLength;   // f' = -1 / u' of a unit parallel ray
-    double frontFocalLength;  // f = -(n / n') f'
-    double frontFocalDistance;  // the axial point in front whose ray leaves parallel
-    double backFocalDistance;   // where a parallel ray crosses the axis behind the last surface
+    double backFocalLength;    // f' = -1 / u' of a unit parallel ray
+    double frontFocalLength;   // f = -(n / n') f'
+    double frontFocalDistance; // the axial point in front whose ray leaves parallel
+    double backFocalDistance;  // where a parallel ray crosses the axis behind the last surface
 };
 
 inline Truth firstOrder(const Lens& lens)

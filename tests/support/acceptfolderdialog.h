@@ -22,5 +22,5 @@ inline void acceptFolderDialog(QFileDialog* dialog, const QString& folder)
             view->selectionModel()->clear();
     if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         edit->setText(path);
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through the public base
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, reached through the public base
 }

@@ -26,7 +26,10 @@ public:
             u8(static_cast<std::uint8_t>(i < text.size() ? text[i] : pad));
     }
     void fill(std::size_t count, std::uint8_t byte) { m_bytes.insert(m_bytes.end(), count, byte); }
-    void append(const std::vector<unsigned char>& bytes) { m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end()); }
+    void append(const std::vector<unsigned char>& bytes)
+    {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    }
 
     std::size_t size() const { return m_bytes.size(); }
     const std::vector<unsigned char>& bytes() const { return m_bytes; }

@@ -18,11 +18,11 @@ std::string cp1251(std::string_view utf8)
             throw std::invalid_argument("cp1251: not a Russian letter");
         const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
         i += 2;
-        if (code >= 0x410 && code <= 0x44F)  // А..я in one run
+        if (code >= 0x410 && code <= 0x44F) // А..я in one run
             out += static_cast<char>(0xC0 + (code - 0x410));
-        else if (code == 0x401)  // Ё
+        else if (code == 0x401) // Ё
             out += '\xA8';
-        else if (code == 0x451)  // ё
+        else if (code == 0x451) // ё
             out += '\xB8';
         else
             throw std::invalid_argument("cp1251: not a Russian letter");
@@ -36,9 +36,9 @@ std::string cp1251ToDos(std::string_view text)
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         unsigned char d = c;
-        if (c >= 0xC0 && c <= 0xEF)  // А..п: 866 keeps them in one run from 0x80
+        if (c >= 0xC0 && c <= 0xEF) // А..п: 866 keeps them in one run from 0x80
             d = static_cast<unsigned char>(0x80 + (c - 0xC0));
-        else if (c >= 0xF0)  // р..я follow the box-drawing block
+        else if (c >= 0xF0) // р..я follow the box-drawing block
             d = static_cast<unsigned char>(0xE0 + (c - 0xF0));
         else if (c == 0xA8)
             d = 0xF0;

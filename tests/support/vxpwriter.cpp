@@ -165,7 +165,7 @@ void writeDecentring(ByteWriter& out, const VxpProject& p, const VxpDecentring& 
         out.f64(v);
     for (const auto& s : p.surfaces)
         out.i16(s.rotationItem);
-    out.i16(0x7777);  // the (N+1)-th entry, not interpreted
+    out.i16(0x7777); // the (N+1)-th entry, not interpreted
     for (const auto& s : p.surfaces) {
         out.f64(s.decentreX);
         out.f64(s.decentreY);
@@ -184,8 +184,8 @@ void writePupilZones(ByteWriter& out, const VxpPupilZones& z)
     out.i32(z.lead);
     out.i32(count);
     out.i8(z.fieldMode);
-    const bool three = z.threeBytes.value_or(
-        static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(z.lead) != 92u);
+    const bool three =
+        z.threeBytes.value_or(static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(z.lead) != 92u);
     if (three)
         out.fill(3, z.fill);
     for (const auto& e : z.zones) {

@@ -28,10 +28,10 @@ struct VxpSurface {
     }
 
     double curvature = 0.0;
-    double thickness = 0.0;    // to the next surface; the last one's is not read
-    std::int16_t medium = 1;   // medium row of the space behind; negative: backwards
-    std::int16_t kind = 0;     // surface kind code (aspheric section)
-    float clearHeight = 0.0f;  // clear-height section
+    double thickness = 0.0;   // to the next surface; the last one's is not read
+    std::int16_t medium = 1;  // medium row of the space behind; negative: backwards
+    std::int16_t kind = 0;    // surface kind code (aspheric section)
+    float clearHeight = 0.0f; // clear-height section
     // Decentring section, for the space behind this surface.
     std::int16_t rotationItem = 0;
     double decentreX = 0.0;
@@ -45,20 +45,20 @@ struct VxpMedium {
     {
     }
 
-    std::vector<double> indices;  // at the first min(W, 5) wavelengths; missing ones written as 0
+    std::vector<double> indices; // at the first min(W, 5) wavelengths; missing ones written as 0
     char catalogue = ' ';
-    std::string name;  // Windows-1251 or ASCII, up to 7 bytes
+    std::string name; // Windows-1251 or ASCII, up to 7 bytes
 };
 
 struct VxpAspheric {
     std::int32_t lead = 0;
     std::int32_t diffractiveCount = 0;
-    std::vector<float> pool;  // up to 100 values, the rest written as 0
-    std::int16_t unusedWord = 0;  // fills the N uninterpreted words
+    std::vector<float> pool;     // up to 100 values, the rest written as 0
+    std::int16_t unusedWord = 0; // fills the N uninterpreted words
 };
 
 struct VxpClearHeights {
-    std::int32_t lead = 0;  // the heights come from the surfaces
+    std::int32_t lead = 0; // the heights come from the surfaces
 };
 
 struct VxpVignettingZone {
@@ -81,25 +81,25 @@ struct VxpVignettingZone {
 struct VxpVignetting {
     std::int32_t lead = 0;
     std::vector<VxpVignettingZone> zones;
-    std::optional<std::int32_t> zoneCount;  // default: zones.size()
+    std::optional<std::int32_t> zoneCount; // default: zones.size()
 };
 
 struct VxpSection11 {
     std::int32_t lead = 0;
-    std::int32_t count = 0;  // K
+    std::int32_t count = 0; // K
     std::uint8_t fill = 0x55;
 };
 
 struct VxpWeights {
     std::int32_t lead = 0;
-    std::vector<float> weights;  // up to 10, the rest written as 0
+    std::vector<float> weights; // up to 10, the rest written as 0
 };
 
 struct VxpRotationItem {
     VxpRotationItem() = default;
     VxpRotationItem(std::string axes, std::array<double, 3> angles) : axes(std::move(axes)), angles(angles) {}
 
-    std::string axes = "   ";  // three letters, padded with spaces
+    std::string axes = "   "; // three letters, padded with spaces
     std::array<double, 3> angles{};
 };
 
@@ -109,11 +109,11 @@ struct VxpDecentring {
     std::int16_t objectRotationItem = 0;
     std::int16_t imageRotationItem = 0;
     std::array<double, 3> objectShift{};
-    std::array<double, 3> stopShift{};  // only [2] is read: it replaces stopOffset
+    std::array<double, 3> stopShift{}; // only [2] is read: it replaces stopOffset
     std::array<double, 3> imageShift{};
     std::vector<VxpRotationItem> items;
-    std::optional<std::int16_t> rotationItemCount;  // default: items.size()
-    std::size_t trailingBytes = 0;  // extra bytes inside the section, after the fields
+    std::optional<std::int16_t> rotationItemCount; // default: items.size()
+    std::size_t trailingBytes = 0;                 // extra bytes inside the section, after the fields
     // The length word in 16-bit words. Default: covers the fields and the
     // trailing bytes. An override writes max(0, 2 words - fields) trailing
     // bytes instead.
@@ -133,14 +133,14 @@ struct VxpPupilZone {
     float q = 0.0f;
     double objectShift = 0.0;
     double imageShift = 0.0;
-    std::array<float, 5> ellipse{};  // width, height, centre x, centre y, angle
+    std::array<float, 5> ellipse{}; // width, height, centre x, centre y, angle
 };
 
 struct VxpPupilZones {
-    std::int32_t lead = 0;  // bytes skipped at the end of the section
+    std::int32_t lead = 0; // bytes skipped at the end of the section
     std::int8_t fieldMode = 0;
     std::vector<VxpPupilZone> zones;
-    std::optional<std::int32_t> count;  // default: zones.size()
+    std::optional<std::int32_t> count; // default: zones.size()
     // The 3 bytes after the mode byte. Default: written exactly when the
     // 32-bit product count x lead differs from 92.
     std::optional<bool> threeBytes;
@@ -150,16 +150,16 @@ struct VxpPupilZones {
 };
 
 struct VxpSection29 {
-    std::int32_t lead = 0;  // bytes at its end
-    std::optional<std::size_t> trailingBytes;  // written; default: lead when positive
+    std::int32_t lead = 0;                    // bytes at its end
+    std::optional<std::size_t> trailingBytes; // written; default: lead when positive
     std::uint8_t fill = 0x29;
 };
 
 struct VxpProject {
     std::uint32_t leadWord = 0;
-    std::uint64_t flagsSet = 0;      // OR-ed into the flags the sections imply
-    std::uint64_t flagsCleared = 0;  // then cleared (a section written without its bit)
-    std::string title;               // Windows-1251 or ASCII, written in code page 866
+    std::uint64_t flagsSet = 0;     // OR-ed into the flags the sections imply
+    std::uint64_t flagsCleared = 0; // then cleared (a section written without its bit)
+    std::string title;              // Windows-1251 or ASCII, written in code page 866
     std::int16_t stopSurface = 0;
     std::int16_t objectNear = 0;
     std::int16_t imageNear = 0;
@@ -180,7 +180,7 @@ struct VxpProject {
     double imageCurvature = 0.0;
 
     std::vector<float> wavelengths;
-    std::int16_t objectMedium = 1;  // medium row of the object space
+    std::int16_t objectMedium = 1; // medium row of the object space
     std::vector<VxpSurface> surfaces;
     std::vector<VxpMedium> media;
 
@@ -198,7 +198,7 @@ struct VxpProject {
     std::optional<VxpPupilZones> pupilZones;
     std::optional<VxpSection29> section29;
 
-    std::vector<unsigned char> trailer;  // raw bytes after the last section
+    std::vector<unsigned char> trailer; // raw bytes after the last section
 };
 
 // Offsets of the parts of a written file, for tests that cut or patch it.
@@ -209,7 +209,7 @@ struct VxpLayout {
     std::size_t spaceMedia = 0;
     std::size_t indexRows = 0;
     std::size_t mediumRecords = 0;
-    std::size_t baseEnd = 0;  // where the first section starts
+    std::size_t baseEnd = 0; // where the first section starts
     std::size_t end = 0;
 };
 

@@ -47,7 +47,7 @@ TEST(Alignment, SpaceThicknessIsTheFirstAxialStepOrAnAppendedOne)
     struct Case {
         const char* name;
         std::vector<AlignmentStep> steps;
-        std::vector<AlignmentStep> after;  // steps after writing 12.5 through thickness
+        std::vector<AlignmentStep> after; // steps after writing 12.5 through thickness
     };
     const Case cases[] = {
         {"single axial step", {{3, 0.0}}, {{3, 12.5}}},
@@ -92,7 +92,7 @@ TEST(Alignment, Separation)
     OSpaceAlignment a;
     a.shift.at(0, 0) = 3.0;
     a.shift.at(1, 0) = 4.0;
-    a.thickness() = 100.0;  // the axial step is not the shift vector
+    a.thickness() = 100.0; // the axial step is not the shift vector
     EXPECT_DOUBLE_EQ(a.separation(), 5.0);
 
     OAxisAlignment axial;
@@ -127,7 +127,7 @@ TEST(Alignment, ClonesKeepTheClassAndAreIndependent)
 
 TEST(Stop, ResetAndCloneOfEachClass)
 {
-    vexa::ONode carrier;  // on the stack: a delete through the stop would be reported
+    vexa::ONode carrier; // on the stack: a delete through the stop would be reported
     OApertureStop aperture;
     aperture.kind = 'z';
     aperture.aperture = 0.25;

@@ -18,8 +18,7 @@ Matrix make(int rows, int columns, const std::vector<double>& values)
     return m;
 }
 
-void expectMatrix(const Matrix& m, int rows, int columns, const std::vector<double>& values,
-                  const char* name)
+void expectMatrix(const Matrix& m, int rows, int columns, const std::vector<double>& values, const char* name)
 {
     ASSERT_NE(m.data, nullptr) << name;
     ASSERT_EQ(m.rows, rows) << name;
@@ -36,7 +35,7 @@ TEST(Matrix, AllocateGivesZerosOrKeepsNoStorage)
         const char* name;
         int rows, columns;
         bool storage;
-        int expectRows, expectColumns;  // the old sizes 5 x 7 stay without storage
+        int expectRows, expectColumns; // the old sizes 5 x 7 stay without storage
     };
     const Case cases[] = {
         {"2 x 2", 2, 2, true, 2, 2},
@@ -57,8 +56,7 @@ TEST(Matrix, AllocateGivesZerosOrKeepsNoStorage)
             EXPECT_EQ(m.data, nullptr) << c.name;
             continue;
         }
-        expectMatrix(m, c.rows, c.columns, std::vector<double>(std::size_t(c.rows * c.columns), 0.0),
-                     c.name);
+        expectMatrix(m, c.rows, c.columns, std::vector<double>(std::size_t(c.rows * c.columns), 0.0), c.name);
     }
 }
 
@@ -88,14 +86,16 @@ TEST(Matrix, MultiplyByFormsTheProductOnlyForEqualSquares)
     struct Case {
         const char* name;
         Matrix a, b;
-        std::vector<double> expected;  // empty: a stays as it was
+        std::vector<double> expected; // empty: a stays as it was
     };
     Matrix released(2, 2);
     released.release();
     const Case cases[] = {
         {"2 x 2", make(2, 2, {1, 2, 3, 4}), make(2, 2, {5, 6, 7, 8}), {19, 22, 43, 50}},
         {"order matters", make(2, 2, {5, 6, 7, 8}), make(2, 2, {1, 2, 3, 4}), {23, 34, 31, 46}},
-        {"3 x 3", make(3, 3, {1, 0, 2, 0, 1, 0, -1, 0, 1}), make(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+        {"3 x 3",
+         make(3, 3, {1, 0, 2, 0, 1, 0, -1, 0, 1}),
+         make(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
          {15, 18, 21, 4, 5, 6, 6, 6, 6}},
         {"2 x 2 by 3 x 3", make(2, 2, {1, 2, 3, 4}), make(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}), {}},
         {"2 x 2 by 2 x 1", make(2, 2, {1, 2, 3, 4}), make(2, 1, {1, 1}), {}},
@@ -106,7 +106,8 @@ TEST(Matrix, MultiplyByFormsTheProductOnlyForEqualSquares)
         a.multiplyBy(c.b);
         if (c.expected.empty())
             expectMatrix(a, c.a.rows, c.a.columns,
-                         std::vector<double>(c.a.data.get(), c.a.data.get() + c.a.rows * c.a.columns), c.name);
+                         std::vector<double>(c.a.data.get(), c.a.data.get() + c.a.rows * c.a.columns),
+                         c.name);
         else
             expectMatrix(a, c.a.rows, c.a.columns, c.expected, c.name);
     }

@@ -19,7 +19,7 @@ TEST(Medium, IndexByWavelengthIndexAndNaNOutside)
     m.setIndices({1.5, 1.6, 1.7});
     struct Case {
         int wavelengthIndex;
-        double expected;  // NaN: outside the list
+        double expected; // NaN: outside the list
     };
     const Case cases[] = {{0, 1.5}, {1, 1.6}, {2, 1.7}, {3, NAN}, {-1, NAN}};
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST(Medium, ListDeletesEveryMediumOnce)
     list.deleteAll();
     EXPECT_EQ(CountedMedium::alive, 0);
     EXPECT_EQ(list.size(), 0u);
-    list.addHomogeneous({1.0});  // usable again after deleteAll
+    list.addHomogeneous({1.0}); // usable again after deleteAll
     EXPECT_EQ(list.size(), 1u);
 }
 

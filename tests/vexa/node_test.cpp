@@ -242,7 +242,7 @@ TEST(Node, FieldAngleInDegrees)
         const char* name;
         bool finite;
         double size;
-        double degrees;  // 180 / pi per radian
+        double degrees; // 180 / pi per radian
     };
     const Case cases[] = {
         {"far, 0.1 rad", false, 0.1, 5.729577951308232},

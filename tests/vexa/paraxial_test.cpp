@@ -71,26 +71,67 @@ TEST(ChainMatrix, AgainstHandDerivedMatrices)
         const char* name;
         double n0;
         std::vector<Surface> surfaces;
-        std::uint32_t from, to;  // nodeAt steps
+        std::uint32_t from, to; // nodeAt steps
         double m11, m12, m21, m22;
     };
     const Case cases[] = {
-        {"single surface, radius 50, 1.0 to 1.5", 1.0, {{0.02, 1.5, 1, 0.0}}, 1, 1,
-         1, 0, 0.02 / 3.0, 2.0 / 3.0},
+        {"single surface, radius 50, 1.0 to 1.5",
+         1.0,
+         {{0.02, 1.5, 1, 0.0}},
+         1,
+         1,
+         1,
+         0,
+         0.02 / 3.0,
+         2.0 / 3.0},
         {"concave mirror in air", 1.0, {{0.01, 1.0, -1, 30.0}}, 1, 1, 1, 0, 0.02, -1},
         {"convex mirror in glass", 1.5, {{-0.04, 1.5, -1, 30.0}}, 1, 1, 1, 0, -0.08, -1},
-        {"planes give a pure transfer", 1.0,
-         {{0.0, 1.0, 1, 4.0}, {0.0, 1.0, 1, 6.0}, {0.0, 1.0, 1, 2.0}}, 1, 3, 1, -10, 0, 1},
-        {"planes backwards: thickness as stored, no direction factor", 1.0,
-         {{0.0, 1.0, -1, -4.0}, {0.0, 1.0, -1, -6.0}, {0.0, 1.0, -1, 0.0}}, 2, 3, 1, 6, 0, 1},
-        {"from = to ignores the space in front", 1.0,
-         {{0.0, 1.0, 1, 4.0}, {0.02, 1.5, 1, 6.0}}, 2, 2, 1, 0, 0.02 / 3.0, 2.0 / 3.0},
-        {"thick biconvex lens", 1.0, {{0.02, n, 1, t}, {-0.02, 1.0, 1, 0.0}}, 1, 2,
-         1 - t * p1 / n, -t / n, power, 1 - t * p2 / n},
-        {"glass behind a mirror: signed indices", 1.0,
+        {"planes give a pure transfer",
+         1.0,
+         {{0.0, 1.0, 1, 4.0}, {0.0, 1.0, 1, 6.0}, {0.0, 1.0, 1, 2.0}},
+         1,
+         3,
+         1,
+         -10,
+         0,
+         1},
+        {"planes backwards: thickness as stored, no direction factor",
+         1.0,
+         {{0.0, 1.0, -1, -4.0}, {0.0, 1.0, -1, -6.0}, {0.0, 1.0, -1, 0.0}},
+         2,
+         3,
+         1,
+         6,
+         0,
+         1},
+        {"from = to ignores the space in front",
+         1.0,
+         {{0.0, 1.0, 1, 4.0}, {0.02, 1.5, 1, 6.0}},
+         2,
+         2,
+         1,
+         0,
+         0.02 / 3.0,
+         2.0 / 3.0},
+        {"thick biconvex lens",
+         1.0,
+         {{0.02, n, 1, t}, {-0.02, 1.0, 1, 0.0}},
+         1,
+         2,
+         1 - t * p1 / n,
+         -t / n,
+         power,
+         1 - t * p2 / n},
+        {"glass behind a mirror: signed indices",
+         1.0,
          // The mirror turns the light back; the next surface goes from -1 to -1.5.
-         {{0.0, 1.0, -1, -10.0}, {0.03, 1.5, -1, 0.0}}, 2, 2,
-         1, 0, (1.0 - 1.0 / 1.5) * 0.03, 1.0 / 1.5},
+         {{0.0, 1.0, -1, -10.0}, {0.03, 1.5, -1, 0.0}},
+         2,
+         2,
+         1,
+         0,
+         (1.0 - 1.0 / 1.5) * 0.03,
+         1.0 / 1.5},
     };
     for (const Case& c : cases) {
         OSystem s;
@@ -125,7 +166,7 @@ TEST(ChainMatrix, ASpaceWithoutMediumGivesNaNNotACrash)
 {
     OSystem s;
     s.createDefaultChain();
-    s.insertPlaneAfterObject();  // neither guide has a medium
+    s.insertPlaneAfterObject(); // neither guide has a medium
     Matrix m;
     s.chainMatrix(m, s.nodeAt(1), s.nodeAt(1), 0);
     ASSERT_EQ(m.rows, 2);
@@ -172,7 +213,7 @@ TEST(AxialLength, SumsTheSpacesBetweenFirstAndLast)
 {
     struct Case {
         const char* name;
-        std::vector<double> thicknesses;  // behind each surface; the last leads to the image
+        std::vector<double> thicknesses; // behind each surface; the last leads to the image
         bool imageFinite;
         double imageDistance;
         double expected;

@@ -15,8 +15,8 @@ TEST(Settings, ResetRestoresEveryDefault)
 {
     OSettings s;
     const OSettings fresh;
-    EXPECT_EQ(fresh.angleUnit, "\xF0\xE0\xE4");  // radians, Windows-1251
-    EXPECT_EQ(fresh.lengthUnit, "\xEC\xEC");     // millimetres
+    EXPECT_EQ(fresh.angleUnit, "\xF0\xE0\xE4"); // radians, Windows-1251
+    EXPECT_EQ(fresh.lengthUnit, "\xEC\xEC");    // millimetres
     EXPECT_EQ(fresh.epsilon, 0x1p-52);
     s.angleUnit = "tg";
     s.lengthUnit = "m";
@@ -42,7 +42,7 @@ TEST(Source, ExtremeWavelengths)
     struct Case {
         const char* name;
         std::vector<double> wavelengths;
-        double min, max;  // NaN: none
+        double min, max; // NaN: none
     };
     const Case cases[] = {
         {"one", {0.55}, 0.55, 0.55},

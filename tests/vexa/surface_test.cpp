@@ -44,7 +44,10 @@ TEST(Surface, PrintText)
          "0" + std::string(10, ' ') + "e^2=0.5  "},
         {"asphere without coefficients", [] { return asphere(0.02, -1.0, 'z', {}); },
          "50" + std::string(9, ' ') + "e^2=-1   "},
-        {"asphere form u", [] { return asphere(0.02, -1.0, 'u', {0.5, 0.25}); },
+        {"asphere form u",
+         [] {
+             return asphere(0.02, -1.0, 'u', {0.5, 0.25});
+         },
          "50" + std::string(9, ' ') + "e^2=-1   " + " hu=1 coeff=0.5 0.25 "},
         {"asphere form z", [] { return asphere(0.0, 0.0, 'z', {-2e-05}); },
          "0" + std::string(10, ' ') + " hz=1 coeff=-2e-05 "},
@@ -81,7 +84,7 @@ TEST(Surface, RefractionMatrixDependsOnTheVertexCurvatureOnly)
     struct Case {
         const char* name;
         double curvature, eccentricitySquared, mu;
-        double m21;  // (1 - mu) c
+        double m21; // (1 - mu) c
     };
     const Case cases[] = {
         {"air to glass, radius 50", 0.02, 0.0, 1.0 / 1.5, 0.02 / 3.0},

@@ -208,7 +208,7 @@ TEST(System, PlaneBeforeAMiddleNodeTakesThatNodesSpace)
     s.createDefaultChain();
     ONode* a = appendCounted(s, 5);
     ONode* b = appendCounted(s, 10);
-    OGuide* mirrorSpace = a->guideOut;  // behind a mirror: light runs back
+    OGuide* mirrorSpace = a->guideOut; // behind a mirror: light runs back
     mirrorSpace->direction = -1;
     mirrorSpace->medium = s.media.addHomogeneous({1.0});
 
@@ -326,14 +326,14 @@ TEST(System, PartBuiltAndRelinkedSystemsAreReleased)
          [](OSystem& s) {
              s.createDefaultChain();
              appendCounted(s, 5);
-             s.image = std::make_unique<CountedImage>();  // the last guide still leads to the old one
+             s.image = std::make_unique<CountedImage>(); // the last guide still leads to the old one
          }},
         {"chain broken in the middle",
          [](OSystem& s) {
              s.createDefaultChain();
              ONode* n1 = appendCounted(s, 5);
              ONode* n2 = appendCounted(s, 6);
-             n1->guideOut->to = nullptr;  // the link on to the next node undone
+             n1->guideOut->to = nullptr; // the link on to the next node undone
              n2->guideIn = nullptr;
          }},
         {"chain walking in a circle",

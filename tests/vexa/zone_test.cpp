@@ -109,24 +109,24 @@ TEST(Zone, FieldPointSetters)
     struct Case {
         const char* name;
         std::function<void(OZone&, bool toFieldPoint)> set;
-        double fractionX, fractionY;  // expected fieldFraction
-        double x, y;                  // expected target point
+        double fractionX, fractionY; // expected fieldFraction
+        double x, y;                 // expected target point
     };
     const Case cases[] = {
         {"direct", [](OZone& z, bool f) { z.setFieldPointDirect(1.5, -2, f, 0); }, 0, 0, 1.5, -2},
         {"polar on the y axis", [](OZone& z, bool f) { z.setFieldPointPolar(0, 10, f, 0); }, 0, 0, 0, 10},
-        {"polar a quarter round", [](OZone& z, bool f) { z.setFieldPointPolar(pi / 2, 2, f, 0); },
-         0, 0, 2, 0},
+        {"polar a quarter round", [](OZone& z, bool f) { z.setFieldPointPolar(pi / 2, 2, f, 0); }, 0, 0, 2,
+         0},
         {"scaled", [](OZone& z, bool f) { z.setFieldPointScaled(0, 0.7, 0, 10, f, 0); }, 0, 0.7, 0, 7},
-        {"scaled, both axes", [](OZone& z, bool f) { z.setFieldPointScaled(0.5, -1, 4, 3, f, 0); },
-         0.5, -1, 2, -3},
-        {"angular tg", [](OZone& z, bool f) { z.setFieldPointAngular(0, 0.5, 0, 0.2, "tg", f, 0); },
-         0, 0.5, 0, std::atan(std::tan(0.2) * 0.5)},
-        {"angular sin", [](OZone& z, bool f) { z.setFieldPointAngular(0.5, 1, 0.4, 0.2, "sin", f, 0); },
-         0.5, 1, std::asin(std::sin(0.4) * 0.5), 0.2},
+        {"scaled, both axes", [](OZone& z, bool f) { z.setFieldPointScaled(0.5, -1, 4, 3, f, 0); }, 0.5, -1,
+         2, -3},
+        {"angular tg", [](OZone& z, bool f) { z.setFieldPointAngular(0, 0.5, 0, 0.2, "tg", f, 0); }, 0, 0.5,
+         0, std::atan(std::tan(0.2) * 0.5)},
+        {"angular sin", [](OZone& z, bool f) { z.setFieldPointAngular(0.5, 1, 0.4, 0.2, "sin", f, 0); }, 0.5,
+         1, std::asin(std::sin(0.4) * 0.5), 0.2},
         {"angular radians",
-         [radians](OZone& z, bool f) { z.setFieldPointAngular(0, 0.5, 0, 0.2, radians, f, 0); },
-         0, 0.5, 0, 0.1},
+         [radians](OZone& z, bool f) { z.setFieldPointAngular(0, 0.5, 0, 0.2, radians, f, 0); }, 0, 0.5, 0,
+         0.1},
         {"angular: unit compared as a whole text",
          [](OZone& z, bool f) { z.setFieldPointAngular(0, 0.5, 0, 0.2, "tg ", f, 0); }, 0, 0.5, 0, 0.1},
     };
@@ -155,7 +155,7 @@ TEST(Zone, SettersWithoutThePointEntryWriteOnlyTheFraction)
     z.resize(1);
     z.setFieldPointDirect(1, 2, false, 1);
     z.setFieldPointPolar(1, 2, false, -1);
-    EXPECT_EQ(z.fieldFraction.x, 0.0);  // these two never set a fraction
+    EXPECT_EQ(z.fieldFraction.x, 0.0); // these two never set a fraction
     z.setFieldPointScaled(1, 2, 3, 4, false, 5);
     EXPECT_EQ(z.fieldFraction.x, 1.0);
     EXPECT_EQ(z.fieldFraction.y, 2.0);
@@ -167,7 +167,7 @@ TEST(Zone, SettersWithoutThePointEntryWriteOnlyTheFraction)
     EXPECT_EQ(z.fieldFraction.x, 0.5);
     EXPECT_EQ(z.fieldFraction.y, 0.25);
 
-    OZone empty;  // no wavelengths: no points at all, but the fraction is the zone's
+    OZone empty; // no wavelengths: no points at all, but the fraction is the zone's
     empty.setFieldPointScaled(0, 0.7, 0, 10, false, 0);
     EXPECT_TRUE(empty.points.empty());
     EXPECT_EQ(empty.fieldFraction.y, 0.7);

@@ -44,7 +44,7 @@ VxpProject visibleProject(const char* titleUtf8)
     p.wavelengths = kVisible;
     p.media = {kAir, kBk7, kF2, kSk16};
     p.objectMedium = air;
-    p.clearHeights = vxpfixture::VxpClearHeights{};  // the surfaces' clear semi-heights
+    p.clearHeights = vxpfixture::VxpClearHeights{}; // the surfaces' clear semi-heights
     return p;
 }
 
@@ -53,12 +53,12 @@ VxpProject visibleProject(const char* titleUtf8)
 void photographic(VxpProject& p, double halfFieldRad, double stopRadius, double backFocalDistance)
 {
     p.objectNear = 0;
-    p.objectAngleKind = 1;  // radians
+    p.objectAngleKind = 1; // radians
     p.imageNear = 1;
-    p.imagePlaneMode = 1;   // image distance counted from the last surface
+    p.imagePlaneMode = 1; // image distance counted from the last surface
     p.imageDistance = backFocalDistance;
     p.fieldValue = halfFieldRad;
-    p.apertureKind = 0;     // 'd': the stop's semi-diameter
+    p.apertureKind = 0; // 'd': the stop's semi-diameter
     p.apertureValue = stopRadius;
     p.stopSurface = 1;
 }
@@ -71,7 +71,7 @@ void afocal(VxpProject& p, double halfFieldRad, double pupilRadius)
     p.imageNear = 0;
     p.imageAngleKind = 1;
     p.fieldValue = halfFieldRad;
-    p.apertureKind = -1;    // 'p': front aperture, the pupil's semi-diameter
+    p.apertureKind = -1; // 'p': front aperture, the pupil's semi-diameter
     p.apertureValue = pupilRadius;
     p.stopSurface = 1;
 }
@@ -110,12 +110,9 @@ VxpProject cookeTriplet()
 {
     VxpProject p = visibleProject("Триплет Кука f'=50 1:4.5");
     p.surfaces = {
-        surface(22.973, 2.531, sk16, 9.0f),
-        surface(-22.973, 3.796, air, 9.0f),
-        surface(-10.834, 0.844, f2, 6.0f),
-        surface(10.834, 3.796, air, 6.0f),
-        surface(20.519, 2.531, sk16, 9.0f),
-        surface(-20.519, 0.0, air, 9.0f),
+        surface(22.973, 2.531, sk16, 9.0f), surface(-22.973, 3.796, air, 9.0f),
+        surface(-10.834, 0.844, f2, 6.0f),  surface(10.834, 3.796, air, 6.0f),
+        surface(20.519, 2.531, sk16, 9.0f), surface(-20.519, 0.0, air, 9.0f),
     };
     photographic(p, 0.349066, 5.556, 44.512);
     p.stopSurface = 3;
@@ -129,12 +126,9 @@ VxpProject kepler()
 {
     VxpProject p = visibleProject("Труба Кеплера 8x50");
     p.surfaces = {
-        surface(89.48, 8.0, bk7, 25.0f),
-        surface(-89.48, 4.0, f2, 25.0f),
-        surface(-1640.39, 211.605, air, 25.0f),
-        surface(205.05, 1.5, f2, 8.0f),
-        surface(11.18, 4.0, bk7, 8.0f),
-        surface(-11.18, 0.0, air, 8.0f),
+        surface(89.48, 8.0, bk7, 25.0f),        surface(-89.48, 4.0, f2, 25.0f),
+        surface(-1640.39, 211.605, air, 25.0f), surface(205.05, 1.5, f2, 8.0f),
+        surface(11.18, 4.0, bk7, 8.0f),         surface(-11.18, 0.0, air, 8.0f),
     };
     afocal(p, 0.052360, 25.0);
     return p;
@@ -147,10 +141,8 @@ VxpProject galilean()
 {
     VxpProject p = visibleProject("Труба Галилея 3x30");
     p.surfaces = {
-        surface(67.11, 6.0, bk7, 15.0f),
-        surface(-67.11, 3.0, f2, 15.0f),
-        surface(-1230.3, 92.832, air, 15.0f),
-        surface(-51.68, 2.0, bk7, 6.0f),
+        surface(67.11, 6.0, bk7, 15.0f),      surface(-67.11, 3.0, f2, 15.0f),
+        surface(-1230.3, 92.832, air, 15.0f), surface(-51.68, 2.0, bk7, 6.0f),
         surface(51.68, 0.0, air, 6.0f),
     };
     afocal(p, 0.069813, 15.0);
@@ -164,8 +156,8 @@ VxpProject mersenne()
 {
     VxpProject p = visibleProject("Телескоп Мерсенна 4x200");
     p.surfaces = {
-        surface(-800.0, -300.0, -air, 100.0f),  // the light runs back after the primary
-        surface(-200.0, 0.0, air, 26.0f),       // and forwards again after the secondary
+        surface(-800.0, -300.0, -air, 100.0f), // the light runs back after the primary
+        surface(-200.0, 0.0, air, 26.0f),      // and forwards again after the secondary
     };
     afocal(p, 0.008727, 100.0);
     // Kind code 2: a second-order surface; e^2 = 1 makes both paraboloids.
@@ -194,8 +186,8 @@ VxpProject microObjective()
     p.imageNear = 1;
     p.imagePlaneMode = 1;
     p.imageDistance = 173.115;
-    p.fieldValue = 0.9;      // object half-height, mm
-    p.apertureKind = -1;     // 'p': n sin(sigma) on the object side
+    p.fieldValue = 0.9;  // object half-height, mm
+    p.apertureKind = -1; // 'p': n sin(sigma) on the object side
     p.apertureValue = 0.25;
     p.stopSurface = 3;
     return p;
@@ -208,12 +200,8 @@ VxpProject relay()
 {
     VxpProject p = visibleProject("Репродукционная система 1:1");
     p.surfaces = {
-        surface(44.74, 6.0, bk7, 13.0f),
-        surface(-44.74, 2.5, f2, 13.0f),
-        surface(-820.2, 10.0, air, 13.0f),
-        surface(820.2, 2.5, f2, 13.0f),
-        surface(44.74, 6.0, bk7, 13.0f),
-        surface(-44.74, 0.0, air, 13.0f),
+        surface(44.74, 6.0, bk7, 13.0f), surface(-44.74, 2.5, f2, 13.0f), surface(-820.2, 10.0, air, 13.0f),
+        surface(820.2, 2.5, f2, 13.0f),  surface(44.74, 6.0, bk7, 13.0f), surface(-44.74, 0.0, air, 13.0f),
     };
     p.objectNear = 1;
     p.objectPosition = -99.901;
@@ -224,7 +212,7 @@ VxpProject relay()
     p.apertureKind = 0;
     p.apertureValue = 10.0;
     p.stopSurface = 3;
-    p.stopOffset = 5.0;  // a stop plane in the middle of the air space
+    p.stopOffset = 5.0; // a stop plane in the middle of the air space
     return p;
 }
 

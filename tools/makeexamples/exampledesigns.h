@@ -10,7 +10,7 @@
 namespace vxpexamples {
 
 struct ExampleFile {
-    std::string path;  // below examples/, "/" separated
+    std::string path; // below examples/, "/" separated
     vxpfixture::VxpProject project;
 };
 

@@ -49,12 +49,12 @@ const char* backSegmentWord(BackSegmentFrom from)
 char apertureKindOf(ApertureMode mode)
 {
     switch (mode) {
-    case ApertureMode::Diameter:
-        return 'd';
-    case ApertureMode::Back:
-        return 'z';
-    case ApertureMode::Front:
-        return 'p';
+        case ApertureMode::Diameter:
+            return 'd';
+        case ApertureMode::Back:
+            return 'z';
+        case ApertureMode::Front:
+            return 'p';
     }
     return 0;
 }
@@ -62,12 +62,12 @@ char apertureKindOf(ApertureMode mode)
 const char* apertureModeWord(ApertureMode mode)
 {
     switch (mode) {
-    case ApertureMode::Diameter:
-        return "diameter";
-    case ApertureMode::Back:
-        return "back";
-    case ApertureMode::Front:
-        return "front";
+        case ApertureMode::Diameter:
+            return "diameter";
+        case ApertureMode::Back:
+            return "back";
+        case ApertureMode::Front:
+            return "front";
     }
     return "";
 }
@@ -76,14 +76,14 @@ const char* apertureModeWord(ApertureMode mode)
 const char* positionWord(AperturePosition p)
 {
     switch (p) {
-    case AperturePosition::Before:
-        return "before";
-    case AperturePosition::Inside:
-        return "inside";
-    case AperturePosition::Behind:
-        return "behind";
-    case AperturePosition::Unselected:
-        break;
+        case AperturePosition::Before:
+            return "before";
+        case AperturePosition::Inside:
+            return "inside";
+        case AperturePosition::Behind:
+            return "behind";
+        case AperturePosition::Unselected:
+            break;
     }
     return "a selected position";
 }
@@ -91,19 +91,19 @@ const char* positionWord(AperturePosition p)
 const char* asphereWord(AllowedAspheres a)
 {
     switch (a) {
-    case AllowedAspheres::Any:
-        return "any";
-    case AllowedAspheres::Conic:
-        return "conic";
-    case AllowedAspheres::Higher:
-        return "higher";
-    case AllowedAspheres::None:
-        break;
+        case AllowedAspheres::Any:
+            return "any";
+        case AllowedAspheres::Conic:
+            return "conic";
+        case AllowedAspheres::Higher:
+            return "higher";
+        case AllowedAspheres::None:
+            break;
     }
     return "none";
 }
 
-constexpr double telecentricTolerance = 0.0001;  // |sF|, mm
+constexpr double telecentricTolerance = 0.0001; // |sF|, mm
 
 // Back focal length, mm.
 Verdict backFocus(const AdvancedCriteria& c, const Candidate& t)
@@ -184,7 +184,8 @@ Verdict aperture(const AdvancedCriteria& c, const Candidate& t)
     const vexa::OStop* stop = t.s.stop.get();
     const char wanted = apertureKindOf(c.aperture->kind);
     if (!stop || stop->kind != wanted)
-        return unmet("aperture kind", apertureKindWord(stop ? std::optional(stop->kind) : std::nullopt), apertureModeWord(c.aperture->kind));
+        return unmet("aperture kind", apertureKindWord(stop ? std::optional(stop->kind) : std::nullopt),
+                     apertureModeWord(c.aperture->kind));
     const double value = wanted == 'd' ? 2.0 * stop->aperture : stop->aperture;
     if (!passesFixed(value, c.aperture->range))
         return outsideFixed("aperture", value, c.aperture->range);
@@ -197,7 +198,7 @@ Verdict stopPosition(const AdvancedCriteria& c, const Candidate& t)
 {
     if (!c.stopPosition || !c.aperture)
         return {};
-    const AperturePosition found = t.s.isStopNode(t.first) ? AperturePosition::Before
+    const AperturePosition found = t.s.isStopNode(t.first)  ? AperturePosition::Before
                                    : t.s.isStopNode(t.last) ? AperturePosition::Behind
                                                             : AperturePosition::Inside;
     if (*c.stopPosition != found)
@@ -311,8 +312,8 @@ Verdict magnification(const AdvancedCriteria& c, const Candidate& t)
 
 // The criteria in the order they are tested; the first that rejects decides.
 constexpr Step steps[] = {
-    backFocus, objectKind, objectSize, frontSegment, imageKind, imageSize, backSegment, aperture,
-    stopPosition, telecentric, aspheres, length, lenses, mirrors, wavelengths, magnification,
+    backFocus,    objectKind,  objectSize, frontSegment, imageKind, imageSize, backSegment, aperture,
+    stopPosition, telecentric, aspheres,   length,       lenses,    mirrors,   wavelengths, magnification,
 };
 
 } // namespace
@@ -332,6 +333,5 @@ Verdict explainAdvanced(const AdvancedCriteria& c, const vexa::OSystem& s)
     }
     return {};
 }
-
 
 } // namespace chainwalk

@@ -32,7 +32,7 @@ Verdict explainMicro(const MicroCriteria& c, const vexa::OSystem& s)
         return outsideOptional("magnification", beta, *c.magnification);
 
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.object->size);  // 2y, mm
+        const double fullField = std::fabs(2.0 * s.object->size); // 2y, mm
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("object field", fullField, *c.field);
     }
@@ -40,13 +40,13 @@ Verdict explainMicro(const MicroCriteria& c, const vexa::OSystem& s)
     if (c.aperture) {
         // Only a front aperture is a numerical aperture on the object side.
         if (!s.stop || s.stop->kind != 'p')
-            return unmet("aperture kind", apertureKindWord(s.stop ? std::optional(s.stop->kind) : std::nullopt), "front");
-        const double na = s.stop->aperture;  // n sin(sigma), not doubled
+            return unmet("aperture kind",
+                         apertureKindWord(s.stop ? std::optional(s.stop->kind) : std::nullopt), "front");
+        const double na = s.stop->aperture; // n sin(sigma), not doubled
         if (!passesOptional(na, *c.aperture))
             return outsideOptional("front aperture", na, *c.aperture);
     }
     return {};
 }
-
 
 } // namespace chainwalk

@@ -22,7 +22,7 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
     if (!s.object || !s.image)
         return missingEnds();
     const Paraxial px = computeParaxial(s);
-    const double backFocal = px.backFocalLength;  // f', mm
+    const double backFocal = px.backFocalLength; // f', mm
     // f, the front focal length, mm, signed (a lens in air has f = -f').
     const double f = px.frontFocalLength;
 
@@ -51,12 +51,11 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
     }
 
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees());  // 2w, degrees
+        const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees()); // 2w, degrees
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("field of view", fullField, *c.field);
     }
     return {};
 }
-
 
 } // namespace chainwalk

@@ -48,7 +48,7 @@ Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
 
     // Only a front aperture gives the entrance pupil; other kinds skip the criterion.
     if (c.pupil && s.stop && s.stop->kind == 'p') {
-        const double D = 2.0 * s.stop->aperture;  // mm
+        const double D = 2.0 * s.stop->aperture; // mm
         if (!passesOptional(D, *c.pupil))
             return outsideOptional("entrance pupil diameter", D, *c.pupil);
     }
@@ -65,30 +65,29 @@ Verdict explainTelescope(const TelescopeCriteria& c, const vexa::OSystem& s)
         const char* found = typeWord(someReflect, someTransmit);
         // With no button selected any type passes.
         switch (*c.type) {
-        case TelescopeType::Unselected:
-            break;
-        case TelescopeType::Mirror:
-            if (transmitBesidesStop)
-                return unmet("telescope type", found, "mirror");
-            break;
-        case TelescopeType::MirrorLens:
-            if (!(someReflect && someTransmit))
-                return unmet("telescope type", found, "catadioptric");
-            break;
-        case TelescopeType::Lens:
-            if (someReflect && !someTransmit)
-                return unmet("telescope type", found, "lens");
-            break;
+            case TelescopeType::Unselected:
+                break;
+            case TelescopeType::Mirror:
+                if (transmitBesidesStop)
+                    return unmet("telescope type", found, "mirror");
+                break;
+            case TelescopeType::MirrorLens:
+                if (!(someReflect && someTransmit))
+                    return unmet("telescope type", found, "catadioptric");
+                break;
+            case TelescopeType::Lens:
+                if (someReflect && !someTransmit)
+                    return unmet("telescope type", found, "lens");
+                break;
         }
     }
 
     if (c.field) {
-        const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees());  // 2w, degrees
+        const double fullField = std::fabs(2.0 * s.object->fieldAngleDegrees()); // 2w, degrees
         if (!passesOptional(fullField, *c.field))
             return outsideOptional("field of view", fullField, *c.field);
     }
     return {};
 }
-
 
 } // namespace chainwalk
