@@ -52,7 +52,7 @@ QString magnificationMeaning(bool objectFinite, bool imageFinite)
     if (!objectFinite && imageFinite)
         return QStringLiteral("front focal length f, mm");
     if (objectFinite && !imageFinite)
-        return QStringLiteral("reciprocal back focal length 1/f', 1/mm");
+        return QStringLiteral("reciprocal focal length 1/f', 1/mm");
     return QStringLiteral("angular magnification");
 }
 

@@ -47,7 +47,7 @@ std::optional<double> distance(const Evaluation& e);
 // How both front ends write a ranked design after its path: its distance
 // to 4 significant digits, then "match", or each miss in the words of
 // explain, separated by "; ". For example
-// "0.4857: back focal length 57 outside 45:55; f-number 3.4 outside 2.5:3.2".
+// "0.4857: focal length 57 outside 45:55; f-number 3.4 outside 2.5:3.2".
 std::string describeNearness(const Evaluation& e, double distance);
 // A distance as describeNearness writes it.
 std::string formatDistance(double distance);

@@ -79,11 +79,11 @@ const char* asphereWord(AllowedAspheres a)
 
 constexpr double telecentricTolerance = 0.0001; // |sF|, mm
 
-// Back focal length, mm.
+// Focal length f', mm.
 Verdict backFocus(const AdvancedCriteria& c, const Facts& t)
 {
     if (c.backFocus && !passesOptional(t.paraxial.backFocalLength, *c.backFocus))
-        return outsideOptional("back focal length", t.paraxial.backFocalLength, *c.backFocus);
+        return outsideOptional("focal length", t.paraxial.backFocalLength, *c.backFocus);
     return {};
 }
 

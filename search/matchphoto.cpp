@@ -31,7 +31,7 @@ Verdict backFocus(const PhotoCriteria& c, const Facts& s)
 {
     const double backFocal = s.paraxial.backFocalLength;
     if (c.backFocus && !passesOptional(backFocal, *c.backFocus))
-        return outsideOptional("back focal length", backFocal, *c.backFocus);
+        return outsideOptional("focal length", backFocal, *c.backFocus);
     return {};
 }
 

@@ -132,11 +132,11 @@ TEST(Closest, NearestFirstMatchesFirstTiesInSearchOrder)
     ASSERT_EQ(order.size(), 8) << "every file explained";
     const QStringList all =
         inSearchOrder(order, {at("a-match.vxp", ": 0: match"), at("e-nan.vxp", ": 0: match")}) +
-        inSearchOrder(order, {at("b-f57.vxp", ": 0.2: back focal length 57 outside 45:55"),
-                              at("d-f57-again.vxp", ": 0.2: back focal length 57 outside 45:55")}) +
-        QStringList{at("c-k3.4.vxp", ": 0.2857: f-number 3.4 outside 2.5:3.2"),
-                    at("h-f42-2w54.vxp",
-                       ": 0.7: back focal length 42 outside 45:55; field of view 54 outside 40:50")};
+        inSearchOrder(order, {at("b-f57.vxp", ": 0.2: focal length 57 outside 45:55"),
+                              at("d-f57-again.vxp", ": 0.2: focal length 57 outside 45:55")}) +
+        QStringList{
+            at("c-k3.4.vxp", ": 0.2857: f-number 3.4 outside 2.5:3.2"),
+            at("h-f42-2w54.vxp", ": 0.7: focal length 42 outside 45:55; field of view 54 outside 40:50")};
 
     const QString damaged = QStringLiteral("vxpsearch: ") + family.path("g-damaged.vxp") +
                             QStringLiteral(": ") + damagedMessage() + QLatin1Char('\n');

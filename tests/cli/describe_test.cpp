@@ -115,6 +115,18 @@ VxpProject fieldOnImage()
     return p;
 }
 
+// The biconvex lens the other way round: a near object, the image far.
+VxpProject collimator()
+{
+    VxpProject p = biconvex();
+    p.title = "Collimator";
+    p.objectNear = 1;
+    p.objectPosition = -97.0;
+    p.imageNear = 0;
+    p.fieldValue = 3.0;
+    return p;
+}
+
 VxpProject decentred()
 {
     VxpProject p = biconvex();
@@ -178,6 +190,7 @@ protected:
         write(QStringLiteral("decentred.vxp"), vxpfixture::writeVxp(decentred()));
         write(QStringLiteral("kepler.vxp"), vxpfixture::writeVxp(kepler()));
         write(QStringLiteral("imagefield.vxp"), vxpfixture::writeVxp(fieldOnImage()));
+        write(QStringLiteral("collimator.vxp"), vxpfixture::writeVxp(collimator()));
         write(QStringLiteral("damaged.vxp"), {0x00, 0x01});
     }
 
@@ -503,6 +516,36 @@ TEST_F(Describe, ReadableLinesOfAnAfocalSystemAndANearObject)
     EXPECT_TRUE(mirror.values.at(QStringLiteral("f'")).endsWith(QLatin1String(" mm")));
     EXPECT_TRUE(mirror.values.at(QStringLiteral("entrance pupil")).startsWith(QLatin1String("none")));
     EXPECT_EQ(mirror.values.at(QStringLiteral("field")), QStringLiteral("2y 6 mm (object side)"));
+}
+
+// What the magnification line says it is, for each pair of kinds of the
+// object and the image.
+TEST_F(Describe, MagnificationSaysWhatItIs)
+{
+    const struct {
+        const char* file;
+        const char* meaning;
+    } cases[] = {
+        {"biconvex.vxp", "(front focal length f, mm)"},
+        {"collimator.vxp", "(reciprocal focal length 1/f', 1/mm)"},
+        {"mirror.vxp", "(transverse magnification)"},
+        {"kepler.vxp", "(angular magnification)"},
+    };
+    QStringList args{QStringLiteral("describe")};
+    for (const auto& c : cases)
+        args << path(QString::fromUtf8(c.file));
+    const ProgramRun run = runProgram(args);
+    EXPECT_EQ(run.exitCode, 0);
+    const QList<Block> blocks = parseBlocks(QString::fromUtf8(run.out));
+    ASSERT_EQ(blocks.size(), int(std::size(cases))) << run.out.toStdString();
+    for (int i = 0; i < blocks.size(); ++i) {
+        const QString m = blocks.at(i).values.at(QStringLiteral("magnification"));
+        EXPECT_TRUE(m.endsWith(QString::fromUtf8(cases[i].meaning)))
+            << cases[i].file << ": " << m.toStdString();
+    }
+    // 1/f' of the lens, with the sign of an image angle over an object height.
+    const double collimated = leadingNumber(blocks.at(1).values.at(QStringLiteral("magnification")));
+    EXPECT_NEAR(std::fabs(collimated), ThickLens().power, 1e-9);
 }
 
 TEST_F(Describe, ExitsWithZeroWhenEveryFileLoaded)

@@ -219,7 +219,7 @@ TEST(SearchFile, OneReaderServesManyFiles)
 }
 
 // The run hands the loaded system to a real tab test: the photographic
-// lens test on the back focal length, against the thick-lens formula.
+// lens test on the focal length f', against the thick-lens formula.
 TEST(SearchFile, WithThePhotoTest)
 {
     ScratchTree tree;

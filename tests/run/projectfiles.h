@@ -17,7 +17,7 @@ vxpfixture::VxpProject singlet(const std::string& title, double radius);
 // The same singlet with its second surface shifted off the axis.
 vxpfixture::VxpProject decentredSinglet(const std::string& title);
 
-// Paraxial back focal length f' of singlet(_, radius), mm, from the
+// Paraxial focal length f' of singlet(_, radius), mm, from the
 // thick-lens power: P = (n-1)(c1-c2) + (n-1)^2 d c1 c2 / n.
 double singletFocalLength(double radius);
 

@@ -102,9 +102,9 @@ TEST(Advanced, DecisionTable)
         // 1. f', optional bounds.
         {"f' from below", on([&](auto& c) { c.backFocus = range(num(fp - 0.01), none()); }), family(), pass},
         {"f' from above", on([&](auto& c) { c.backFocus = range(num(fp + 0.01), none()); }), family(),
-         fail("back focal length")},
+         fail("focal length")},
         {"f' up to below", on([&](auto& c) { c.backFocus = range(none(), num(fp - 0.01)); }), family(),
-         fail("back focal length")},
+         fail("focal length")},
         {"f' NaN passes", on([&](auto& c) { c.backFocus = range(num(1e6), num(2e6)); }), noIndices, pass},
 
         // 2. Object kind.
@@ -485,7 +485,7 @@ TEST(Advanced, CriteriaInTheirOrder)
     const auto s = build(with([](Lens& l) { l.surfaces[0].eccentricitySquared = -1.0; }));
 
     const std::vector<std::pair<const char*, std::function<void(AdvancedCriteria&)>>> steps{
-        {"back focal length", [](AdvancedCriteria& a) { a.backFocus.reset(); }},
+        {"focal length", [](AdvancedCriteria& a) { a.backFocus.reset(); }},
         {"object kind", [](AdvancedCriteria& a) { a.object.reset(); }},
         {"object size", [](AdvancedCriteria& a) { a.objectSize.reset(); }},
         {"front segment", [](AdvancedCriteria& a) { a.frontSegment.reset(); }},

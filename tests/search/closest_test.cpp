@@ -99,17 +99,17 @@ TEST(Distance, OneMiss)
     const Case cases[] = {
         {"match", Verdict{}, 0.0},
         // 2 beyond 55, width 10 against a tenth of 55 (5.5): 2 / 10.
-        {"above, the width counts", outsideOptional("back focal length", 57, range(num(45), num(55))), 0.2},
-        {"below, the width counts", outsideOptional("back focal length", 42, range(num(45), num(55))), 0.3},
+        {"above, the width counts", outsideOptional("focal length", 57, range(num(45), num(55))), 0.2},
+        {"below, the width counts", outsideOptional("focal length", 42, range(num(45), num(55))), 0.3},
         // f/3.4 against 2.5:3.2: 0.2 over the width 0.7 (a tenth of 3.2 is less).
         {"f-number", outsideFixed("f-number", 3.4, range(num(2.5), num(3.2))), 0.2 / 0.7},
         // A narrow range: width 1, a tenth of 101 is 10.1.
-        {"narrow: a tenth of the bound",
-         outsideOptional("back focal length", 111.1, range(num(100), num(101))), 10.1 / 10.1},
+        {"narrow: a tenth of the bound", outsideOptional("focal length", 111.1, range(num(100), num(101))),
+         10.1 / 10.1},
         {"narrow, below: a tenth of the lower bound",
-         outsideOptional("back focal length", 90, range(num(100), num(101))), 10.0 / 10.0},
+         outsideOptional("focal length", 90, range(num(100), num(101))), 10.0 / 10.0},
         // One bound: no width, a tenth of the bound alone.
-        {"from 50 only", outsideOptional("back focal length", 45, range(num(50), none())), 5.0 / 5.0},
+        {"from 50 only", outsideOptional("focal length", 45, range(num(50), none())), 5.0 / 5.0},
         {"up to 0.5 only", outsideOptional("magnification", 0.6, range(none(), num(0.5))), 0.1 / 0.05},
         {"negative bound by its magnitude", outsideOptional("magnification", -4, range(num(-15), num(-5))),
          1.0 / 10.0},
@@ -123,10 +123,10 @@ TEST(Distance, OneMiss)
          1.0 / 0.3 + 1.0 / 0.5},
         {"condition", unmet("object kind", "near", "far"), excluded},
         {"inside its bounds yet rejected", outsideFixed("f-number", 3, range(num(2), num(4))), excluded},
-        {"infinite value", outsideOptional("back focal length", INFINITY, range(none(), num(100))), excluded},
-        {"NaN value", outsideOptional("back focal length", nan, range(none(), num(100))), excluded},
-        {"so far that the share overflows",
-         outsideOptional("back focal length", 1e308, range(none(), num(0))), excluded},
+        {"infinite value", outsideOptional("focal length", INFINITY, range(none(), num(100))), excluded},
+        {"NaN value", outsideOptional("focal length", nan, range(none(), num(100))), excluded},
+        {"so far that the share overflows", outsideOptional("focal length", 1e308, range(none(), num(0))),
+         excluded},
     };
     for (const Case& c : cases)
         expectDistance(missDistance(c.miss), c.want, c.name);
@@ -135,7 +135,7 @@ TEST(Distance, OneMiss)
 TEST(Distance, SumOfTheMissesAndAnyConditionExcludes)
 {
     Evaluation two;
-    two.misses = {outsideOptional("back focal length", 57, range(num(45), num(55))),
+    two.misses = {outsideOptional("focal length", 57, range(num(45), num(55))),
                   outsideFixed("f-number", 3.4, range(num(2.5), num(3.2)))};
     expectDistance(distance(two), 0.2 + 0.2 / 0.7, "two ranges");
     expectDistance(distance(Evaluation{}), 0.0, "a match");
@@ -341,7 +341,7 @@ TEST(Closest, ConditionsExclude)
 TEST(Closest, Words)
 {
     Evaluation two;
-    two.misses = {outsideOptional("back focal length", 57, range(num(45), num(55))),
+    two.misses = {outsideOptional("focal length", 57, range(num(45), num(55))),
                   outsideFixed("f-number", 3.4, range(num(2.5), num(3.2)))};
     struct Case {
         const char* name;
@@ -352,7 +352,7 @@ TEST(Closest, Words)
     const Case cases[] = {
         {"match", Evaluation{}, 0.0, "0: match"},
         {"two misses, four digits", two, 0.2 + 0.2 / 0.7,
-         "0.4857: back focal length 57 outside 45:55; f-number 3.4 outside 2.5:3.2"},
+         "0.4857: focal length 57 outside 45:55; f-number 3.4 outside 2.5:3.2"},
         {"large", Evaluation{outsideOptional("object size", 12.5, range(none(), num(0)))}, 12500.0,
          "1.25e+04: object size 12.5 outside :0"},
     };

@@ -74,12 +74,12 @@ TEST(Evaluation, EveryMissInTheTabsOrderAndExplainIsTheFirst)
              c.fNumber = range(num(4), num(8));
              c.field = range(num(50), none());
          }),
-         photoLens(), "back focal length, f-number, field of view"},
+         photoLens(), "focal length, f-number, field of view"},
         {"photo: the kinds, then the ranges after them", criteria<PhotoCriteria>([&](auto& c) {
              c.backFocus = range(none(), num(-1e9));
              c.field = range(num(50), none());
          }),
-         finiteObjectFarImage, "image kind, object kind, back focal length, field of view"},
+         finiteObjectFarImage, "image kind, object kind, focal length, field of view"},
         {"telescope: type between two ranges", criteria<TelescopeCriteria>([&](auto& c) {
              c.magnification = range(num(5), num(15));
              c.type = TelescopeType::Mirror;
@@ -98,7 +98,7 @@ TEST(Evaluation, EveryMissInTheTabsOrderAndExplainIsTheFirst)
              c.lenses = range(num(2), num(3));
              c.mirrors = Answer::Yes;
          }),
-         photoLens(), "back focal length, object kind, lens count, mirrors"},
+         photoLens(), "focal length, object kind, lens count, mirrors"},
     };
     for (const Case& c : cases) {
         const auto system = build(c.lens);

@@ -1,5 +1,5 @@
 // The photographic lens tab: object at infinity and a finite image, then
-// back focal length, F-number and field of view, in that order.
+// focal length, F-number and field of view, in that order.
 
 #include <vector>
 
@@ -79,9 +79,9 @@ TEST(Photo, DecisionTable)
 
         {"back focus from 50", backFocus(num(50), none()), objective(), pass},
         {"back focus from 99.9", backFocus(num(99.9), none()), objective(), pass},
-        {"back focus from 100.1", backFocus(num(100.1), none()), objective(), fail("back focal length")},
+        {"back focus from 100.1", backFocus(num(100.1), none()), objective(), fail("focal length")},
         {"back focus up to 100.1", backFocus(none(), num(100.1)), objective(), pass},
-        {"back focus up to 99.9", backFocus(none(), num(99.9)), objective(), fail("back focal length")},
+        {"back focus up to 99.9", backFocus(none(), num(99.9)), objective(), fail("focal length")},
         {"back focus NaN passes", backFocus(num(200), num(300)), noIndices, pass},
 
         // k = 100 / 30.

@@ -23,9 +23,8 @@ TEST(Verdict, Describe)
     const Case cases[] = {
         {"match", search::Verdict{}, "match"},
         {"range", search::outsideFixed("f-number", 5.0, range(num(2), num(4))), "f-number 5 outside 2:4"},
-        {"optional bound left empty",
-         search::outsideOptional("back focal length", 49.9, range(num(50), none())),
-         "back focal length 49.9 outside 50:"},
+        {"optional bound left empty", search::outsideOptional("focal length", 49.9, range(num(50), none())),
+         "focal length 49.9 outside 50:"},
         {"fixed bound left empty reads 0", search::outsideFixed("lens count", 3, range(num(1), none())),
          "lens count 3 outside 1:0"},
         {"negative and fractional",
@@ -33,8 +32,8 @@ TEST(Verdict, Describe)
          "magnification -10.25 outside -15:-10.5"},
         {"ten digits", search::outsideOptional("f-number", 10.0 / 3.0, range(num(4), num(8))),
          "f-number 3.333333333 outside 4:8"},
-        {"infinite", search::outsideOptional("back focal length", INFINITY, range(none(), num(100))),
-         "back focal length inf outside :100"},
+        {"infinite", search::outsideOptional("focal length", INFINITY, range(none(), num(100))),
+         "focal length inf outside :100"},
         {"condition", search::unmet("object kind", "near", "far"), "object kind near, wanted far"},
     };
     for (const Case& c : cases)

@@ -105,11 +105,11 @@ const char* asphereWord(AllowedAspheres a)
 
 constexpr double telecentricTolerance = 0.0001; // |sF|, mm
 
-// Back focal length, mm.
+// Focal length f', mm.
 Verdict backFocus(const AdvancedCriteria& c, const Candidate& t)
 {
     if (c.backFocus && !passesOptional(t.px.backFocalLength, *c.backFocus))
-        return outsideOptional("back focal length", t.px.backFocalLength, *c.backFocus);
+        return outsideOptional("focal length", t.px.backFocalLength, *c.backFocus);
     return {};
 }
 

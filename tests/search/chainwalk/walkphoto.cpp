@@ -32,7 +32,7 @@ Verdict explainPhoto(const PhotoCriteria& c, const vexa::OSystem& s)
         return unmet("object kind", kindWord(true), kindWord(false));
 
     if (c.backFocus && !passesOptional(backFocal, *c.backFocus))
-        return outsideOptional("back focal length", backFocal, *c.backFocus);
+        return outsideOptional("focal length", backFocal, *c.backFocus);
 
     if (c.fNumber) {
         // Entrance pupil diameter, mm. A back aperture gives it through f, with
