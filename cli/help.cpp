@@ -138,6 +138,13 @@ QString common(const QString& example, const QList<Bounds>& marks)
                      QStringLiteral("read every file; without it the index in the user's cache folder "
                                     "answers for the files unchanged since they were read")) +
            optionRow(QStringLiteral("--index FILE"), QStringLiteral("the index in FILE instead")) +
+           optionRow(QStringLiteral("--index-only"),
+                     QStringLiteral("answer from the index alone, without listing FOLDER or opening a "
+                                    "file: the same lines as a search of the tree as the index last saw "
+                                    "it, and on standard error how old that is. Changes made on disk "
+                                    "since are not seen; files the index never read are not listed. "
+                                    "FOLDER, or a folder above it, must have been searched or indexed "
+                                    "whole (vxpsearch index FOLDER); a read-only index will do")) +
            optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
            QStringLiteral("\n"
                           "Searches FOLDER and every folder below it for project files (*.vxp), skips\n"
@@ -163,7 +170,7 @@ QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example)
     QString out = QStringLiteral("usage: vxpsearch ") + command +
                   QStringLiteral(" [--jobs N] [--explain] [--stats] [-0] [--format FORMAT]\n"
                                  "       [--sort KEY [--reverse]] [--closest N]\n"
-                                 "       [--no-index | --index FILE] [CRITERIA] FOLDER\n\n") +
+                                 "       [--no-index | --index FILE] [--index-only] [CRITERIA] FOLDER\n\n") +
                   QString::fromUtf8(tab.about) + QStringLiteral("\n\ncriteria:\n");
     QList<Bounds> marks;
     for (const CriterionOption<Criteria>& o : tab.options) {

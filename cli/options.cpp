@@ -229,6 +229,11 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
         }
         if (parseIndexOption(o, walk, true, out.search.index))
             continue;
+        if (o.name == QLatin1String("index-only")) {
+            walk.noValue(o);
+            out.search.indexOnly = true;
+            continue;
+        }
         const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
         if (!criterion)
             walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
@@ -242,6 +247,8 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
     if (tab.check)
         tab.check(criteria);
     checkClosest(out.search);
+    if (out.search.indexOnly && out.search.index.use == run::IndexChoice::Use::Off)
+        throw UsageError(QStringLiteral("--index-only and --no-index: give at most one"));
     out.search.criteria = criteria;
     out.search.folder = operands.first();
 }

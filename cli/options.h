@@ -3,7 +3,7 @@
 //
 //   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [-0]
 //             [--format FORMAT] [--sort KEY [--reverse]] [--closest N]
-//             [--no-index | --index FILE] [CRITERIA] FOLDER
+//             [--no-index | --index FILE] [--index-only] [CRITERIA] FOLDER
 //   vxpsearch index [--jobs N] [--index FILE] FOLDER...
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
@@ -51,6 +51,8 @@ struct SearchOptions {
     // nearest first, instead of the matches; 0 for the plain search.
     int closest = 0;
     run::IndexChoice index; // the user's cache unless --no-index or --index FILE
+    // --index-only: the rows the index holds, without listing the tree.
+    bool indexOnly = false;
 };
 
 // vxpsearch index: builds or brings up to date the index of each folder.

@@ -2,14 +2,17 @@
 
 #include "cli/closestranking.h"
 #include "cli/dialogending.h"
+#include "cli/indexage.h"
 #include "cli/progress.h"
 #include "cli/resultformat.h"
 #include "cli/resultorder.h"
 #include "cli/resultwriter.h"
 #include "cli/searchstats.h"
 #include "cli/usageerror.h"
+#include "index/filestamp.h"
 #include "run/description.h"
 #include "run/filesearch.h"
+#include "run/indexonly.h"
 #include "run/localpath.h"
 #include "run/rankingtest.h"
 #include "search/match.h"
@@ -72,6 +75,15 @@ int runSearch(const SearchOptions& options)
     requireFolder(options.folder);
 
     const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+    const std::string folder = run::toLocalPath(options.folder);
+    std::optional<run::IndexOnlySearch> indexOnly;
+    if (options.indexOnly) {
+        try {
+            indexOnly.emplace(folder, options.index);
+        } catch (const run::IndexOnlyRefused& refused) {
+            throw UsageError(run::fromLocalPath(refused.what()));
+        }
+    }
 
     ResultWriter writer(options.nullTerminated ? ResultWriter::Terminator::Null
                                                : ResultWriter::Terminator::Newline);
@@ -86,6 +98,8 @@ int runSearch(const SearchOptions& options)
     // A failed write throws, which stops the run.
     ResultOrder order(!options.sortKey.isEmpty(), options.reverse,
                       [&](const QByteArray& record) { writer.record(view(record)); });
+    if (indexOnly)
+        writer.message(indexAgeLine(folder, indexOnly->refreshedNs(), fileindex::nowNs()));
     try {
         if (const QByteArray header = format.header(); !header.isEmpty())
             writer.record(view(header));
@@ -100,21 +114,23 @@ int runSearch(const SearchOptions& options)
         run::NotingTest test = closest  ? closest->test()
                                : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
                                         : notingTest(options, format.needsDescriptions());
-        run::searchFolder(
-            run::toLocalPath(options.folder), test, jobs,
-            [&](int index, const std::string& path, const run::FileResult& result) {
-                if (ending)
-                    ending->add(index, path, result);
-                const RecordText text =
-                    closest ? closest->add(index, path, result) : format.record(path, result);
-                if (!text.err.isEmpty())
-                    writer.message(view(text.err));
-                if (!text.out.isEmpty())
-                    order.add(format.sortValue(result), text.out);
-                stats.count(result);
-                progress.update(index + 1);
-            },
-            [&](int count) { progress.setTotal(count); }, nullptr, options.index);
+        const auto onResult = [&](int index, const std::string& path, const run::FileResult& result) {
+            if (ending)
+                ending->add(index, path, result);
+            const RecordText text = closest ? closest->add(index, path, result) : format.record(path, result);
+            if (!text.err.isEmpty())
+                writer.message(view(text.err));
+            if (!text.out.isEmpty())
+                order.add(format.sortValue(result), text.out);
+            stats.count(result);
+            progress.update(index + 1);
+        };
+        const auto onListed = [&](int count) { progress.setTotal(count); };
+        if (indexOnly) {
+            indexOnly->run(test, onResult, onListed);
+        } else {
+            run::searchFolder(folder, test, jobs, onResult, onListed, nullptr, options.index);
+        }
         if (closest) {
             for (const QByteArray& record : closest->records())
                 order.add(std::nullopt, record);

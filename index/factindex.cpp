@@ -557,7 +557,7 @@ int compareByOrder(void* order, int aSize, const void* a, int bSize, const void*
 } // namespace
 
 void FactIndex::forEachBelow(const std::string& folderKey, const KeyOrder& order,
-                             const std::function<void(const std::string& key, const Row& row)>& onRow)
+                             const std::function<void(const std::string& key, Row* row)>& onRow)
 {
     // A collation applies to text only: the keys are cast to text, byte for
     // byte, for the sort.
@@ -571,9 +571,10 @@ void FactIndex::forEachBelow(const std::string& folderKey, const KeyOrder& order
                 "WHERE path >= ?1 AND path < ?2 ORDER BY CAST(path AS TEXT) COLLATE listing");
     s.bindBlob(1, from);
     s.bindBlob(2, to);
-    while (s.step())
-        if (const std::optional<Row> row = rowAt(s, 1))
-            onRow(s.blob(0), *row);
+    while (s.step()) {
+        std::optional<Row> row = rowAt(s, 1);
+        onRow(s.blob(0), row ? &*row : nullptr);
+    }
 }
 
 void FactIndex::markRefreshed(const std::string& folderKey, std::int64_t startedNs)

@@ -94,9 +94,10 @@ public:
     std::int64_t
     dropBelow(const std::string& folderKey,
               const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
-    // Every row below folderKey in the given order of keys, with its key.
+    // Every row below folderKey in the given order of keys, with its key;
+    // row is null for one that does not decode.
     void forEachBelow(const std::string& folderKey, const KeyOrder& order,
-                      const std::function<void(const std::string& key, const Row& row)>& onRow);
+                      const std::function<void(const std::string& key, Row* row)>& onRow);
 
     // Records that the whole tree below folderKey was brought up to date as
     // it stood at startedNs; refreshedAt gives the latest such moment for

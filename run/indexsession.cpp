@@ -14,19 +14,6 @@ namespace run {
 
 namespace {
 
-std::optional<std::string> chosenFile(const IndexChoice& choice)
-{
-    switch (choice.use) {
-        case IndexChoice::Use::Off:
-            return std::nullopt;
-        case IndexChoice::Use::File:
-            return choice.file;
-        case IndexChoice::Use::Default:
-            break;
-    }
-    return fileindex::defaultIndexFile();
-}
-
 // Whether this user could open the file for reading now. A row holds what
 // the file gives whoever reads it; one who may not read it gets the
 // reader's message instead, as without the index. A row this user wrote
@@ -51,6 +38,29 @@ bool opensNow(const std::string& local)
 }
 
 } // namespace
+
+std::optional<std::string> chosenFile(const IndexChoice& choice)
+{
+    switch (choice.use) {
+        case IndexChoice::Use::Off:
+            return std::nullopt;
+        case IndexChoice::Use::File:
+            return choice.file;
+        case IndexChoice::Use::Default:
+            break;
+    }
+    return fileindex::defaultIndexFile();
+}
+
+LoadedFile loadedFrom(fileindex::Row&& row)
+{
+    LoadedFile loaded;
+    if (row.message)
+        loaded.message = QString::fromUtf8(*row.message);
+    else
+        loaded.facts = std::move(row.facts);
+    return loaded;
+}
 
 IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
     : m_folder(folder), m_choice(choice), m_startedNs(fileindex::nowNs())
@@ -125,12 +135,7 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string
         if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) &&
             readable(local, *row)) {
             ++m_reused;
-            LoadedFile loaded;
-            if (row->message)
-                loaded.message = QString::fromUtf8(*row->message);
-            else
-                loaded.facts = std::move(row->facts);
-            return resultOf(loaded, test);
+            return resultOf(loadedFrom(std::move(*row)), test);
         }
     }
     ++m_read;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@
 #include "run/indexchoice.h"
 
 namespace run {
+
+// The database the choice names; empty for Off, or when no cache folder is known.
+std::optional<std::string> chosenFile(const IndexChoice& choice);
+
+// What loading the file gave, as its row holds it.
+LoadedFile loadedFrom(fileindex::Row&& row);
 
 class IndexSession {
 public:

@@ -310,6 +310,10 @@ TEST(CliOptions, TheIndexOptions)
         EXPECT_EQ(choice.file, std::string(c.file)) << c.name;
     }
     EXPECT_EQ(cli::parseCommandLine({"index", "a", "b"}).index.folders, (QStringList{"a", "b"}));
+    EXPECT_FALSE(cli::parseCommandLine({"photo", "folder"}).search.indexOnly);
+    const cli::CommandLine only = cli::parseCommandLine({"photo", "--index-only", "--index", "i", "folder"});
+    EXPECT_TRUE(only.search.indexOnly);
+    EXPECT_EQ(only.search.index.file, "i");
 
     struct Rejected {
         QStringList args;
@@ -320,6 +324,10 @@ TEST(CliOptions, TheIndexOptions)
         {{"photo", "--index", "", "folder"}, "--index: empty FILE"},
         {{"index", "--no-index", "folder"}, "index: unknown option '--no-index'"},
         {{"index"}, "index: missing FOLDER"},
+        {{"photo", "--index-only", "--no-index", "folder"}, "--index-only and --no-index: give at most one"},
+        {{"micro", "--no-index", "--index-only", "folder"}, "--index-only and --no-index: give at most one"},
+        {{"photo", "--index-only=yes", "folder"}, "--index-only takes no value"},
+        {{"index", "--index-only", "folder"}, "index: unknown option '--index-only'"},
     };
     for (const Rejected& r : rejected) {
         try {

@@ -1,0 +1,85 @@
+#include "run/indexonly.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "index/factindex.h"
+#include "index/indexlocation.h"
+#include "run/indexsession.h"
+#include "run/scanorder.h"
+
+namespace run {
+
+namespace {
+
+std::string runIndexFirst(const std::string& folder)
+{
+    return "; run 'vxpsearch index " + folder + "' first";
+}
+
+} // namespace
+
+IndexOnlySearch::IndexOnlySearch(const std::string& folder, const IndexChoice& choice) : m_folder(folder)
+{
+    const std::optional<std::string> file = chosenFile(choice);
+    if (!file)
+        throw IndexOnlyRefused("no index: neither XDG_CACHE_HOME nor HOME is set");
+    m_file = *file;
+    const std::optional<std::string> key = fileindex::folderKey(folder);
+    if (!key)
+        throw IndexOnlyRefused("'" + folder + "': no such folder");
+    m_key = *key;
+    // Asking must not leave an empty database behind.
+    struct stat st {};
+    if (::stat(m_file.c_str(), &st) != 0)
+        throw IndexOnlyRefused("there is no index " + m_file + runIndexFirst(folder));
+    std::string problem, notice;
+    m_index = fileindex::FactIndex::open(m_file, problem, notice);
+    if (!m_index)
+        throw IndexOnlyRefused(problem);
+    // A read-only index answers as well as any; only a rebuilt one is news.
+    if (!notice.empty() && !m_index->readOnly())
+        std::fprintf(stderr, "vxpsearch: %s\n", notice.c_str());
+    // Rows below a folder that no search ever listed whole are a partial
+    // picture: answering from them would leave files out without a word.
+    const std::optional<std::int64_t> refreshed = m_index->refreshedAt(m_key);
+    if (!refreshed)
+        throw IndexOnlyRefused("index " + m_file + " has never been brought up to date for " + folder +
+                               runIndexFirst(folder));
+    m_refreshedNs = *refreshed;
+}
+
+IndexOnlySearch::~IndexOnlySearch() = default;
+
+void IndexOnlySearch::run(
+    const NotingTest& test,
+    const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
+    const std::function<void(int count)>& onListed)
+{
+    if (onListed) {
+        const std::int64_t count = m_index->countBelow(m_key);
+        onListed(static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max())));
+    }
+    const fileindex::KeyOrder order = [](std::string_view a, std::string_view b) {
+        return pathOrderLess(a, b) ? -1 : pathOrderLess(b, a) ? 1 : 0;
+    };
+    int i = 0;
+    m_index->forEachBelow(m_key, order, [&](const std::string& key, fileindex::Row* row) {
+        const std::string path = m_folder + key.substr(m_key.size());
+        FileResult result;
+        if (row) {
+            result = resultOf(loadedFrom(std::move(*row)), test);
+        } else {
+            result.outcome = FileOutcome::Failed;
+            result.message = QString::fromStdString("the index's row of this file cannot be read" +
+                                                    runIndexFirst(m_folder));
+        }
+        onResult(i++, path, result);
+    });
+}
+
+} // namespace run

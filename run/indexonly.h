@@ -1,0 +1,58 @@
+#pragma once
+// A search answered from the index alone: the rows below the folder, in
+// scan order, without listing the tree or opening a file. It gives what a
+// search gives on the tree as the index last saw it, which may no longer be
+// the tree on disk.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "run/filesearch.h"
+#include "run/indexchoice.h"
+
+namespace fileindex {
+class FactIndex;
+} // namespace fileindex
+
+namespace run {
+
+// The index cannot answer for the folder: there is none, it cannot be
+// opened, or the folder was never brought up to date in it.
+class IndexOnlyRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class IndexOnlySearch {
+public:
+    // Opens the index the choice names, never creating one. Throws
+    // IndexOnlyRefused when it cannot answer for folder.
+    IndexOnlySearch(const std::string& folder, const IndexChoice& choice);
+    ~IndexOnlySearch();
+    IndexOnlySearch(const IndexOnlySearch&) = delete;
+    IndexOnlySearch& operator=(const IndexOnlySearch&) = delete;
+
+    const std::string& indexFile() const { return m_file; }
+    // When the folder, or a folder above it, was last brought up to date.
+    std::int64_t refreshedNs() const { return m_refreshedNs; }
+
+    // Calls onListed(count), if given, then onResult(i, path, result) for
+    // every row below the folder in scan order, each path the folder as
+    // given followed by the part of the row's key below the folder's key. A
+    // row that cannot be decoded gives a Failed result that says so.
+    void run(const NotingTest& test,
+             const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
+             const std::function<void(int count)>& onListed = {});
+
+private:
+    std::string m_folder; // as given
+    std::string m_key;    // its key
+    std::string m_file;
+    std::int64_t m_refreshedNs = 0;
+    std::unique_ptr<fileindex::FactIndex> m_index;
+};
+
+} // namespace run

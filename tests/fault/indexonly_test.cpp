@@ -1,0 +1,326 @@
+// --index-only answers from the rows alone: on an indexed, unchanged tree
+// every output of every search equals the search's own, whatever way the
+// folder is written; after a change on disk it still gives what the index
+// holds; it refuses, with status 2, a folder the index never saw whole.
+// Each test has a cache folder of its own.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/fault/faultfiles.h"
+#include "tests/fault/programrun.h"
+#include "tests/fault/scratchfolder.h"
+#include "tests/support/vxpwriter.h"
+
+namespace faulttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> doublet(double firstCurvature)
+{
+    vxpfixture::VxpProject p = vxpfixture::sampleDoublet();
+    p.surfaces[0].curvature = firstCurvature;
+    return vxpfixture::writeVxp(p);
+}
+
+std::vector<unsigned char> decentred()
+{
+    vxpfixture::VxpProject p = vxpfixture::sampleDoublet();
+    p.decentring.emplace().items = {{"x  ", {0.01, 0.0, 0.0}}};
+    p.surfaces[1].decentreX = 0.2;
+    return vxpfixture::writeVxp(p);
+}
+
+// Every output a search can give, as arguments before FOLDER.
+const std::vector<QStringList> searches{
+    {"advanced"},
+    {"advanced", "--explain"},
+    {"advanced", "--explain", "--format", "jsonl"},
+    {"advanced", "--explain", "--format", "tsv", "-0"},
+    {"advanced", "--format", "dialog"},
+    {"advanced", "--lenses", "99:100", "--format", "dialog"},
+    {"advanced", "--stats", "--back-focus", "1e9:"},
+    {"photo", "--explain", "--f-number", "1:5"},
+    {"photo", "--format", "tsv", "--sort", "fNumber", "--reverse"},
+    {"photo", "--focal-length", "45:55", "--f-number", "2.5:3.2", "--closest", "4"},
+    {"photo", "--closest", "3", "--format", "jsonl"},
+    {"telescope", "--explain", "--stats"},
+    {"micro", "--magnification", "-100:100", "--format", "jsonl", "--sort", "lensCount"},
+};
+
+// The arguments with option put right after the command.
+QStringList withOption(QStringList args, const QString& option)
+{
+    args.insert(1, option);
+    return args;
+}
+
+const char* const ageLineStart = "vxpsearch: answered from the index of ";
+
+class IndexOnlyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tree.valid() && m_cache.isValid());
+        m_env = {QStringLiteral("XDG_CACHE_HOME=") + m_cache.path()};
+    }
+
+    std::string indexFile() const { return m_cache.path().toStdString() + "/vxpsearch/index.sqlite"; }
+
+    // The program, started in folder `in` when it is given.
+    ProgramRun run(const QStringList& arguments, const std::string& in = {}) const
+    {
+        if (in.empty())
+            return runProgram(QStringLiteral(VXPSEARCH_PROGRAM), arguments, 60000, {}, m_env);
+        return runProgram(QStringLiteral("/usr/bin/env"),
+                          QStringList{"-C", QString::fromStdString(in), QStringLiteral(VXPSEARCH_PROGRAM)} +
+                              arguments,
+                          60000, {}, m_env);
+    }
+
+    // Names that test the order (case, files before folders, bytes that
+    // are not UTF-8), a file the reader rejects and a decentred one.
+    void buildTree()
+    {
+        m_tree.file("beta.vxp", doublet(0.02));
+        m_tree.file("Alpha.vxp", soundFile("Alpha"));
+        m_tree.file("alpha.vxp", doublet(0.015));
+        m_tree.file("a/z.vxp", soundFile("Z"));
+        m_tree.file("a/A/deep.vxp", doublet(0.01));
+        m_tree.file("\xc9t\xe9.vxp", soundFile("Latin-1 name"));
+        m_tree.file("\xc3\xa9t\xc3\xa9.vxp", doublet(0.03));
+        m_tree.file("B/decentred.vxp", decentred());
+        std::vector<unsigned char> cut = soundFile("Cut");
+        cut.resize(100);
+        m_tree.file("B/bad.vxp", cut);
+        m_tree.file("B/not-a-project.txt", soundFile("Text"));
+    }
+
+    // The age line must be first on standard error; the rest is what the
+    // search wrote there.
+    static QByteArray withoutAgeLine(const QByteArray& err, const std::string& folder)
+    {
+        const std::string start = ageLineStart + folder + " as it stood ";
+        EXPECT_EQ(err.left(static_cast<qsizetype>(start.size())).toStdString(), start);
+        const qsizetype end = err.indexOf('\n');
+        return end < 0 ? QByteArray() : err.mid(end + 1);
+    }
+
+    // Every search from the index gives the output, the messages and the
+    // status of the same search of the files.
+    void expectSameAsSearch(const std::string& folder, const std::string& in, const std::string& what)
+    {
+        for (const QStringList& s : searches) {
+            const QStringList args = s + QStringList{QString::fromStdString(folder)};
+            const ProgramRun search = run(withOption(args, "--no-index"), in);
+            const ProgramRun fromIndex = run(withOption(args, "--index-only"), in);
+            const std::string name = what + ": " + args.join(' ').toStdString();
+            EXPECT_TRUE(search.finished && fromIndex.finished) << name;
+            EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name << "\n"
+                                                                             << describe(fromIndex);
+            EXPECT_EQ(withoutAgeLine(fromIndex.err, folder).toStdString(), search.err.toStdString()) << name;
+            EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
+        }
+    }
+
+    ScratchFolder m_tree;
+    QTemporaryDir m_cache;
+    QStringList m_env;
+};
+
+TEST_F(IndexOnlyTest, EveryOutputEqualsTheSearchOnAnUnchangedTreeHoweverTheFolderIsWritten)
+{
+    buildTree();
+    const std::string root = m_tree.root();
+    const std::string parent = fs::path(root).parent_path().string();
+    const std::string name = fs::path(root).filename().string();
+    const std::string link = root + "-link";
+    fs::create_directory_symlink(root, link);
+    const ProgramRun built = run({"index", QString::fromStdString(root)});
+    ASSERT_EQ(built.exitCode, 0) << describe(built);
+    struct Spelling {
+        const char* what;
+        std::string folder;
+        std::string in; // the working folder, if not this one
+    };
+    const Spelling spellings[] = {
+        {"absolute", root, {}},
+        {"with a trailing slash", root + "/", {}},
+        {"through a symbolic link", link, {}},
+        {"relative", name, parent},
+        {"relative, with ./ and a trailing slash", "./" + name + "/", parent},
+        {"a folder below, relative", name + "/a", parent},
+    };
+    for (const Spelling& s : spellings)
+        expectSameAsSearch(s.folder, s.in, s.what);
+    fs::remove(link);
+}
+
+TEST_F(IndexOnlyTest, ItAnswersWhatTheIndexHoldsWithoutLookingAtTheFiles)
+{
+    buildTree();
+    const QString root = QString::fromStdString(m_tree.root());
+    const QStringList search{"advanced", "--explain", "--format", "tsv", root};
+    ASSERT_EQ(run({"index", root}).exitCode, 0);
+    const ProgramRun before = run(withOption(search, "--no-index"));
+    // Edited, removed, added and made unreadable to the reader.
+    writeFile(m_tree.path("beta.vxp"), doublet(0.05));
+    fs::remove(m_tree.path("alpha.vxp"));
+    m_tree.file("a/new.vxp", soundFile("New"));
+    writeFile(m_tree.path("a/z.vxp"), {'x'});
+    const ProgramRun after = run(withOption(search, "--no-index"));
+    ASSERT_NE(after.out, before.out);
+    const ProgramRun fromIndex = run(withOption(search, "--index-only"));
+    EXPECT_EQ(fromIndex.out.toStdString(), before.out.toStdString()) << describe(fromIndex);
+    EXPECT_EQ(fromIndex.exitCode, before.exitCode);
+    // Once brought up to date, it gives the tree as it is now.
+    ASSERT_EQ(run({"index", root}).exitCode, 0);
+    EXPECT_EQ(run(withOption(search, "--index-only")).out.toStdString(), after.out.toStdString());
+}
+
+TEST_F(IndexOnlyTest, AFolderTheIndexNeverSawWholeIsRefused)
+{
+    buildTree();
+    const QString root = QString::fromStdString(m_tree.root());
+    const QString below = QString::fromStdString(m_tree.path("a"));
+    const QString beside = QString::fromStdString(m_tree.path("B"));
+    const std::string file = indexFile();
+    const std::string runFirst = "; run 'vxpsearch index ";
+
+    // No index at all: none is made by asking.
+    const ProgramRun none = run({"photo", "--index-only", root});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_EQ(none.err.toStdString(),
+              "vxpsearch: there is no index " + file + runFirst + root.toStdString() + "' first\n");
+    EXPECT_FALSE(fs::exists(file));
+
+    // Only a folder below, and one beside, were indexed.
+    ASSERT_EQ(run({"index", below}).exitCode, 0);
+    ASSERT_EQ(run({"advanced", beside}).exitCode, 0);
+    for (const QStringList& args : {QStringList{"photo", "--index-only", root},
+                                    QStringList{"advanced", "--index-only", "--format", "tsv", root}}) {
+        const ProgramRun refused = run(args);
+        EXPECT_EQ(refused.exitCode, 2) << describe(refused);
+        EXPECT_TRUE(refused.out.isEmpty()) << describe(refused);
+        EXPECT_EQ(refused.err.toStdString(),
+                  "vxpsearch: index " + file + " has never been brought up to date for " +
+                      root.toStdString() + runFirst + root.toStdString() + "' first\n");
+    }
+    // Those two, and a folder below one, are answered.
+    for (const QString& folder : {below, beside, QString::fromStdString(m_tree.path("a/A"))}) {
+        const ProgramRun answered = run({"advanced", "--index-only", folder});
+        EXPECT_EQ(answered.out, run({"advanced", "--no-index", folder}).out) << folder.toStdString();
+        EXPECT_TRUE(answered.err.startsWith(ageLineStart)) << describe(answered);
+    }
+}
+
+TEST_F(IndexOnlyTest, TheAgeLineSaysHowOldTheAnswerIs)
+{
+    buildTree();
+    const QString root = QString::fromStdString(m_tree.root());
+    ASSERT_EQ(run({"index", root}).exitCode, 0);
+    // An hour and a half ago, as a shared index on another machine may say.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(indexFile().c_str(), &db), SQLITE_OK);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const long long then =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - 5'430'000'000'000LL;
+    const std::string update = "UPDATE folders SET refreshed = " + std::to_string(then);
+    ASSERT_EQ(sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QStringList env = m_env;
+    env.append(QStringLiteral("TZ=UTC"));
+    const ProgramRun answered =
+        runProgram(QStringLiteral(VXPSEARCH_PROGRAM), {"photo", "--index-only", root}, 60000, {}, env);
+    const std::time_t t = static_cast<std::time_t>(then / 1'000'000'000);
+    std::tm parts{};
+    ::gmtime_r(&t, &parts);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S +0000", &parts);
+    EXPECT_EQ(answered.err.left(answered.err.indexOf('\n') + 1).toStdString(),
+              std::string(ageLineStart) + root.toStdString() + " as it stood 90 minutes ago (" + date +
+                  ")\n");
+}
+
+TEST_F(IndexOnlyTest, ARowThatCannotBeReadIsNamedNotDropped)
+{
+    buildTree();
+    const QString root = QString::fromStdString(m_tree.root());
+    ASSERT_EQ(run({"index", root}).exitCode, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(indexFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE files SET facts = x'0102' WHERE CAST(path AS TEXT) LIKE '%/beta.vxp'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    const ProgramRun answered = run({"advanced", "--index-only", root});
+    EXPECT_EQ(answered.exitCode, 0);
+    EXPECT_FALSE(answered.out.contains("beta.vxp"));
+    const std::string line = "vxpsearch: " + m_tree.path("beta.vxp") +
+                             ": the index's row of this file cannot be read; run 'vxpsearch index " +
+                             root.toStdString() + "' first\n";
+    EXPECT_NE(answered.err.toStdString().find(line), std::string::npos) << describe(answered);
+    // The search itself reads the file again.
+    EXPECT_EQ(run({"advanced", root}).out, run({"advanced", "--no-index", root}).out);
+}
+
+TEST_F(IndexOnlyTest, AReadOnlyIndexAndTreeCanBeQueried)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs the search as another user, which needs root";
+    buildTree();
+    const std::string shared = m_tree.root() + "-index";
+    fs::create_directories(shared);
+    const QString file = QString::fromStdString(shared + "/index.sqlite");
+    const QString root = QString::fromStdString(m_tree.root());
+    ASSERT_EQ(run({"index", "--index", file, root}).exitCode, 0);
+    // Anyone may read the tree and the index; nobody but root may write either.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_tree.root()))
+        fs::permissions(e.path(), e.is_directory()
+                                      ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(m_tree.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file.toStdString(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const auto before = fs::last_write_time(file.toStdString());
+    const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups",
+                               QStringLiteral(VXPSEARCH_PROGRAM)};
+    for (const QStringList& s : searches) {
+        const QStringList args = s + QStringList{"--index", file, root};
+        const ProgramRun fromIndex =
+            runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + withOption(args, "--index-only"), 60000,
+                       {}, m_env);
+        const ProgramRun search = run(withOption(s + QStringList{root}, "--no-index"));
+        const std::string name = s.join(' ').toStdString();
+        EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name << "\n"
+                                                                         << describe(fromIndex);
+        EXPECT_EQ(withoutAgeLine(fromIndex.err, root.toStdString()).toStdString(), search.err.toStdString())
+            << name;
+        EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
+    }
+    EXPECT_EQ(fs::last_write_time(file.toStdString()), before);
+    fs::permissions(file.toStdString(), fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(shared);
+}
+
+} // namespace
+} // namespace faulttest
