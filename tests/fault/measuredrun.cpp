@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,37 +78,12 @@ MeasuredRun runMeasured(const std::string& program, const std::vector<std::strin
     run.started = true;
 
     // Both outputs until they close (the child ended) or time runs out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    QByteArray* sinks[2] = {&run.out, &run.err};
-    bool timedOut = false;
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        if (::poll(fds, 2, static_cast<int>(left.count())) < 0)
-            continue; // a signal
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char chunk[1 << 16];
-            const ssize_t got = ::read(fds[i].fd, chunk, sizeof chunk);
-            if (got > 0) {
-                sinks[i]->append(chunk, static_cast<qsizetype>(got));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-            }
-        }
-    }
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const bool timedOut = !readUntilClosed(out[0], err[0], run.out, run.err, deadline);
     if (timedOut)
         ::kill(child, SIGKILL);
-    for (const pollfd& f : fds)
-        if (f.fd >= 0)
-            ::close(f.fd);
+    ::close(out[0]);
+    ::close(err[0]);
 
     int status = 0;
     rusage usage{};

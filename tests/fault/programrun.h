@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,14 +29,22 @@ struct ProgramRun {
     QByteArray err;
 };
 
-// Starts program with arguments, calls whileRunning (if any) on this thread
-// once it has started, and waits up to timeoutMs for it to end. The program
-// gets this process's environment with `environment` ("NAME=value" each)
-// set on top. With mergeErrors, standard error goes where standard output
+// Starts program with arguments (found on PATH unless it holds a slash;
+// standard input empty), calls whileRunning (if any) on this thread once it
+// has started, and then waits up to timeoutMs for it to end, killing it
+// then. The program gets this process's environment with `environment`
+// ("NAME=value" each) set on top. With mergeErrors, standard error goes where standard output
 // goes, in the order written, and `err` stays empty.
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
                       const std::function<void()>& whileRunning = {}, const QStringList& environment = {},
                       bool mergeErrors = false);
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Reads a child's standard output and error into the two texts until both
+// are closed (err -1: there is none), so that neither fills up and stalls
+// it; false when the deadline came first. The descriptors stay open.
+bool readUntilClosed(int out, int err, QByteArray& outText, QByteArray& errText, Deadline deadline);
 
 // Standard output split at "\n"; the text must end with one (a last line
 // without it is kept and flagged by `unterminated`).
