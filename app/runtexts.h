@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace runtexts {
 
 // "Найденные файлы: 12 из 20 000, не прочитано 3": files matched, of files
@@ -18,6 +20,9 @@ QString plainCaption();
 QString count(int n);
 // The last line of a stopped run.
 QString stoppedLine();
+// The last line of a run that could not go on, for what it threw:
+// "Поиск остановлен: слишком много открытых файлов" and the like.
+QString failureLine(const std::exception& e);
 // The search button of the running tab.
 QString stopButton();
 

@@ -1,9 +1,11 @@
 #include "searchsession.h"
 
+#include <system_error>
 #include <string>
 #include <utility>
 
 #include "run/localpath.h"
+#include "runtexts.h"
 
 SearchSession::SearchSession(const QString& folder, run::NotingTest test, int jobs)
     : m_folder(folder), m_test(std::move(test)), m_jobs(jobs)
@@ -22,7 +24,14 @@ void SearchSession::start()
 {
     if (m_thread.joinable())
         return;
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        // No thread for the run (a process limit): it ends at once, saying so.
+        std::lock_guard lock(m_mutex);
+        m_failure = runtexts::failureLine(e);
+        m_finished = true;
+    }
 }
 
 void SearchSession::requestStop()
@@ -39,8 +48,10 @@ SearchSession::Batch SearchSession::take()
     batch.counts = m_counts;
     batch.total = m_total;
     batch.finished = m_finished;
-    if (m_finished)
+    if (m_finished) {
         batch.nearest = std::exchange(m_nearestLines, {});
+        batch.failure = m_failure;
+    }
     return batch;
 }
 
@@ -77,10 +88,12 @@ void SearchSession::run()
     try {
         run::searchFolder(run::toLocalPath(m_folder), m_test, m_jobs, onResult, onListed, &m_stop);
     } catch (const std::exception& e) {
-        // Only what the run itself cannot go on after (out of memory in the
-        // scan, say): its message ends the text, as a file's failure would.
+        // Only what the run itself cannot go on after (no descriptor or no
+        // memory left): the line that says so ends the text.
         std::lock_guard lock(m_mutex);
-        m_pending += QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
+        m_failure = runtexts::failureLine(e);
+        m_finished = true;
+        return;
     }
     std::lock_guard lock(m_mutex);
     if (m_counts.matched == 0) {

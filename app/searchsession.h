@@ -44,6 +44,9 @@ public:
         Counts counts;
         int total = -1;        // project files below the folder, once the scan has finished
         bool finished = false; // the run has ended: this is the last of its text
+        // With the last batch of a run that could not go on: the line that
+        // says why (runtexts::failureLine), which ends the text.
+        QString failure;
         // With the last batch of a run that matched no file: the lines of the
         // designs nearest to the criteria, nearest first, each linked to its
         // file as a found line is.
@@ -85,6 +88,7 @@ private:
     int m_total = -1;
     bool m_finished = false;
     QList<ResultBoxLines> m_nearestLines;
+    QString m_failure;
 
     std::thread m_thread; // last: joined before the rest goes
 };

@@ -75,6 +75,8 @@ void TabRun::turn()
     m_sessionFinished = batch.finished;
     if (!batch.nearest.isEmpty())
         m_nearest = std::move(batch.nearest);
+    if (!batch.failure.isEmpty())
+        m_failure = std::move(batch.failure);
 
     const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs;
     if (due && m_shownUpTo < m_backlog.size()) {
@@ -119,7 +121,9 @@ void TabRun::finish()
     m_running = false;
     // A stop that came after the last file changes nothing.
     const bool complete = m_total >= 0 && m_counts.searched == m_total;
-    if (m_session->stopRequested() && !complete) {
+    if (!m_failure.isEmpty()) {
+        m_writer->append(m_failure);
+    } else if (m_session->stopRequested() && !complete) {
         m_writer->append(runtexts::stoppedLine());
     } else {
         QStringList nearestLines;

@@ -66,6 +66,7 @@ private:
     qsizetype m_shownUpTo = 0; // of m_backlog
     SearchSession::Counts m_counts;
     QList<ResultBoxLines> m_nearest; // for the end of a run that matched nothing
+    QString m_failure;               // the last line of a run that could not go on
     int m_total = -1;
     bool m_running = false;
     bool m_sessionFinished = false;

@@ -6,10 +6,18 @@
 
 #include "run/filesearch.h"
 
+#include <exception>
+#include <string>
+
 namespace cli {
 
 // The match test of the search's tab with its criteria.
 run::SystemTest systemTest(const SearchOptions& options);
+
+// What a search that could not go on says (the run's exception): "too many
+// open files: the search cannot go on" and the like, without the program's
+// name.
+std::string failureMessage(const std::exception& e);
 
 // Throws UsageError unless folder names a folder.
 void requireFolder(const QString& folder);

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <exception>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -48,6 +50,10 @@ int main(int argc, char** argv)
         return 2;
     } catch (const cli::OutputFailed& failure) {
         return cli::exitStatusFor(failure, writer);
+    } catch (const std::exception& e) {
+        // A run that could not go on (index builds it too); never an abort.
+        writer.message(cli::failureMessage(e));
+        return 2;
     }
     return 2;
 }

@@ -15,6 +15,7 @@
 #include "run/indexonly.h"
 #include "run/localpath.h"
 #include "run/rankingtest.h"
+#include "run/runfailure.h"
 #include "search/match.h"
 
 #include <QThread>
@@ -55,6 +56,20 @@ std::string_view view(const QByteArray& bytes)
 }
 
 } // namespace
+
+std::string failureMessage(const std::exception& e)
+{
+    const std::string tail = ": the search cannot go on";
+    switch (run::failureOf(e)) {
+        case run::RunFailure::TooManyOpenFiles:
+            return "too many open files" + tail;
+        case run::RunFailure::OutOfMemory:
+            return "out of memory" + tail;
+        case run::RunFailure::Other:
+            break;
+    }
+    return e.what() + tail;
+}
 
 void requireFolder(const QString& folder)
 {
@@ -145,6 +160,16 @@ int runSearch(const SearchOptions& options)
     } catch (const OutputFailed& failure) {
         progress.clear();
         return exitStatusFor(failure, writer);
+    } catch (const std::exception& e) {
+        // The results so far stand; the message says why no more follow.
+        progress.clear();
+        try {
+            writer.finish();
+        } catch (const OutputFailed& failure) {
+            return exitStatusFor(failure, writer);
+        }
+        writer.message(failureMessage(e));
+        return 2;
     }
     if (options.stats)
         writer.errorText(stats.line().toStdString());

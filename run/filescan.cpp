@@ -1,10 +1,15 @@
 #include "run/filescan.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "io/pathat.h"
+#include "io/projectreader.h"
+#include "run/descriptorwait.h"
 #include "run/scanorder.h"
 
 #include <dirent.h>
@@ -34,6 +39,30 @@ bool isProjectName(std::string_view name)
     const std::string_view ext = name.substr(name.size() - 4);
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return ext[0] == '.' && lower(ext[1]) == 'v' && lower(ext[2]) == 'x' && lower(ext[3]) == 'p';
+}
+
+// Opens a folder to list, at any depth (io/pathat.h): its descriptor, or
+// -errno. Waits for a descriptor while none is left, and throws
+// io::OutOfDescriptors once the wait is over.
+int openFolder(const std::string& path)
+{
+    return retryForDescriptors([&] {
+        const io::PathAt at(path);
+        int error = at.error();
+        int fd = -1;
+        if (error == 0) {
+            do
+                fd = ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            while (fd < 0 && errno == EINTR);
+            if (fd < 0)
+                error = errno;
+        }
+        if (error == EMFILE || error == ENFILE)
+            throw io::OutOfDescriptors();
+        if (error == ENOMEM)
+            throw std::bad_alloc();
+        return fd >= 0 ? fd : -error;
+    });
 }
 
 // folder + "/" + name, with one allocation.
@@ -100,7 +129,7 @@ void FolderScan::listFolder(Folder& folder)
 
     // The folder's device and inode come from the open folder itself: one
     // call, which reads none of the links on the way.
-    const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openFolder(folder.path);
     if (fd < 0)
         return; // unreadable or gone: passed over
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir); // closes fd too

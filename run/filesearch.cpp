@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@
 
 #include "io/projectreader.h"
 #include "run/cp1251.h"
+#include "run/descriptorwait.h"
 #include "run/filescan.h"
 #include "run/indexsession.h"
 #include "run/loadsystem.h"
@@ -99,7 +101,15 @@ public:
         // The first worker lists the folder and starts the others as it finds
         // work for them.
         std::lock_guard lock(m_mutex);
-        m_threads.emplace_back([this] { work(); });
+        startWorker();
+    }
+
+    // Whether the first worker could be made; if not, the run is left to the
+    // calling thread.
+    bool started()
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_threads.empty();
     }
 
     ParallelRun(const ParallelRun&) = delete;
@@ -204,19 +214,27 @@ private:
     }
 
     // With m_mutex held: starts workers, up to m_jobs, until as many run as
-    // there are files listed and folders waiting to be listed. A thread that
-    // cannot be started leaves the run to those that run.
+    // there are files listed and folders waiting to be listed.
     void startWorkers()
     {
         const int wanted = std::min(m_jobs, m_listed + m_scan.unclaimed());
-        while (!m_stop && static_cast<int>(m_threads.size()) < wanted) {
-            try {
-                m_threads.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                m_jobs = static_cast<int>(m_threads.size());
-                return;
-            }
+        while (!m_stop && static_cast<int>(m_threads.size()) < wanted && startWorker()) {
         }
+    }
+
+    // With m_mutex held: one more worker. A thread that cannot be made (a
+    // process or memory limit) leaves the run to those that run, and no
+    // more are tried.
+    bool startWorker()
+    {
+        try {
+            m_threads.emplace_back([this] { work(); });
+            return true;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        m_jobs = static_cast<int>(m_threads.size());
+        return false;
     }
 
     Slot& slotOf(int index) { return m_slots[static_cast<std::size_t>(index % m_window)]; }
@@ -395,13 +413,39 @@ FileResult testFile(io::ProjectReader& reader, const std::string& path, const No
     return resultOf(loadFile(reader, path), test);
 }
 
+// The run on the calling thread, one file after the other. False when it
+// was stopped.
+bool searchInTurn(const std::string& folder, const NotingTest& test, IndexSession& session,
+                  const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
+                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop)
+{
+    struct Stopped {}; // ends the scan from inside its callback
+    io::ProjectReader reader;
+    int count = 0;
+    try {
+        scanFiles(folder, [&](const std::string& path) {
+            if (stopRequested(stop))
+                throw Stopped{};
+            onResult(count, path, session.searchFile(reader, path, test));
+            ++count;
+        });
+    } catch (const Stopped&) {
+        return false;
+    }
+    if (onListed)
+        onListed(count);
+    return true;
+}
+
 } // namespace
 
 LoadedFile loadFile(io::ProjectReader& reader, const std::string& path)
 {
     LoadedFile loaded;
     vexa::OSystem system;
-    loaded.message = loadSystem(reader, system, path);
+    // The reader opens the file before it fills the system, so a try that
+    // found no descriptor leaves the system as it was.
+    loaded.message = retryForDescriptors([&] { return loadForSearch(reader, system, path); });
     if (!loaded.message)
         loaded.facts = search::computeFacts(system);
     return loaded;
@@ -424,6 +468,8 @@ FileResult resultOf(const LoadedFile& loaded, const NotingTest& test)
         }
         result.verdict = test(loaded.facts, result.notes);
         result.outcome = result.verdict.matched ? FileOutcome::Matched : FileOutcome::NotMatched;
+    } catch (const std::bad_alloc&) {
+        throw; // not the file's fault: the run stops
     } catch (const std::exception& e) {
         // The test's own failures are reported as the reader's are.
         result = FileResult{};
@@ -454,24 +500,15 @@ void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
 {
     IndexSession session(folder, index);
     if (jobs <= 1) {
-        struct Stopped {}; // ends the scan from inside its callback
-        io::ProjectReader reader;
-        int count = 0;
-        try {
-            scanFiles(folder, [&](const std::string& path) {
-                if (stopRequested(stop))
-                    throw Stopped{};
-                onResult(count, path, session.searchFile(reader, path, test));
-                ++count;
-            });
-        } catch (const Stopped&) {
+        if (!searchInTurn(folder, test, session, onResult, onListed, stop))
             return;
-        }
-        if (onListed)
-            onListed(count);
     } else {
         ParallelRun run(folder, test, jobs, &session);
-        run.deliver(onResult, onListed, stop);
+        if (run.started()) {
+            run.deliver(onResult, onListed, stop);
+        } else if (!searchInTurn(folder, test, session, onResult, onListed, stop)) {
+            return; // not even one worker could be made
+        }
     }
     // Only a search that went through the whole tree may drop rows.
     if (!stopRequested(stop))

@@ -53,7 +53,10 @@ using SystemTest = std::function<search::Verdict(const search::Facts&)>;
 using NotingTest = std::function<search::Verdict(const search::Facts&, std::any& notes)>;
 
 // What loading a file gave: the reader's message (decoded from
-// Windows-1251), or the facts of the loaded system.
+// Windows-1251), or the facts of the loaded system. While no file
+// descriptor is left, loadFile waits for one (descriptorwait.h) and throws
+// io::OutOfDescriptors once the wait is over; std::bad_alloc is thrown on.
+// Neither is the file's message: the run stops (runfailure.h).
 struct LoadedFile {
     std::optional<QString> message;
     search::Facts facts;

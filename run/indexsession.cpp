@@ -8,6 +8,7 @@
 
 #include "index/filestamp.h"
 #include "index/indexlocation.h"
+#include "run/descriptorwait.h"
 #include "run/filescan.h"
 
 namespace run {
@@ -80,10 +81,12 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
     }
     if (!notice.empty())
         warn(notice);
+    m_spare = std::make_unique<SpareDescriptors>([this] { shedLookups(); });
 }
 
 IndexSession::~IndexSession()
 {
+    m_spare.reset();
     m_lookups.clear();
 }
 
@@ -98,6 +101,8 @@ std::unique_ptr<fileindex::FactIndex::Lookup> IndexSession::takeLookup()
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_lookupsShed)
+            return nullptr;
         if (!m_lookups.empty()) {
             auto lookup = std::move(m_lookups.back());
             m_lookups.pop_back();
@@ -112,7 +117,19 @@ void IndexSession::giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup
     if (!lookup)
         return;
     std::lock_guard lock(m_mutex);
-    m_lookups.push_back(std::move(lookup));
+    if (!m_lookupsShed)
+        m_lookups.push_back(std::move(lookup));
+}
+
+void IndexSession::shedLookups()
+{
+    std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lookupsShed = true;
+        idle.swap(m_lookups);
+    }
+    // closed here, outside the lock
 }
 
 FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string& local,

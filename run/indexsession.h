@@ -22,6 +22,8 @@
 
 namespace run {
 
+class SpareDescriptors;
+
 // The database the choice names; empty for Off, or when no cache folder is known.
 std::optional<std::string> chosenFile(const IndexChoice& choice);
 
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<fileindex::FactIndex::Lookup> takeLookup();
     void giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup);
     void warn(const std::string& what);
+    void shedLookups();
 
     std::string m_folder; // the folder's bytes as given
     IndexChoice m_choice;
@@ -53,6 +56,10 @@ private:
     std::int64_t m_startedNs = 0;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> m_lookups; // idle ones, guarded by m_mutex
+    // Lookups hold descriptors of their own: once the reader finds none left,
+    // the files are read instead. Guarded by m_mutex.
+    bool m_lookupsShed = false;
+    std::unique_ptr<SpareDescriptors> m_spare; // while lookups may be held
     std::atomic<std::int64_t> m_read{0}, m_reused{0}, m_stored{0};
     std::atomic<bool> m_warned{false};
 };

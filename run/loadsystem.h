@@ -22,4 +22,10 @@ namespace run {
 // Windows-1251.
 std::optional<QString> loadSystem(io::ProjectReader& reader, vexa::OSystem& system, const std::string& path);
 
+// The same for a search run, where what says nothing about the file is not
+// the file's message: io::OutOfDescriptors and std::bad_alloc are thrown
+// on, for the run to wait for a descriptor or to stop.
+std::optional<QString> loadForSearch(io::ProjectReader& reader, vexa::OSystem& system,
+                                     const std::string& path);
+
 } // namespace run

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <any>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "dialogtesthelpers.h"
@@ -246,6 +248,37 @@ private slots:
         });
         emit box->customContextMenuRequested(QPoint(5, 5));
         QCOMPARE(seen, (QStringList{u8("Копировать"), u8("Выделить всё")}));
+    }
+
+    // A run that cannot go on (no memory left while a file was tested) ends
+    // its text with the line that says why, after the results before it,
+    // and without the lines that close a finished run.
+    void failureEndsTheText()
+    {
+        QPlainTextEdit box;
+        QProgressBar bar;
+        QLabel caption;
+        const run::NotingTest failing = [](const search::Facts& s, std::any&) {
+            if (s.title == "lens 100")
+                throw std::bad_alloc();
+            return search::explainAdvanced(search::AdvancedCriteria{}, s);
+        };
+        for (const int jobs : {1, 4}) {
+            TabRun run({&box, &bar, &caption}, m_tree->root(), failing, jobs);
+            run.start();
+            QTRY_VERIFY_WITH_TIMEOUT(!run.running(), 60000);
+            const QString text = box.toPlainText();
+            const QString last = u8("Поиск остановлен: недостаточно памяти\n");
+            QVERIFY2(text.endsWith(last), qPrintable(text.right(80)));
+            const QString before = text.chopped(last.size());
+            QVERIFY2(m_full.startsWith(before), "not what the run found, in its order");
+            // Every file before the one that failed is in the text.
+            const qsizetype failed = m_full.indexOf(u8("/f100.vxp\n"));
+            QVERIFY(failed > 0);
+            QVERIFY2(before.size() >= m_full.lastIndexOf(QLatin1Char('\n'), failed) + 1,
+                     qPrintable(u8("jobs ") + QString::number(jobs)));
+            QVERIFY(!before.contains(u8("/f100.vxp")));
+        }
     }
 
     void countsKeepTheirThousandsApart()

@@ -18,10 +18,13 @@ namespace faulttest {
 namespace {
 
 constexpr int cannotDropUser = 125;
+constexpr int cannotLimit = 124;
 constexpr uid_t nobody = 65534;
 
 [[noreturn]] void becomeChild(const std::string& program, const std::vector<std::string>& arguments,
-                              bool unprivileged, const std::string& cache, int out, int err)
+                              bool unprivileged, const std::vector<ChildLimit>& limits,
+                              const std::vector<std::string>& environment, const std::string& cache, int out,
+                              int err)
 {
     const int empty = ::open("/dev/null", O_RDONLY);
     if (empty < 0 || ::dup2(empty, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
@@ -31,6 +34,13 @@ constexpr uid_t nobody = 65534;
             ::_exit(cannotDropUser);
         // The test's cache folder is root's; the index goes to one of the user's own.
         ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    }
+    for (const std::string& entry : environment)
+        ::putenv(const_cast<char*>(entry.c_str()));
+    for (const ChildLimit& limit : limits) {
+        const rlimit value{static_cast<rlim_t>(limit.value), static_cast<rlim_t>(limit.value)};
+        if (::setrlimit(limit.resource, &value) != 0)
+            ::_exit(cannotLimit);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -44,7 +54,8 @@ constexpr uid_t nobody = 65534;
 } // namespace
 
 MeasuredRun runMeasured(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs,
-                        bool unprivileged)
+                        bool unprivileged, const std::vector<ChildLimit>& limits,
+                        const std::vector<std::string>& environment)
 {
     MeasuredRun run;
     int out[2];
@@ -65,7 +76,7 @@ MeasuredRun runMeasured(const std::string& program, const std::vector<std::strin
     }
     const pid_t child = ::fork();
     if (child == 0)
-        becomeChild(program, arguments, unprivileged, cache, out[1], err[1]);
+        becomeChild(program, arguments, unprivileged, limits, environment, cache, out[1], err[1]);
     ::close(out[1]);
     ::close(err[1]);
     if (child < 0) {
@@ -101,6 +112,7 @@ MeasuredRun runMeasured(const std::string& program, const std::vector<std::strin
     if (WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
         run.userUnavailable = unprivileged && run.exitCode == cannotDropUser;
+        run.limitUnavailable = !limits.empty() && run.exitCode == cannotLimit;
     }
     return run;
 }

@@ -31,11 +31,15 @@ public:
     void link(const std::string& relative, const std::string& target);
     // Takes every permission away.
     void lock(const std::string& relative);
+    // A file at a path of any length (past PATH_MAX), its folders made one
+    // at a time relative to the one before; removed with the rest.
+    void deepFile(const std::string& relative, const std::vector<unsigned char>& bytes = soundFile());
 
 private:
     QTemporaryDir m_dir;
     std::string m_root;
     std::vector<std::filesystem::path> m_locked;
+    std::vector<std::string> m_deep; // relative paths made by deepFile
 };
 
 } // namespace faulttest
