@@ -81,13 +81,14 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
     }
     if (!notice.empty())
         warn(notice);
+    m_slots = std::make_unique<LookupSlot[]>(lookupSlots);
     m_spare = std::make_unique<SpareDescriptors>([this] { shedLookups(); });
 }
 
 IndexSession::~IndexSession()
 {
     m_spare.reset();
-    m_lookups.clear();
+    m_slots.reset();
 }
 
 void IndexSession::warn(const std::string& what)
@@ -97,39 +98,40 @@ void IndexSession::warn(const std::string& what)
     std::fprintf(stderr, "vxpsearch: %s\n", what.c_str());
 }
 
-std::unique_ptr<fileindex::FactIndex::Lookup> IndexSession::takeLookup()
+IndexSession::LookupSlot* IndexSession::claimSlot()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_lookupsShed)
-            return nullptr;
-        if (!m_lookups.empty()) {
-            auto lookup = std::move(m_lookups.back());
-            m_lookups.pop_back();
-            return lookup;
+    if (m_lookupsShed.load(std::memory_order_acquire))
+        return nullptr;
+    // Where this thread found a free slot last time.
+    thread_local std::size_t hint = 0;
+    for (std::size_t k = 0; k < lookupSlots; ++k) {
+        const std::size_t i = (hint + k) % lookupSlots;
+        if (!m_slots[i].busy.exchange(true, std::memory_order_acquire)) {
+            hint = i;
+            return &m_slots[i];
         }
     }
-    return m_index->lookup();
+    return nullptr;
 }
 
-void IndexSession::giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup)
+void IndexSession::releaseSlot(LookupSlot* slot)
 {
-    if (!lookup)
-        return;
-    std::lock_guard lock(m_mutex);
-    if (!m_lookupsShed)
-        m_lookups.push_back(std::move(lookup));
+    // A lookup in use while they were shed is closed as soon as it is done.
+    if (m_lookupsShed.load(std::memory_order_acquire))
+        slot->lookup.reset();
+    slot->busy.store(false, std::memory_order_release);
 }
 
 void IndexSession::shedLookups()
 {
-    std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> idle;
-    {
-        std::lock_guard lock(m_mutex);
-        m_lookupsShed = true;
-        idle.swap(m_lookups);
+    m_lookupsShed.store(true, std::memory_order_release);
+    for (std::size_t i = 0; i < lookupSlots; ++i) {
+        LookupSlot& slot = m_slots[i];
+        if (!slot.busy.exchange(true, std::memory_order_acquire)) {
+            slot.lookup.reset();
+            slot.busy.store(false, std::memory_order_release);
+        }
     }
-    // closed here, outside the lock
 }
 
 FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string& local,
@@ -146,9 +148,14 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string
     const std::int64_t now = fileindex::nowNs();
     const std::optional<fileindex::FileStamp> stamp = fileindex::stampOf(local);
     if (stamp) {
-        std::unique_ptr<fileindex::FactIndex::Lookup> lookup = takeLookup();
-        std::optional<fileindex::Row> row = lookup ? lookup->find(key) : std::nullopt;
-        giveBack(std::move(lookup));
+        std::optional<fileindex::Row> row;
+        if (LookupSlot* slot = claimSlot()) {
+            if (!slot->lookup && !m_lookupsShed.load(std::memory_order_acquire))
+                slot->lookup = m_index->lookup();
+            if (slot->lookup)
+                row = slot->lookup->find(key);
+            releaseSlot(slot);
+        }
         if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) &&
             readable(local, *row)) {
             ++m_reused;

@@ -11,10 +11,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "index/factindex.h"
 #include "run/filesearch.h"
@@ -44,8 +42,17 @@ public:
     void finish();
 
 private:
-    std::unique_ptr<fileindex::FactIndex::Lookup> takeLookup();
-    void giveBack(std::unique_ptr<fileindex::FactIndex::Lookup> lookup);
+    // The lookups, one per worker that needs one. A worker claims a free
+    // slot, mostly the one it had before, with one atomic exchange: a lock
+    // that every worker took twice per file had them queue on each other.
+    struct alignas(64) LookupSlot {
+        std::atomic<bool> busy{false};
+        std::unique_ptr<fileindex::FactIndex::Lookup> lookup; // made by whoever claims it first
+    };
+    static constexpr std::size_t lookupSlots = 256;
+    // A claimed slot, null when all are busy (more workers than slots).
+    LookupSlot* claimSlot();
+    void releaseSlot(LookupSlot* slot);
     void warn(const std::string& what);
     void shedLookups();
 
@@ -54,11 +61,10 @@ private:
     std::unique_ptr<fileindex::FactIndex> m_index;
     std::string m_key; // the folder's key
     std::int64_t m_startedNs = 0;
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<fileindex::FactIndex::Lookup>> m_lookups; // idle ones, guarded by m_mutex
+    std::unique_ptr<LookupSlot[]> m_slots;
     // Lookups hold descriptors of their own: once the reader finds none left,
-    // the files are read instead. Guarded by m_mutex.
-    bool m_lookupsShed = false;
+    // they are closed and the files are read instead.
+    std::atomic<bool> m_lookupsShed{false};
     std::unique_ptr<SpareDescriptors> m_spare; // while lookups may be held
     std::atomic<std::int64_t> m_read{0}, m_reused{0}, m_stored{0};
     std::atomic<bool> m_warned{false};
