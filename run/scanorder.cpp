@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace run {
 namespace {
@@ -67,6 +68,67 @@ int compareFolded(std::string_view a, std::string_view b)
     return 0;
 }
 
+// A folded character or stray byte as one to three bytes, in an order that
+// keeps the order of the values: 1 to 0x7f alone; then two bytes with a
+// lead of 0x80 to 0xbf; then three with a lead from 0xc0. Never a 0 byte
+// first, so that the 0 that ends a level's characters sorts first.
+void appendFolded(std::string& out, char32_t folded)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(folded) + 1;
+    constexpr std::uint32_t twoBytes = 0x80, threeBytes = 0x80 + 0x4000;
+    if (v < twoBytes) {
+        out += static_cast<char>(v);
+    } else if (v < threeBytes) {
+        const std::uint32_t w = v - twoBytes;
+        out += static_cast<char>(0x80 | (w >> 8));
+        out += static_cast<char>(w & 0xff);
+    } else {
+        const std::uint32_t w = v - threeBytes;
+        out += static_cast<char>(0xc0 | (w >> 16));
+        out += static_cast<char>((w >> 8) & 0xff);
+        out += static_cast<char>(w & 0xff);
+    }
+}
+
+enum : char { fileLevel = 1, folderLevel = 2 };
+
+// One level: its kind, its folded characters and a 0, then its exact bytes
+// (a 0 byte written as 0 0xff) and 0 0. Where two names fold alike their
+// bytes decide, before any deeper level does, as in nameOrderLess.
+void appendLevel(std::string& out, std::string_view name, char kind)
+{
+    out += kind;
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t length = 0;
+        appendFolded(out, foldedAt(name, i, length));
+        i += length;
+    }
+    out += '\0';
+    for (const char c : name) {
+        out += c;
+        if (c == '\0')
+            out += '\xff';
+    }
+    out += '\0';
+    out += '\0';
+}
+
+std::string levelsKey(std::string_view path, bool lastIsFile)
+{
+    std::string out;
+    out.reserve(path.size() * 2 + 16);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            appendLevel(out, path.substr(start), lastIsFile ? fileLevel : folderLevel);
+            return out;
+        }
+        appendLevel(out, path.substr(start, end - start), folderLevel);
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 bool nameOrderLess(std::string_view a, std::string_view b)
@@ -95,6 +157,16 @@ bool pathOrderLess(std::string_view a, std::string_view b)
         return aIsFile;
     return nameOrderLess(a.substr(start, aEnd == std::string_view::npos ? aEnd : aEnd - start),
                          b.substr(start, bEnd == std::string_view::npos ? bEnd : bEnd - start));
+}
+
+std::string scanOrderKey(std::string_view path)
+{
+    return levelsKey(path, true);
+}
+
+std::string scanOrderFolderKey(std::string_view folder)
+{
+    return levelsKey(folder, false);
 }
 
 } // namespace run

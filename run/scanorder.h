@@ -10,6 +10,7 @@
 // bytes. This is a strict weak order over any byte strings, fit for
 // std::sort.
 
+#include <string>
 #include <string_view>
 
 namespace run {
@@ -23,5 +24,18 @@ bool nameOrderLess(std::string_view a, std::string_view b);
 // and names in nameOrderLess order. What the scan lists, it lists in this
 // order.
 bool pathOrderLess(std::string_view a, std::string_view b);
+
+// A byte string for a path whose plain byte order (the first byte that
+// differs, unsigned; a string before its own extensions) is pathOrderLess's
+// order, so that a table kept in the order of these strings holds a tree in
+// scan order. Each level of the path (the parts between "/") becomes its
+// kind (the last level is a file), its case-folded characters and its exact
+// bytes, each part closed by a mark below any of its bytes.
+std::string scanOrderKey(std::string_view path);
+
+// The start of scanOrderKey of every path below folder, and of no other
+// path: the folder's levels, each of the kind "folder". The byte that
+// follows it in any such key is never 0xFF.
+std::string scanOrderFolderKey(std::string_view folder);
 
 } // namespace run

@@ -88,4 +88,81 @@ TEST(ScanOrder, TransitiveOverMixedNames)
     }
 }
 
+// Paths of up to four levels over names of every kind above (and names
+// that are prefixes of one another, hold a 0 byte or fold alike at one
+// level and differ at the next).
+std::vector<std::string> mixedPaths()
+{
+    std::vector<std::string> names{"",
+                                   "a",
+                                   "A",
+                                   "a.vxp",
+                                   "a0",
+                                   "ab",
+                                   "B",
+                                   "_",
+                                   std::string("x\0y", 3),
+                                   std::string("x\0", 2),
+                                   "\xC3\x89t\xC3\xA9",
+                                   "\xC3\xA9t\xC3\xA9",
+                                   "\xE9t\xE9",
+                                   "\xFF",
+                                   "\xE2\x82",
+                                   "\xF0\x9F\x94\xAD",
+                                   "\xD0\xAF",
+                                   "\xD1\x8F"};
+    std::vector<std::string> paths;
+    for (const std::string& a : names) {
+        paths.push_back(a);
+        for (const std::string& b : {std::string("a"), std::string("A"), std::string("\xC3\xA9t\xC3\xA9"),
+                                     std::string(""), std::string("ab")}) {
+            paths.push_back(a + "/" + b);
+            paths.push_back(b + "/" + a);
+            paths.push_back("/r/" + a + "/" + b + "/f.vxp");
+        }
+    }
+    return paths;
+}
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+TEST(ScanOrder, TheKeysBytesAreInPathOrder)
+{
+    const std::vector<std::string> paths = mixedPaths();
+    std::vector<std::string> keys;
+    for (const std::string& p : paths)
+        keys.push_back(run::scanOrderKey(p));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = 0; j < paths.size(); ++j) {
+            const int want = run::pathOrderLess(paths[i], paths[j])   ? -1
+                             : run::pathOrderLess(paths[j], paths[i]) ? 1
+                                                                      : 0;
+            ASSERT_EQ(sign(keys[i].compare(keys[j])), want)
+                << "'" << paths[i] << "' and '" << paths[j] << "'";
+        }
+    }
+}
+
+TEST(ScanOrder, AFolderKeyStartsTheKeysBelowItAndNoOthers)
+{
+    const std::vector<std::string> paths = mixedPaths();
+    for (const std::string& folder : {std::string(""), std::string("/r"), std::string("a"), std::string("A"),
+                                      std::string("/r/a"), std::string("/r/\xC3\xA9t\xC3\xA9")}) {
+        const std::string prefix = run::scanOrderFolderKey(folder);
+        for (const std::string& p : paths) {
+            const bool below = p.size() > folder.size() && p.compare(0, folder.size(), folder) == 0 &&
+                               p[folder.size()] == '/';
+            const std::string key = run::scanOrderKey(p);
+            EXPECT_EQ(key.compare(0, prefix.size(), prefix) == 0 && key.size() > prefix.size(), below)
+                << "'" << p << "' below '" << folder << "'";
+            if (below) {
+                EXPECT_NE(static_cast<unsigned char>(key[prefix.size()]), 0xff) << p;
+            }
+        }
+    }
+}
+
 } // namespace
