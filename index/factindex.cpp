@@ -24,23 +24,28 @@ namespace fileindex {
 namespace {
 
 constexpr int busyTimeoutMs = 30000;
-constexpr std::size_t queueLimit = 4096; // rows waiting for the writer
-constexpr std::size_t batchSize = 512;   // rows per write transaction
+constexpr std::size_t queueLimit = 8192; // rows waiting for the writer
+constexpr std::size_t batchSize = 2048;  // rows per write transaction
+// How long the writer waits for a batch to fill before it writes what it
+// has: a search on one job hands rows over one at a time, and a commit per
+// row or two costs more than the rows.
+constexpr auto batchWait = std::chrono::milliseconds(200);
 
 const char* const createSchema = R"(
 CREATE TABLE files(
-  path BLOB PRIMARY KEY,
+  ord BLOB PRIMARY KEY, path BLOB NOT NULL,
   device INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL,
   mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL, reader INTEGER NOT NULL,
   message BLOB, facts BLOB) WITHOUT ROWID;
 CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL) WITHOUT ROWID;
 )";
 
-// The keys below a folder: from key + "/" up to, not including, key + "0"
-// ('0' follows '/').
-std::pair<std::string, std::string> below(const std::string& folderKey)
+// The order keys below a folder: those that start with its own.
+std::pair<std::string, std::string> below(const KeyOrder& order, const std::string& folderKey)
 {
-    return {folderKey + "/", folderKey + "0"};
+    std::string from = order.ofFolder(folderKey);
+    std::string to = from + '\xff';
+    return {std::move(from), std::move(to)};
 }
 
 std::int64_t asInteger(std::uint64_t v)
@@ -138,6 +143,19 @@ bool isCantOpen(const SqliteError& e)
 
 } // namespace
 
+namespace {
+
+// A row on its way to the writer, its facts already encoded by the thread
+// that stored it.
+struct Pending {
+    std::string key;
+    std::string ord; // its order key
+    Row row;         // without its facts
+    std::string facts;
+};
+
+} // namespace
+
 struct FactIndex::Writer {
     Writer(const std::string& uri, int flags) : thread([this, uri, flags] { run(uri, flags); }) {}
     ~Writer()
@@ -158,18 +176,20 @@ struct FactIndex::Writer {
             db = std::make_unique<Connection>(uri, flags);
             prepareConnection(*db);
             db->exec("PRAGMA synchronous=NORMAL");
-            insert = std::make_unique<Statement>(*db, "INSERT OR REPLACE INTO files(path, device, inode, "
-                                                      "size, mtime, ctime, written, message, facts, reader) "
-                                                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+            insert =
+                std::make_unique<Statement>(*db, "INSERT OR REPLACE INTO files(path, device, inode, "
+                                                 "size, mtime, ctime, written, message, facts, reader, ord) "
+                                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
         } catch (const SqliteError& e) {
             fail(e.what());
         }
-        std::vector<std::pair<std::string, Row>> batch;
+        std::vector<Pending> batch;
         std::unique_lock lock(m);
         for (;;) {
             wake.wait(lock, [&] { return stopping || !queue.empty(); });
             if (queue.empty())
                 return;
+            wake.wait_for(lock, batchWait, [&] { return stopping || flushing || queue.size() >= batchSize; });
             batch.clear();
             while (!queue.empty() && batch.size() < batchSize) {
                 batch.push_back(std::move(queue.front()));
@@ -186,13 +206,13 @@ struct FactIndex::Writer {
         }
     }
 
-    void write(Connection& db, Statement& insert, const std::vector<std::pair<std::string, Row>>& batch)
+    void write(Connection& db, Statement& insert, const std::vector<Pending>& batch)
     {
         try {
             db.exec("BEGIN IMMEDIATE");
-            for (const auto& [key, row] : batch) {
+            for (const auto& [key, ord, row, facts] : batch) {
                 insert.reset();
-                insert.bindBlob(1, key);
+                insert.bindBlobInPlace(1, key);
                 insert.bind(2, asInteger(row.stamp.device));
                 insert.bind(3, asInteger(row.stamp.inode));
                 insert.bind(4, row.stamp.size);
@@ -200,12 +220,13 @@ struct FactIndex::Writer {
                 insert.bind(6, row.stamp.ctimeNs);
                 insert.bind(7, row.writtenNs);
                 insert.bind(10, row.readerUid);
+                insert.bindBlobInPlace(11, ord);
                 if (row.message) {
-                    insert.bindBlob(8, *row.message);
+                    insert.bindBlobInPlace(8, *row.message);
                     insert.bindNull(9);
                 } else {
                     insert.bindNull(8);
-                    insert.bindBlob(9, encodeFacts(row.facts));
+                    insert.bindBlobInPlace(9, facts);
                 }
                 insert.step();
             }
@@ -229,8 +250,9 @@ struct FactIndex::Writer {
 
     std::mutex m;
     std::condition_variable wake, space, idle;
-    std::deque<std::pair<std::string, Row>> queue;
+    std::deque<Pending> queue;
     bool stopping = false;
+    bool flushing = false; // someone waits for every row to be written
     bool busy = false;
     std::atomic<bool> failed{false};
     std::mutex failure;
@@ -240,9 +262,10 @@ struct FactIndex::Writer {
 };
 
 struct FactIndex::Lookup::Parts {
-    Parts(const std::string& uri, int flags)
+    Parts(const std::string& uri, int flags, const KeyOrder& order)
         : db(uri, flags), find(lookupConnection(db), "SELECT device, inode, size, mtime, ctime, written, "
-                                                     "message, facts, reader FROM files WHERE path = ?1")
+                                                     "message, facts, reader FROM files WHERE ord = ?1"),
+          order(order)
     {
     }
     ~Parts()
@@ -255,6 +278,7 @@ struct FactIndex::Lookup::Parts {
     }
     Connection db;
     Statement find;
+    KeyOrder order;
     // Lookups run in read transactions of many lookups each: a transaction
     // of its own per lookup would take and give back the log's read lock
     // every time.
@@ -301,7 +325,8 @@ std::optional<Row> FactIndex::Lookup::find(const std::string& key)
         if (m_parts->reads++ == 0)
             m_parts->db.exec("BEGIN");
         s.reset();
-        s.bindBlob(1, key);
+        const std::string ord = m_parts->order.ofFile(key);
+        s.bindBlobInPlace(1, ord);
         std::optional<Row> row;
         if (s.step())
             row = rowAt(s, 0);
@@ -313,8 +338,8 @@ std::optional<Row> FactIndex::Lookup::find(const std::string& key)
     }
 }
 
-FactIndex::FactIndex(std::string file, std::string uri, int flags, bool readOnly)
-    : m_file(std::move(file)), m_uri(std::move(uri)), m_flags(flags), m_readOnly(readOnly)
+FactIndex::FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly)
+    : m_file(std::move(file)), m_order(order), m_uri(std::move(uri)), m_flags(flags), m_readOnly(readOnly)
 {
     m_db = std::make_unique<Connection>(m_uri, m_flags);
     prepareConnection(*m_db);
@@ -395,7 +420,8 @@ bool moveAside(const std::string& file, std::string& problem, std::string& notic
 
 } // namespace
 
-std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, std::string& problem, std::string& notice)
+std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrder& order,
+                                           std::string& problem, std::string& notice)
 {
     struct stat st {};
     const bool exists = ::stat(file.c_str(), &st) == 0;
@@ -419,7 +445,7 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, std::string&
                 }
                 useWal(c);
                 useSchema(c, file, notice);
-                return std::unique_ptr<FactIndex>(new FactIndex(file, uri, writable, false));
+                return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, writable, false));
             }
         } catch (const SqliteError& e) {
             if (e.damaged()) {
@@ -454,7 +480,7 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, std::string&
                 return nullptr;
             }
             notice = "index " + file + " is read-only: it is used but not brought up to date";
-            return std::unique_ptr<FactIndex>(new FactIndex(file, uri, flags, true));
+            return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, flags, true));
         } catch (const SqliteError& e) {
             if (e.damaged()) {
                 problem = "index " + file + " is read-only and damaged";
@@ -469,7 +495,7 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, std::string&
 std::unique_ptr<FactIndex::Lookup> FactIndex::lookup()
 {
     try {
-        return std::unique_ptr<Lookup>(new Lookup(std::make_unique<Lookup::Parts>(m_uri, m_flags)));
+        return std::unique_ptr<Lookup>(new Lookup(std::make_unique<Lookup::Parts>(m_uri, m_flags, m_order)));
     } catch (const SqliteError&) {
         return nullptr;
     }
@@ -479,12 +505,22 @@ void FactIndex::store(std::string key, Row row)
 {
     if (!m_writer || m_writer->failed.load())
         return;
+    std::string ord = m_order.ofFile(key);
+    std::string facts;
+    if (!row.message) {
+        facts = encodeFacts(row.facts);
+        row.facts = {};
+    }
+    bool wakeWriter = false;
     {
         std::unique_lock lock(m_writer->m);
         m_writer->space.wait(lock, [&] { return m_writer->queue.size() < queueLimit; });
-        m_writer->queue.emplace_back(std::move(key), std::move(row));
+        m_writer->queue.push_back({std::move(key), std::move(ord), std::move(row), std::move(facts)});
+        // The first row starts the writer's wait for a batch; a full batch ends it.
+        wakeWriter = m_writer->queue.size() == 1 || m_writer->queue.size() >= batchSize;
     }
-    m_writer->wake.notify_one();
+    if (wakeWriter)
+        m_writer->wake.notify_one();
 }
 
 std::optional<std::string> FactIndex::flush()
@@ -492,7 +528,10 @@ std::optional<std::string> FactIndex::flush()
     if (!m_writer)
         return std::nullopt;
     std::unique_lock lock(m_writer->m);
+    m_writer->flushing = true;
+    m_writer->wake.notify_all();
     m_writer->idle.wait(lock, [&] { return m_writer->queue.empty() && !m_writer->busy; });
+    m_writer->flushing = false;
     std::lock_guard failure(m_writer->failure);
     if (!m_writer->problem || m_writer->reported)
         return std::nullopt;
@@ -502,8 +541,8 @@ std::optional<std::string> FactIndex::flush()
 
 std::int64_t FactIndex::countBelow(const std::string& folderKey)
 {
-    const auto [from, to] = below(folderKey);
-    Statement s(*m_db, "SELECT count(*) FROM files WHERE path >= ?1 AND path < ?2");
+    const auto [from, to] = below(m_order, folderKey);
+    Statement s(*m_db, "SELECT count(*) FROM files WHERE ord >= ?1 AND ord < ?2");
     s.bindBlob(1, from);
     s.bindBlob(2, to);
     return s.step() ? s.integer(0) : 0;
@@ -516,16 +555,16 @@ FactIndex::dropBelow(const std::string& folderKey,
     if (m_readOnly)
         return 0;
     m_db->exec(
-        "CREATE TEMP TABLE IF NOT EXISTS listed(path BLOB PRIMARY KEY) WITHOUT ROWID; DELETE FROM listed;");
+        "CREATE TEMP TABLE IF NOT EXISTS listed(ord BLOB PRIMARY KEY) WITHOUT ROWID; DELETE FROM listed;");
     {
         // Only the temporary table is written here, so the database's own
         // write lock is not held while the tree is listed.
-        Statement add(*m_db, "INSERT OR IGNORE INTO listed(path) VALUES(?1)");
+        Statement add(*m_db, "INSERT OR IGNORE INTO listed(ord) VALUES(?1)");
         m_db->exec("BEGIN");
         try {
             listAll([&](const std::string& key) {
                 add.reset();
-                add.bindBlob(1, key);
+                add.bindBlob(1, m_order.ofFile(key));
                 add.step();
             });
             m_db->exec("COMMIT");
@@ -534,9 +573,9 @@ FactIndex::dropBelow(const std::string& folderKey,
             throw;
         }
     }
-    const auto [from, to] = below(folderKey);
-    Statement drop(
-        *m_db, "DELETE FROM files WHERE path >= ?1 AND path < ?2 AND path NOT IN (SELECT path FROM listed)");
+    const auto [from, to] = below(m_order, folderKey);
+    Statement drop(*m_db,
+                   "DELETE FROM files WHERE ord >= ?1 AND ord < ?2 AND ord NOT IN (SELECT ord FROM listed)");
     drop.bindBlob(1, from);
     drop.bindBlob(2, to);
     drop.step();
@@ -545,30 +584,13 @@ FactIndex::dropBelow(const std::string& folderKey,
     return dropped;
 }
 
-namespace {
-
-int compareByOrder(void* order, int aSize, const void* a, int bSize, const void* b)
-{
-    return (*static_cast<const KeyOrder*>(order))(
-        std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(aSize)),
-        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(bSize)));
-}
-
-} // namespace
-
-void FactIndex::forEachBelow(const std::string& folderKey, const KeyOrder& order,
+void FactIndex::forEachBelow(const std::string& folderKey,
                              const std::function<void(const std::string& key, Row* row)>& onRow)
 {
-    // A collation applies to text only: the keys are cast to text, byte for
-    // byte, for the sort.
-    if (const int rc = sqlite3_create_collation_v2(m_db->handle(), "listing", SQLITE_UTF8,
-                                                   const_cast<KeyOrder*>(&order), compareByOrder, nullptr);
-        rc != SQLITE_OK)
-        m_db->fail(rc);
-    const auto [from, to] = below(folderKey);
+    const auto [from, to] = below(m_order, folderKey);
     Statement s(*m_db,
                 "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
-                "WHERE path >= ?1 AND path < ?2 ORDER BY CAST(path AS TEXT) COLLATE listing");
+                "WHERE ord >= ?1 AND ord < ?2 ORDER BY ord");
     s.bindBlob(1, from);
     s.bindBlob(2, to);
     while (s.step()) {

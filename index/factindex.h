@@ -41,19 +41,26 @@ struct Row {
     search::Facts facts;
 };
 
-// The order a listing gives: < 0, 0, > 0 as a comes before, with or after b.
-using KeyOrder = std::function<int(std::string_view a, std::string_view b)>;
+// The order rows are kept in, that of the listing: the byte string whose
+// plain byte order is the order of the keys, for a file's key; and for a
+// folder's key the start of every such string of a file below it, followed
+// by a byte other than 0xFF. Rows are then written, looked up and listed in
+// the order a search visits them, one page after the next.
+struct KeyOrder {
+    std::string (*ofFile)(std::string_view key) = nullptr;
+    std::string (*ofFolder)(std::string_view folderKey) = nullptr;
+};
 
 class FactIndex {
 public:
     // The schema this program writes (PRAGMA user_version).
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens file, creating it and its folder when missing. Empty, with the
     // reason in problem, when it cannot be used at all; notice tells of a
     // database rebuilt or opened read-only.
-    static std::unique_ptr<FactIndex> open(const std::string& file, std::string& problem,
-                                           std::string& notice);
+    static std::unique_ptr<FactIndex> open(const std::string& file, const KeyOrder& order,
+                                           std::string& problem, std::string& notice);
     ~FactIndex();
     FactIndex(const FactIndex&) = delete;
     FactIndex& operator=(const FactIndex&) = delete;
@@ -94,9 +101,9 @@ public:
     std::int64_t
     dropBelow(const std::string& folderKey,
               const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
-    // Every row below folderKey in the given order of keys, with its key;
-    // row is null for one that does not decode.
-    void forEachBelow(const std::string& folderKey, const KeyOrder& order,
+    // Every row below folderKey in the index's order, with its key; row is
+    // null for one that does not decode.
+    void forEachBelow(const std::string& folderKey,
                       const std::function<void(const std::string& key, Row* row)>& onRow);
 
     // Records that the whole tree below folderKey was brought up to date as
@@ -107,9 +114,10 @@ public:
 
 private:
     struct Writer;
-    FactIndex(std::string file, std::string uri, int flags, bool readOnly);
+    FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly);
 
     std::string m_file;
+    KeyOrder m_order;
     std::string m_uri; // how every connection opens it
     int m_flags;
     bool m_readOnly;

@@ -83,6 +83,14 @@ void Statement::bind(int i, std::int64_t v)
         m_db.fail(rc);
 }
 
+void Statement::bindBlobInPlace(int i, std::string_view bytes)
+{
+    const int rc =
+        sqlite3_bind_blob64(m_stmt, i, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        m_db.fail(rc);
+}
+
 void Statement::bindBlob(int i, std::string_view bytes)
 {
     // A zero-length blob, not NULL, for an empty value.

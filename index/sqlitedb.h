@@ -48,6 +48,8 @@ public:
     void reset();
     void bind(int i, std::int64_t v);
     void bindBlob(int i, std::string_view bytes);
+    // Without a copy: the bytes must stay as they are until the next reset.
+    void bindBlobInPlace(int i, std::string_view bytes);
     void bindNull(int i);
     // True while there is a row; false when done.
     bool step();

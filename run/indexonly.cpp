@@ -10,7 +10,6 @@
 #include "index/factindex.h"
 #include "index/indexlocation.h"
 #include "run/indexsession.h"
-#include "run/scanorder.h"
 
 namespace run {
 
@@ -38,7 +37,7 @@ IndexOnlySearch::IndexOnlySearch(const std::string& folder, const IndexChoice& c
     if (::stat(m_file.c_str(), &st) != 0)
         throw IndexOnlyRefused("there is no index " + m_file + runIndexFirst(folder));
     std::string problem, notice;
-    m_index = fileindex::FactIndex::open(m_file, problem, notice);
+    m_index = fileindex::FactIndex::open(m_file, scanKeyOrder(), problem, notice);
     if (!m_index)
         throw IndexOnlyRefused(problem);
     // A read-only index answers as well as any; only a rebuilt one is news.
@@ -64,11 +63,8 @@ void IndexOnlySearch::run(
         const std::int64_t count = m_index->countBelow(m_key);
         onListed(static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max())));
     }
-    const fileindex::KeyOrder order = [](std::string_view a, std::string_view b) {
-        return pathOrderLess(a, b) ? -1 : pathOrderLess(b, a) ? 1 : 0;
-    };
     int i = 0;
-    m_index->forEachBelow(m_key, order, [&](const std::string& key, fileindex::Row* row) {
+    m_index->forEachBelow(m_key, [&](const std::string& key, fileindex::Row* row) {
         const std::string path = m_folder + key.substr(m_key.size());
         FileResult result;
         if (row) {

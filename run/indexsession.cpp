@@ -10,6 +10,7 @@
 #include "index/indexlocation.h"
 #include "run/descriptorwait.h"
 #include "run/filescan.h"
+#include "run/scanorder.h"
 
 namespace run {
 
@@ -53,6 +54,11 @@ std::optional<std::string> chosenFile(const IndexChoice& choice)
     return fileindex::defaultIndexFile();
 }
 
+fileindex::KeyOrder scanKeyOrder()
+{
+    return {scanOrderKey, scanOrderFolderKey};
+}
+
 LoadedFile loadedFrom(fileindex::Row&& row)
 {
     LoadedFile loaded;
@@ -74,7 +80,7 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
         return; // the scan reports a folder that cannot be searched
     m_key = *key;
     std::string problem, notice;
-    m_index = fileindex::FactIndex::open(*file, problem, notice);
+    m_index = fileindex::FactIndex::open(*file, scanKeyOrder(), problem, notice);
     if (!m_index) {
         warn(problem + "; searching without it");
         return;
@@ -165,7 +171,8 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string
     ++m_read;
     const LoadedFile loaded = loadFile(reader, local);
     if (stamp && !m_index->readOnly() && (!loaded.message || opensNow(local))) {
-        fileindex::Row row{*stamp, now, ::geteuid(), std::nullopt, {}};
+        static const uid_t user = ::geteuid();
+        fileindex::Row row{*stamp, now, user, std::nullopt, {}};
         if (loaded.message)
             row.message = loaded.message->toStdString();
         else

@@ -25,6 +25,9 @@ class SpareDescriptors;
 // The database the choice names; empty for Off, or when no cache folder is known.
 std::optional<std::string> chosenFile(const IndexChoice& choice);
 
+// The index's rows in scan order (scanorder.h).
+fileindex::KeyOrder scanKeyOrder();
+
 // What loading the file gave, as its row holds it.
 LoadedFile loadedFrom(fileindex::Row&& row);
 
