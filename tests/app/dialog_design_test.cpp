@@ -35,13 +35,9 @@
 
 using dialogtest::find;
 using run::testing::ScratchTree;
+using vxptest::u8;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // "Проект/Линза.vxp" in Windows-1251: a folder and a file whose names are
 // not UTF-8.

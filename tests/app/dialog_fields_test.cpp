@@ -16,22 +16,17 @@
 #include <vector>
 
 #include "dialogtesthelpers.h"
+#include "tests/support/dialogtabs.h"
 #include "dqosconverter.h"
 #include "rangefields.h"
 #include "tests/support/waitforsearch.h"
 
+using dialogtabs::kResultBoxes;
+using dialogtabs::kSearchButtons;
 using dialogtest::find;
+using vxptest::u8;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-constexpr const char* kButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
-                                    "m_PB_ChooseFolder_4"};
-constexpr const char* kBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
 
 struct Field {
     const char* name;
@@ -147,7 +142,7 @@ private slots:
                 find<QGroupBox>(&dialog, g)->setChecked(true);
             for (const Field& f : c.fields)
                 find<QLineEdit>(&dialog, f.name)->setText(u8(f.text));
-            auto* box = find<QPlainTextEdit>(&dialog, kBoxes[c.tab]);
+            auto* box = find<QPlainTextEdit>(&dialog, kResultBoxes[c.tab]);
             box->setPlainText(u8("earlier search\n"));
 
             // The folder dialog, if it comes, is cancelled: only whether it came
@@ -162,7 +157,7 @@ private slots:
                 }
             });
             poll.start();
-            QTest::mouseClick(find<QPushButton>(&dialog, kButtons[c.tab]), Qt::LeftButton);
+            QTest::mouseClick(find<QPushButton>(&dialog, kSearchButtons[c.tab]), Qt::LeftButton);
             poll.stop();
             QVERIFY(waitForSearch(&dialog));
 
@@ -203,7 +198,7 @@ private slots:
         auto* min = find<QLineEdit>(&dialog, "m_QEdit_Min_Photo_F_Number");
         auto* max = find<QLineEdit>(&dialog, "m_QEdit_Max_Photo_F_Number");
         min->setText(u8("2,8"));
-        QTest::mouseClick(find<QPushButton>(&dialog, kButtons[2]), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(&dialog, kSearchButtons[2]), Qt::LeftButton);
         QVERIFY(!max->toolTip().isEmpty());
         QVERIFY(min->toolTip().isEmpty());
         max->setFocus();

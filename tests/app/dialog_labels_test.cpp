@@ -15,6 +15,7 @@
 
 using dialogtest::clickIndicator;
 using dialogtest::find;
+using vxptest::u8;
 
 namespace {
 
@@ -59,11 +60,6 @@ const Case kCases[] = {
   {"far/far, front aperture",   Kind::Far, Kind::Far, 2, {kAngular, "град", "гр.мн.сек", "кдптр", "гр.мн.сек", "кдптр", "мм"}},
 };
 // clang-format on
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 } // namespace
 

@@ -24,10 +24,12 @@
 
 #include "dialogrecordfields.h"
 #include "dialogtesthelpers.h"
+#include "tests/support/dialogtabs.h"
 #include "dqosconverter.h"
 #include "dqosconverterui.h"
 
 using dialogtest::find;
+using vxptest::u8;
 
 namespace {
 
@@ -392,11 +394,6 @@ const ImageRow kImages[] = {
     {"label_3", ":/optics_convert/microscope.png"},
 };
 
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // The text a widget shows, by class; a null string for classes without one.
 QString shownText(const QWidget* w)
 {
@@ -690,14 +687,13 @@ private slots:
     // breaks after a "/" or a "-", never inside a word of a name.
     void resultColumnsTakeTheExtraWidth()
     {
-        constexpr const char* boxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
         const QString path = u8("/home/designer/archive/2019/objectives/"
                                 "PlanApochromaticOilImmersionObjectives/objective-40x.vxp");
         auto* tabs = find<QTabWidget>(m_dialog.get(), "tabWidget");
         m_dialog->show();
         for (int tab = 0; tab < 4; ++tab) {
             tabs->setCurrentIndex(tab);
-            auto* box = find<QPlainTextEdit>(m_dialog.get(), boxes[tab]);
+            auto* box = find<QPlainTextEdit>(m_dialog.get(), dialogtabs::kResultBoxes[tab]);
             box->setPlainText(path);
             m_dialog->resize(840, 657);
             QApplication::processEvents();
@@ -707,16 +703,16 @@ private slots:
                 const QTextLine line = layout->lineAt(i);
                 const qsizetype end = line.textStart() + line.textLength();
                 QVERIFY2(!path.at(end - 1).isLetterOrNumber() || !path.at(end).isLetterOrNumber(),
-                         qPrintable(u8(boxes[tab]) + u8(": a line ends inside a name: ") +
+                         qPrintable(u8(dialogtabs::kResultBoxes[tab]) + u8(": a line ends inside a name: ") +
                                     path.mid(line.textStart(), line.textLength())));
             }
             m_dialog->resize(1640, 657);
             QApplication::processEvents();
             const int wide = box->width();
             QVERIFY2(wide - narrow >= 800 * 2 / 3,
-                     qPrintable(u8(boxes[tab]) + u8(": ") + QString::number(narrow) + u8(" -> ") +
-                                QString::number(wide)));
-            QVERIFY2(box->document()->firstBlock().layout()->lineCount() == 1, boxes[tab]);
+                     qPrintable(u8(dialogtabs::kResultBoxes[tab]) + u8(": ") + QString::number(narrow) +
+                                u8(" -> ") + QString::number(wide)));
+            QVERIFY2(box->document()->firstBlock().layout()->lineCount() == 1, dialogtabs::kResultBoxes[tab]);
         }
     }
 

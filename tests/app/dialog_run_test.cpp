@@ -19,6 +19,7 @@
 #include <string>
 
 #include "dialogtesthelpers.h"
+#include "tests/support/dialogtabs.h"
 #include "dqosconverter.h"
 #include "run/filesearch.h"
 #include "run/localpath.h"
@@ -31,20 +32,14 @@
 #include "tests/support/clickandanswer.h"
 #include "tests/support/waitforsearch.h"
 
+using dialogtabs::kResultBoxes;
+using dialogtabs::kResultCaptions;
+using dialogtabs::kSearchButtons;
 using dialogtest::find;
 using run::testing::ScratchTree;
+using vxptest::u8;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-constexpr const char* kButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
-                                    "m_PB_ChooseFolder_4"};
-constexpr const char* kBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
-constexpr const char* kCaptions[] = {"label_8", "label_9", "label_10", "label_11"};
 
 const char* const kSearchText = " Выбрать папку и найти файлы";
 const char* const kStopText = "Остановить поиск";
@@ -95,16 +90,13 @@ private:
     template <class T>
     T* widget(const char* name)
     {
-        T* w = find<T>(m_dialog.get(), name);
-        if (!w)
-            qFatal("no widget %s", name);
-        return w;
+        return dialogtest::required<T>(m_dialog.get(), name);
     }
 
     void startSearch(int tab)
     {
         widget<QTabWidget>("tabWidget")->setCurrentIndex(tab);
-        clickAndAnswer(widget<QPushButton>(kButtons[tab]), m_tree->root());
+        clickAndAnswer(widget<QPushButton>(kSearchButtons[tab]), m_tree->root());
     }
 
     // What a stopped run's box must show: a prefix of the whole text, whole
@@ -112,7 +104,7 @@ private:
     void checkStopped(const char* how)
     {
         QVERIFY2(waitForSearch(m_dialog.get()), how);
-        const QString text = widget<QPlainTextEdit>(kBoxes[0])->toPlainText();
+        const QString text = widget<QPlainTextEdit>(kResultBoxes[0])->toPlainText();
         QVERIFY2(text.endsWith(u8(kStoppedLine)),
                  qPrintable(u8(how) + u8(": the box ends ") + text.right(80)));
         const QString before = text.chopped(u8(kStoppedLine).size());
@@ -122,7 +114,7 @@ private:
         // The caption counts what the run got to: its lines are the files
         // matched and the files unreadable.
         const int lines = static_cast<int>(before.count(QLatin1Char('\n')));
-        const QString caption = widget<QLabel>(kCaptions[0])->text();
+        const QString caption = widget<QLabel>(kResultCaptions[0])->text();
         const QRegularExpressionMatch m =
             QRegularExpression(
                 u8("^Найденные файлы: ([0-9\u00A0]+) из ([0-9\u00A0]+), не прочитано ([0-9\u00A0]+)$"))
@@ -132,8 +124,8 @@ private:
         QVERIFY2(number(1) + number(3) == lines,
                  qPrintable(caption + u8(", lines ") + QString::number(lines)));
         QVERIFY2(number(2) >= lines && number(2) < kFiles, qPrintable(caption));
-        QCOMPARE(widget<QPushButton>(kButtons[0])->text(), u8(kSearchText));
-        for (const char* b : kButtons)
+        QCOMPARE(widget<QPushButton>(kSearchButtons[0])->text(), u8(kSearchText));
+        for (const char* b : kSearchButtons)
             QVERIFY2(widget<QPushButton>(b)->isEnabled(), b);
     }
 
@@ -159,7 +151,7 @@ private slots:
     void stopByButton()
     {
         startSearch(0);
-        auto* button = widget<QPushButton>(kButtons[0]);
+        auto* button = widget<QPushButton>(kSearchButtons[0]);
         QCOMPARE(button->text(), u8(kStopText));
         QTest::mouseClick(button, Qt::LeftButton);
         checkStopped("stopped by its button");
@@ -182,13 +174,12 @@ private slots:
     {
         startSearch(0);
         QVERIFY(waitForSearch(m_dialog.get()));
-        QCOMPARE(widget<QPlainTextEdit>(kBoxes[0])->toPlainText(), m_full);
+        QCOMPARE(widget<QPlainTextEdit>(kResultBoxes[0])->toPlainText(), m_full);
         const int damaged = kFiles / 7 + (kFiles % 7 > 3 ? 1 : 0);
-        QCOMPARE(
-            widget<QLabel>(kCaptions[0])->text(),
-            u8("Найденные файлы: %1 из %2, не прочитано %3")
-                .arg(runtexts::count(kFiles - damaged), runtexts::count(kFiles), runtexts::count(damaged)));
-        QVERIFY(widget<QLabel>(kCaptions[0])->text().contains(u8("3\u00A0000")));
+        QCOMPARE(widget<QLabel>(kResultCaptions[0])->text(),
+                 dialogtest::foundCaption(runtexts::count(kFiles - damaged), runtexts::count(kFiles),
+                                          runtexts::count(damaged)));
+        QVERIFY(widget<QLabel>(kResultCaptions[0])->text().contains(u8("3\u00A0000")));
         const auto* bar = widget<QProgressBar>("m_PB_Progress");
         QCOMPARE(bar->maximum(), kFiles);
         QCOMPARE(bar->value(), kFiles);
@@ -202,15 +193,16 @@ private slots:
         auto* tabs = widget<QTabWidget>("tabWidget");
         tabs->setCurrentIndex(0);
         for (int t : {0, 1, 3})
-            QVERIFY2(!widget<QPushButton>(kButtons[t])->isEnabled(), kButtons[t]);
-        QVERIFY(widget<QPushButton>(kButtons[2])->isEnabled());
-        QCOMPARE(widget<QPushButton>(kButtons[2])->text(), u8(kStopText));
+            QVERIFY2(!widget<QPushButton>(kSearchButtons[t])->isEnabled(), kSearchButtons[t]);
+        QVERIFY(widget<QPushButton>(kSearchButtons[2])->isEnabled());
+        QCOMPARE(widget<QPushButton>(kSearchButtons[2])->text(), u8(kStopText));
         QVERIFY(waitForSearch(m_dialog.get()));
-        QCOMPARE(widget<QPlainTextEdit>(kBoxes[2])->toPlainText(), m_full); // the photo tab lists the same
-        QCOMPARE(widget<QPlainTextEdit>(kBoxes[0])->toPlainText(), QString());
+        QCOMPARE(widget<QPlainTextEdit>(kResultBoxes[2])->toPlainText(),
+                 m_full); // the photo tab lists the same
+        QCOMPARE(widget<QPlainTextEdit>(kResultBoxes[0])->toPlainText(), QString());
         for (int t = 0; t < 4; ++t) {
-            QVERIFY2(widget<QPushButton>(kButtons[t])->isEnabled(), kButtons[t]);
-            QCOMPARE(widget<QPushButton>(kButtons[t])->text(), u8(kSearchText));
+            QVERIFY2(widget<QPushButton>(kSearchButtons[t])->isEnabled(), kSearchButtons[t]);
+            QCOMPARE(widget<QPushButton>(kSearchButtons[t])->text(), u8(kSearchText));
         }
         QCOMPARE(tabs->currentIndex(), 0);
     }
@@ -231,7 +223,7 @@ private slots:
     // The box takes no typing, and its menu is in Russian.
     void resultBoxIsForReading()
     {
-        auto* box = widget<QPlainTextEdit>(kBoxes[1]);
+        auto* box = widget<QPlainTextEdit>(kResultBoxes[1]);
         box->setFocus();
         QTest::keyClicks(box, u8("typed"));
         QCOMPARE(box->toPlainText(), QString());

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "dialogtesthelpers.h"
+#include "tests/support/dialogtabs.h"
 #include "dqosconverter.h"
 #include "tests/support/acceptfolderdialog.h"
 #include "tests/support/waitforsearch.h"
@@ -37,15 +38,15 @@
 #include "tests/run/scratchtree.h"
 #include "tools/makeexamples/exampledesigns.h"
 
+using dialogtabs::kProgressBars;
+using dialogtabs::kResultBoxes;
+using dialogtabs::kResultCaptions;
+using dialogtabs::kSearchButtons;
 using dialogtest::find;
 using run::testing::ScratchTree;
+using vxptest::u8;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const char* const kDamaged = "Ошибка при чтении файла: файл поврежден";
 // The end of a complete search that matched no file, and the heading of the
@@ -109,12 +110,6 @@ struct Link {
     const char* at;
     const char* target;
 };
-
-constexpr const char* kButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
-                                    "m_PB_ChooseFolder_4"};
-constexpr const char* kBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
-constexpr const char* kBars[] = {"m_PB_Progress", "m_PB_Progress_2", "m_PB_Progress_3", "m_PB_Progress_4"};
-constexpr const char* kCaptions[] = {"label_8", "label_9", "label_10", "label_11"};
 
 // What the folder dialog looked like when it came up.
 struct FolderDialogSeen {
@@ -184,26 +179,23 @@ private:
     template <class T>
     T* widget(const char* name)
     {
-        T* w = find<T>(m_dialog.get(), name);
-        if (!w)
-            qFatal("no widget %s", name);
-        return w;
+        return dialogtest::required<T>(m_dialog.get(), name);
     }
 
     TabState state(int tab)
     {
-        const auto* bar = widget<QProgressBar>(kBars[tab]);
-        return {widget<QPlainTextEdit>(kBoxes[tab])->toPlainText(), bar->maximum(), bar->value(),
-                widget<QLabel>(kCaptions[tab])->text()};
+        const auto* bar = widget<QProgressBar>(kProgressBars[tab]);
+        return {widget<QPlainTextEdit>(kResultBoxes[tab])->toPlainText(), bar->maximum(), bar->value(),
+                widget<QLabel>(kResultCaptions[tab])->text()};
     }
 
     void setState(int tab, const TabState& s)
     {
-        widget<QPlainTextEdit>(kBoxes[tab])->setPlainText(s.text);
-        auto* bar = widget<QProgressBar>(kBars[tab]);
+        widget<QPlainTextEdit>(kResultBoxes[tab])->setPlainText(s.text);
+        auto* bar = widget<QProgressBar>(kProgressBars[tab]);
         bar->setMaximum(s.maximum);
         bar->setValue(s.value);
-        widget<QLabel>(kCaptions[tab])->setText(s.caption);
+        widget<QLabel>(kResultCaptions[tab])->setText(s.caption);
     }
 
     // Selects the tab, searches `folder` through its button and waits for the
@@ -211,7 +203,7 @@ private:
     FolderDialogSeen search(int tab, const QString& folder)
     {
         widget<QTabWidget>("tabWidget")->setCurrentIndex(tab);
-        const FolderDialogSeen seen = clickAndAnswer(widget<QPushButton>(kButtons[tab]), folder);
+        const FolderDialogSeen seen = clickAndAnswer(widget<QPushButton>(kSearchButtons[tab]), folder);
         if (!waitForSearch(m_dialog.get()))
             qFatal("the search did not end");
         return seen;
@@ -330,10 +322,8 @@ void DialogSearchTest::scenarios()
                 text += u8(kNothingFound);
             expected.text =
                 projects.empty() ? u8("В выбранной папке и её подпапках нет файлов проекта (*.vxp)\n") : text;
-            expected.caption = u8("Найденные файлы: %1 из %2, не прочитано %3")
-                                   .arg(matched)
-                                   .arg(static_cast<int>(projects.size()))
-                                   .arg(damaged);
+            expected.caption = dialogtest::foundCaption(
+                QString::number(matched), QString::number(projects.size()), QString::number(damaged));
         }
 
         const FolderDialogSeen seen = search(c.tab, c.cancel ? QString() : tree.root());
@@ -397,10 +387,7 @@ struct CriteriaCase {
 template <class T>
 T* w(QObject* dialog, const char* name)
 {
-    T* x = find<T>(dialog, name);
-    if (!x)
-        qFatal("no widget %s", name);
-    return x;
+    return dialogtest::required<T>(dialog, name);
 }
 
 // Switches a group on and fills its two fields.
@@ -694,7 +681,7 @@ void DialogSearchTest::criteriaComeFromTheWidgets()
 // benchmarks.)
 void DialogSearchTest::resultBoxOnlyAppends()
 {
-    auto* box = widget<QPlainTextEdit>(kBoxes[0]);
+    auto* box = widget<QPlainTextEdit>(kResultBoxes[0]);
     box->setPlainText(u8("earlier search\n"));
     ResultBoxWriter writer(box);
     QCOMPARE(box->toPlainText(), QString());
@@ -790,7 +777,7 @@ void DialogSearchTest::nearestDesignsWhenNothingMatches()
     }
     // The designs' lines stand for their files, as found lines do; the two
     // lines above them for none.
-    const QTextDocument* document = widget<QPlainTextEdit>(kBoxes[2])->document();
+    const QTextDocument* document = widget<QPlainTextEdit>(kResultBoxes[2])->document();
     QVERIFY(resultLinkOf(document->findBlockByNumber(0)) == nullptr);
     QVERIFY(resultLinkOf(document->findBlockByNumber(1)) == nullptr);
     for (int i = 0; i < 5; ++i) {
@@ -798,7 +785,7 @@ void DialogSearchTest::nearestDesignsWhenNothingMatches()
         QVERIFY2(link && QDir::cleanPath(link->path) == tree.path(nearestFirst[i]) && link->message.isEmpty(),
                  nearestFirst[i]);
     }
-    QCOMPARE(widget<QLabel>(kCaptions[2])->text(), u8("Найденные файлы: 0 из 7, не прочитано 0"));
+    QCOMPARE(widget<QLabel>(kResultCaptions[2])->text(), u8("Найденные файлы: 0 из 7, не прочитано 0"));
 }
 
 QTEST_MAIN(DialogSearchTest)

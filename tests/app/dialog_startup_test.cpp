@@ -20,13 +20,9 @@
 #include "dqosconverter.h"
 
 using dialogtest::find;
+using vxptest::u8;
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // What the folder dialog looked like when it was cancelled.
 struct SeenFolderDialog {

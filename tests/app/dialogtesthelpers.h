@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "tests/support/utf8.h"
+
 namespace dialogtest {
 
 // The one descendant of root with this object name, or nullptr.
@@ -19,6 +21,24 @@ T* find(const QObject* root, const char* name)
 {
     const auto all = root->findChildren<T*>(QString::fromUtf8(name));
     return all.size() == 1 ? all.front() : nullptr;
+}
+
+// The same, for a widget the test cannot go on without: the test program
+// stops, naming it, when there is none.
+template <class T = QWidget>
+T* required(const QObject* root, const char* name)
+{
+    T* w = find<T>(root, name);
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+// What the caption above a tab's result box reads after a search: the
+// files matched, searched and not read.
+inline QString foundCaption(const QString& matched, const QString& searched, const QString& unread)
+{
+    return vxptest::u8("Найденные файлы: %1 из %2, не прочитано %3").arg(matched, searched, unread);
 }
 
 // Clicks a radio button or check box on its indicator, where a user would.

@@ -79,14 +79,6 @@ private:
     bool m_valid = true;
 };
 
-QStringList lines(const QByteArray& out)
-{
-    QStringList all = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    if (!all.isEmpty() && all.last().isEmpty())
-        all.removeLast();
-    return all;
-}
-
 const QStringList kCriteria{QStringLiteral("--focal-length"), QStringLiteral("45:55"),
                             QStringLiteral("--f-number"),     QStringLiteral("2.5:3.2"),
                             QStringLiteral("--field"),        QStringLiteral("40:50")};
@@ -100,7 +92,7 @@ ProgramRun closest(const Family& family, const QStringList& extra, const QString
 QStringList searchOrder(const Family& family)
 {
     QStringList paths;
-    for (const QString& line : lines(closest(family, {QStringLiteral("--explain")}).out)) {
+    for (const QString& line : outputLines(closest(family, {QStringLiteral("--explain")}).out)) {
         if (line.startsWith(family.root()))
             paths.append(line.left(line.indexOf(QLatin1String(".vxp: ")) + 4));
     }
@@ -158,7 +150,7 @@ TEST(Closest, NearestFirstMatchesFirstTiesInSearchOrder)
     for (const Case& c : cases) {
         const ProgramRun run = closest(family, c.extra);
         EXPECT_EQ(run.exitCode, 0) << c.name << ": a file matched";
-        EXPECT_EQ(lines(run.out), c.want) << c.name;
+        EXPECT_EQ(outputLines(run.out), c.want) << c.name;
         // The telescope fails the kinds and is not listed; the damaged file
         // is named on standard error.
         EXPECT_EQ(QString::fromUtf8(run.err), damaged) << c.name;
@@ -173,7 +165,7 @@ TEST(Closest, NothingMatchesStillListsTheNearest)
     const QStringList fromSixty{QStringLiteral("--field"), QStringLiteral("60:")};
     const ProgramRun run = closest(family, {QStringLiteral("--closest"), QStringLiteral("2")}, fromSixty);
     EXPECT_EQ(run.exitCode, 1) << "no file matched";
-    const QStringList got = lines(run.out);
+    const QStringList got = outputLines(run.out);
     ASSERT_EQ(got.size(), 2) << run.out.toStdString();
     EXPECT_EQ(got.at(0), family.path("h-f42-2w54.vxp") + QStringLiteral(": 1: field of view 54 outside 60:"));
     EXPECT_TRUE(got.at(1).endsWith(QStringLiteral(": 2.333: field of view 46 outside 60:")))
@@ -181,7 +173,7 @@ TEST(Closest, NothingMatchesStillListsTheNearest)
     // The plain search of the same criteria lists no file.
     const ProgramRun plain = closest(family, {}, fromSixty);
     EXPECT_EQ(plain.exitCode, 1);
-    EXPECT_TRUE(lines(plain.out).filter(family.root()).isEmpty()) << plain.out.toStdString();
+    EXPECT_TRUE(outputLines(plain.out).filter(family.root()).isEmpty()) << plain.out.toStdString();
 }
 
 TEST(Closest, JsonLinesCarryTheDistanceAndEachMiss)
@@ -191,7 +183,7 @@ TEST(Closest, JsonLinesCarryTheDistanceAndEachMiss)
     const ProgramRun run = closest(family, {QStringLiteral("--closest"), QStringLiteral("10"),
                                             QStringLiteral("--format"), QStringLiteral("jsonl")});
     EXPECT_EQ(run.exitCode, 0);
-    const QStringList records = lines(run.out);
+    const QStringList records = outputLines(run.out);
     ASSERT_EQ(records.size(), 6) << run.out.toStdString();
     struct Want {
         const char* name;
@@ -231,7 +223,7 @@ TEST(Closest, JsonLinesCarryTheDistanceAndEachMiss)
     const ProgramRun oneSided =
         closest(family, {QStringLiteral("--closest=1"), QStringLiteral("--format=jsonl")},
                 {QStringLiteral("--field"), QStringLiteral("60:")});
-    const QJsonObject nearest = QJsonDocument::fromJson(lines(oneSided.out).value(0).toUtf8()).object();
+    const QJsonObject nearest = QJsonDocument::fromJson(outputLines(oneSided.out).value(0).toUtf8()).object();
     const QJsonObject field = nearest.value(QStringLiteral("misses")).toArray().at(0).toObject();
     EXPECT_EQ(field.value(QStringLiteral("min")).toDouble(), 60.0);
     EXPECT_TRUE(field.value(QStringLiteral("max")).isNull());

@@ -7,6 +7,7 @@
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
+#include "tests/cli/sharedfolder.h"
 #include "tests/cli/scanorder.h"
 
 #include "io/projectreader.h"
@@ -353,18 +354,7 @@ QStringList withFolder(const std::vector<const char*>& args, const QString& fold
     return list;
 }
 
-class Explain : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { folder = new ExplainFolder; }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-    static ExplainFolder* folder;
-};
-
-ExplainFolder* Explain::folder = nullptr;
+class Explain : public SharedFolderTest<ExplainFolder> {};
 
 TEST_F(Explain, FirstRejectingCriterionOfEachTab)
 {

@@ -4,6 +4,7 @@
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
+#include "tests/cli/sharedfolder.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,23 +22,8 @@
 namespace clitest {
 namespace {
 
-QStringList lines(const QByteArray& out)
-{
-    QStringList all = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    if (!all.isEmpty() && all.last().isEmpty())
-        all.removeLast();
-    return all;
-}
-
-class Formats : public ::testing::Test {
+class Formats : public SharedFolderTest<SampleFolder> {
 protected:
-    static void SetUpTestSuite() { folder = new SampleFolder; }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-
     // The search of `args` (the folder last) on the sample folder.
     static ProgramRun search(QStringList args)
     {
@@ -60,11 +46,7 @@ protected:
                QStringLiteral("\nvxpsearch: ") + path("unsupported") + QStringLiteral(": ") +
                unsupportedMessage() + QLatin1Char('\n');
     }
-
-    static SampleFolder* folder;
 };
-
-SampleFolder* Formats::folder = nullptr;
 
 TEST_F(Formats, PathsIsTheDefault)
 {
@@ -75,7 +57,7 @@ TEST_F(Formats, PathsIsTheDefault)
     EXPECT_EQ(paths.exitCode, 0);
     EXPECT_EQ(paths.out, plain.out);
     EXPECT_EQ(paths.err, plain.err);
-    EXPECT_TRUE(lines(paths.out).contains(path("fast50")));
+    EXPECT_TRUE(outputLines(paths.out).contains(path("fast50")));
 }
 
 TEST_F(Formats, JsonLinesCarryTheDescribeKeysOfEachMatch)
@@ -87,7 +69,7 @@ TEST_F(Formats, JsonLinesCarryTheDescribeKeysOfEachMatch)
     // error.
     EXPECT_EQ(QString::fromUtf8(run.err), errorLines());
     QSet<QString> seen;
-    for (const QString& l : lines(run.out)) {
+    for (const QString& l : outputLines(run.out)) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(l.toUtf8(), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << l.toStdString();
@@ -111,8 +93,8 @@ TEST_F(Formats, ExplainedJsonLinesCarryEveryFileWithItsVerdict)
         search(criteria + QStringList{QStringLiteral("--format"), QStringLiteral("jsonl")});
     EXPECT_EQ(json.exitCode, text.exitCode);
     EXPECT_TRUE(json.err.isEmpty()) << json.err.toStdString();
-    const QStringList explained = lines(text.out);
-    const QStringList objects = lines(json.out);
+    const QStringList explained = outputLines(text.out);
+    const QStringList objects = outputLines(json.out);
     ASSERT_EQ(objects.size(), 14); // every project file of the folder
     ASSERT_EQ(objects.size(), explained.size());
     QMap<QString, int> verdicts;
@@ -152,7 +134,7 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerMatch)
         search({QStringLiteral("micro"), QStringLiteral("--format"), QStringLiteral("tsv")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(run.err), errorLines());
-    const QStringList rows = lines(run.out);
+    const QStringList rows = outputLines(run.out);
     ASSERT_EQ(rows.size(), 3); // the header, objective10x and relay1x
     const QStringList header = rows.at(0).split(QLatin1Char('\t'));
     EXPECT_EQ(header.first(), QStringLiteral("path"));
@@ -188,7 +170,7 @@ TEST_F(Formats, ExplainedTsvHasARowPerFile)
     ASSERT_TRUE(folder->valid());
     const ProgramRun run = search({QStringLiteral("telescope"), QStringLiteral("--explain"),
                                    QStringLiteral("--format"), QStringLiteral("tsv")});
-    const QStringList rows = lines(run.out);
+    const QStringList rows = outputLines(run.out);
     ASSERT_EQ(rows.size(), 15);
     const QStringList header = rows.at(0).split(QLatin1Char('\t'));
     EXPECT_EQ(header.mid(header.size() - 2),
@@ -205,7 +187,7 @@ TEST_F(Formats, SortByAValueKeepsTiesInSearchOrderAndPutsMissingValuesLast)
 {
     ASSERT_TRUE(folder->valid());
     const QStringList criteria{QStringLiteral("advanced"), QStringLiteral("--mirrors"), QStringLiteral("no")};
-    const QStringList searchOrder = lines(search(criteria).out);
+    const QStringList searchOrder = outputLines(search(criteria).out);
     const QMap<QString, std::optional<double>> focal = {
         {path("fast50"), 50.0},      {path("relay1x"), 50.0},        {path("telecentric"), 50.0},
         {path("asph80"), 80.0},      {path("slow100"), 100.0},       {path("objective10x"), 100.0},
@@ -242,18 +224,18 @@ TEST_F(Formats, SortByAValueKeepsTiesInSearchOrderAndPutsMissingValuesLast)
         const ProgramRun run =
             search(criteria + c.options + QStringList{QStringLiteral("--format"), QStringLiteral("paths")});
         EXPECT_EQ(run.exitCode, 0) << c.name;
-        EXPECT_EQ(lines(run.out), c.want) << c.name;
+        EXPECT_EQ(outputLines(run.out), c.want) << c.name;
         // Not held back for the order: they have no value to be sorted by.
-        EXPECT_EQ(lines(run.err), (QStringList{QStringLiteral("vxpsearch: ") + path("damaged") +
-                                                   QStringLiteral(": ") + damagedMessage(),
-                                               QStringLiteral("vxpsearch: ") + path("unsupported") +
-                                                   QStringLiteral(": ") + unsupportedMessage()}))
+        EXPECT_EQ(outputLines(run.err), (QStringList{QStringLiteral("vxpsearch: ") + path("damaged") +
+                                                         QStringLiteral(": ") + damagedMessage(),
+                                                     QStringLiteral("vxpsearch: ") + path("unsupported") +
+                                                         QStringLiteral(": ") + unsupportedMessage()}))
             << c.name;
     }
     // --reverse alone turns the search order round.
     QStringList reversed = searchOrder;
     std::reverse(reversed.begin(), reversed.end());
-    EXPECT_EQ(lines(search(criteria + QStringList{QStringLiteral("--reverse")}).out), reversed);
+    EXPECT_EQ(outputLines(search(criteria + QStringList{QStringLiteral("--reverse")}).out), reversed);
 }
 
 TEST_F(Formats, SortedJsonLinesAreInTheOrderOfTheirValues)
@@ -264,7 +246,7 @@ TEST_F(Formats, SortedJsonLinesAreInTheOrderOfTheirValues)
                 QStringLiteral("--sort"), QStringLiteral("magnification")});
     std::vector<double> values;
     int nulls = 0;
-    for (const QString& l : lines(run.out)) {
+    for (const QString& l : outputLines(run.out)) {
         const QJsonValue v =
             QJsonDocument::fromJson(l.toUtf8()).object().value(QStringLiteral("magnification"));
         if (v.isNull()) {

@@ -202,4 +202,12 @@ ProgramRun runProgramWithTerminal(const QStringList& arguments)
     return run;
 }
 
+QStringList outputLines(const QByteArray& out)
+{
+    QStringList all = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    return all;
+}
+
 } // namespace clitest

@@ -34,4 +34,8 @@ ProgramRun runProgramBytes(const std::vector<std::string>& arguments);
 // Standard error is a pseudo-terminal; `err` holds what reached it.
 ProgramRun runProgramWithTerminal(const QStringList& arguments);
 
+// A program's output as UTF-8 lines, without the empty piece after its last
+// line break.
+QStringList outputLines(const QByteArray& out);
+
 } // namespace clitest

@@ -7,6 +7,7 @@
 
 #include "dqosconverter.h"
 #include "tests/support/acceptfolderdialog.h"
+#include "tests/support/dialogtabs.h"
 #include "tests/support/waitforsearch.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@
 
 namespace clitest {
 namespace {
+
+using dialogtabs::kResultBoxes;
+using dialogtabs::kSearchButtons;
 
 // One widget setting: a group box checked, a line edit's text, a radio
 // button or check box checked, or a combo box index.
@@ -175,10 +179,6 @@ const Case kCases[] = {
      {"micro", "--aperture", "0.2:", "@"},
      {on("m_QFrame_Micr_Aperture_Before"), text("m_QEdit_Min_Micr_Aperture_Before", "0.2")}},
 };
-
-const char* const kSearchButtons[] = {"m_PB_ChooseFolder", "m_PB_ChooseFolder_2", "m_PB_ChooseFolder_3",
-                                      "m_PB_ChooseFolder_4"};
-const char* const kResultBoxes[] = {"m_TE_Files", "m_TE_Files_2", "m_TE_Files_3", "m_TE_Files_4"};
 
 template <class T>
 T* widget(QWidget& dialog, const char* name)

@@ -3,6 +3,7 @@
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
+#include "tests/cli/sharedfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,7 @@
 namespace clitest {
 namespace {
 
-class Stats : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { folder = new SampleFolder; }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
-    static SampleFolder* folder;
-};
-
-SampleFolder* Stats::folder = nullptr;
+class Stats : public SharedFolderTest<SampleFolder> {};
 
 TEST_F(Stats, CountsEveryFileByWhatBecameOfIt)
 {

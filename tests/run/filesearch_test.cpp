@@ -19,9 +19,11 @@
 #include "run/filescan.h"
 #include "run/localpath.h"
 #include "run/resultline.h"
+#include "outcomes.h"
 #include "scratchtree.h"
 #include "search/match.h"
 #include "tests/support/cp1251text.h"
+#include "tests/support/utf8.h"
 #include "vexa/osystem.h"
 
 namespace {
@@ -33,33 +35,11 @@ using run::testing::addProject;
 using run::testing::decentredSinglet;
 using run::testing::kDamagedBytes;
 using run::testing::kDamagedMessageUtf8;
+using run::testing::outcomeName;
 using run::testing::ScratchTree;
 using run::testing::singlet;
-
-const char* outcomeName(FileOutcome o)
-{
-    switch (o) {
-        case FileOutcome::Matched:
-            return "Matched";
-        case FileOutcome::NotMatched:
-            return "NotMatched";
-        case FileOutcome::Failed:
-            return "Failed";
-        case FileOutcome::NotCoaxial:
-            return "NotCoaxial";
-    }
-    return "?";
-}
-
-// Matches the systems whose title starts with "yes".
-search::Verdict titleTest(const search::Facts& system)
-{
-    search::Verdict v;
-    v.matched = system.title.rfind("yes", 0) == 0;
-    if (!v.matched)
-        v.criterion = "title";
-    return v;
-}
+using run::testing::titleTest;
+using vxptest::u8;
 
 struct OutcomeCase {
     const char* name;
@@ -73,11 +53,6 @@ struct OutcomeCase {
     bool testRuns;
     bool needsNonRoot = false;
 };
-
-QString utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 TEST(SearchFile, Outcomes)
 {
@@ -100,16 +75,16 @@ TEST(SearchFile, Outcomes)
              t.addFile("short.vxp", kDamagedBytes);
              return t.pathBytes("short.vxp");
          },
-         titleTest, FileOutcome::Failed, [](const ScratchTree&) { return utf8(kDamagedMessageUtf8); }, false},
+         titleTest, FileOutcome::Failed, [](const ScratchTree&) { return u8(kDamagedMessageUtf8); }, false},
         {"missing file", [](ScratchTree& t) { return t.pathBytes("gone.vxp"); }, titleTest,
-         FileOutcome::Failed, [](const ScratchTree&) { return utf8(kDamagedMessageUtf8); }, false},
+         FileOutcome::Failed, [](const ScratchTree&) { return u8(kDamagedMessageUtf8); }, false},
         {"a folder given as a file",
          [](ScratchTree& t) {
              t.addFolder("folder.vxp");
              return t.pathBytes("folder.vxp");
          },
          titleTest, FileOutcome::Failed,
-         [](const ScratchTree&) { return utf8("Ошибка при чтении файла: это не обычный файл"); }, false},
+         [](const ScratchTree&) { return u8("Ошибка при чтении файла: это не обычный файл"); }, false},
         {"diffractive elements",
          [](ScratchTree& t) {
              vxpfixture::VxpProject p = singlet("yes", 100);
@@ -120,7 +95,7 @@ TEST(SearchFile, Outcomes)
          },
          titleTest, FileOutcome::Failed,
          [](const ScratchTree&) {
-             return utf8("Ошибка при чтении файла: дифракционные элементы не поддерживаются");
+             return u8("Ошибка при чтении файла: дифракционные элементы не поддерживаются");
          },
          false},
         {"decentred: no line, not tested",
@@ -137,7 +112,7 @@ TEST(SearchFile, Outcomes)
          [](const search::Facts&) -> search::Verdict {
              throw std::runtime_error(vxpfixture::cp1251("сбой теста"));
          },
-         FileOutcome::Failed, [](const ScratchTree&) { return utf8("сбой теста"); }, true},
+         FileOutcome::Failed, [](const ScratchTree&) { return u8("сбой теста"); }, true},
         {"Cyrillic folder and file names open",
          [](ScratchTree& t) {
              addProject(t, "Оптика/Объективы/линза.vxp", singlet("yes", 100));
@@ -152,7 +127,7 @@ TEST(SearchFile, Outcomes)
              return t.pathBytes("locked.vxp");
          },
          titleTest, FileOutcome::Failed,
-         [](const ScratchTree&) { return utf8("Ошибка при чтении файла: нет прав на чтение"); }, false, true},
+         [](const ScratchTree&) { return u8("Ошибка при чтении файла: нет прав на чтение"); }, false, true},
     };
 
     for (const OutcomeCase& c : cases) {

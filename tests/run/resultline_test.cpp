@@ -9,15 +9,12 @@
 #include <string>
 
 #include "run/localpath.h"
+#include "tests/support/utf8.h"
 
 namespace {
 using run::FileOutcome;
 using run::FileResult;
-
-QString utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using vxptest::u8;
 
 TEST(ShownPath, CleanedAndDecoded)
 {
@@ -27,13 +24,13 @@ TEST(ShownPath, CleanedAndDecoded)
         QString shown;
     };
     const Case cases[] = {
-        {"clean already", "/x/lenses/a.vxp", utf8("/x/lenses/a.vxp")},
-        {"dot and dot-dot parts", "/x/./b//y/../a.vxp", utf8("/x/b/a.vxp")},
-        {"a root given with its separator", "/x//s/a.vxp", utf8("/x/s/a.vxp")},
-        {"relative, leading dot", "./x/a.vxp", utf8("x/a.vxp")},
-        {"relative, past its start", "../x/../../a.vxp", utf8("../../a.vxp")},
-        {"Cyrillic, as UTF-8", "/x/\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB7\xD0\xB0.vxp", utf8("/x/Линза.vxp")},
-        {"not UTF-8: one escape per byte", "/x/\xFF.vxp", utf8("/x/") + QChar(0xDCFF) + utf8(".vxp")},
+        {"clean already", "/x/lenses/a.vxp", u8("/x/lenses/a.vxp")},
+        {"dot and dot-dot parts", "/x/./b//y/../a.vxp", u8("/x/b/a.vxp")},
+        {"a root given with its separator", "/x//s/a.vxp", u8("/x/s/a.vxp")},
+        {"relative, leading dot", "./x/a.vxp", u8("x/a.vxp")},
+        {"relative, past its start", "../x/../../a.vxp", u8("../../a.vxp")},
+        {"Cyrillic, as UTF-8", "/x/\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB7\xD0\xB0.vxp", u8("/x/Линза.vxp")},
+        {"not UTF-8: one escape per byte", "/x/\xFF.vxp", u8("/x/") + QChar(0xDCFF) + u8(".vxp")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run::shownPath(c.path), c.shown) << c.name;
@@ -63,11 +60,11 @@ TEST(ResultLine, OnlyMatchesAndFailuresLeaveALine)
         QString text;
     };
     const Case cases[] = {
-        {"match: the shown path", FileOutcome::Matched, "/x/./a.vxp", QString(), utf8("/x/a.vxp\n")},
-        {"failure: the shown path and the message", FileOutcome::Failed, "/x/./a.vxp", utf8("файл поврежден"),
-         utf8("/x/a.vxp: файл поврежден\n")},
-        {"failure over two lines", FileOutcome::Failed, "/x/a.vxp", utf8("two\nlines"),
-         utf8("/x/a.vxp: two\nlines\n")},
+        {"match: the shown path", FileOutcome::Matched, "/x/./a.vxp", QString(), u8("/x/a.vxp\n")},
+        {"failure: the shown path and the message", FileOutcome::Failed, "/x/./a.vxp", u8("файл поврежден"),
+         u8("/x/a.vxp: файл поврежден\n")},
+        {"failure over two lines", FileOutcome::Failed, "/x/a.vxp", u8("two\nlines"),
+         u8("/x/a.vxp: two\nlines\n")},
         {"no match", FileOutcome::NotMatched, "/x/a.vxp", QString(), QString()},
         {"not coaxial", FileOutcome::NotCoaxial, "/x/a.vxp", QString(), QString()},
     };

@@ -24,6 +24,7 @@
 #include "projectfiles.h"
 #include "run/filescan.h"
 #include "run/resultline.h"
+#include "outcomes.h"
 #include "scratchtree.h"
 #include "search/match.h"
 #include "threadcount.h"
@@ -37,33 +38,10 @@ using run::SystemTest;
 using run::testing::addProject;
 using run::testing::decentredSinglet;
 using run::testing::kDamagedBytes;
+using run::testing::outcomeName;
 using run::testing::ScratchTree;
 using run::testing::singlet;
-
-// Matches the systems whose title starts with "yes".
-search::Verdict titleTest(const search::Facts& system)
-{
-    search::Verdict v;
-    v.matched = system.title.rfind("yes", 0) == 0;
-    if (!v.matched)
-        v.criterion = "title";
-    return v;
-}
-
-const char* outcomeName(FileOutcome o)
-{
-    switch (o) {
-        case FileOutcome::Matched:
-            return "Matched";
-        case FileOutcome::NotMatched:
-            return "NotMatched";
-        case FileOutcome::Failed:
-            return "Failed";
-        case FileOutcome::NotCoaxial:
-            return "NotCoaxial";
-    }
-    return "?";
-}
+using run::testing::titleTest;
 
 // One delivered result as a line that tells every field the front ends use.
 std::string describe(int index, const std::string& path, const FileResult& r)
