@@ -51,7 +51,9 @@ void ResultBoxWriter::linkWrittenLines()
     const QTextDocument* document = m_box->document();
     while (!m_pending.empty() && m_pending.front().firstLine + m_pending.front().link.lines <= written) {
         const Pending& p = m_pending.front();
-        for (int i = 0; i < p.link.lines; ++i)
+        // A line that stands for no file (a folder that could not be read)
+        // keeps no link.
+        for (int i = 0; i < p.link.lines && !p.link.link.path.isEmpty(); ++i)
             setResultLink(document->findBlockByNumber(p.firstLine + i), p.link.link);
         m_pending.pop_front();
     }

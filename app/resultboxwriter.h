@@ -24,7 +24,8 @@ public:
 
     // The links of the linked lines still to come, in the order of their
     // text: the first link's lines follow the lines of the links given
-    // before. Each takes effect once append has written its lines.
+    // before. Each takes effect once append has written its lines; one with
+    // no path holds the place of lines that stand for no file.
     void expectLinks(const QList<LinkedLines>& links);
     // Whole lines, each ending in "\n"; nothing for an empty text.
     void append(QStringView lines);

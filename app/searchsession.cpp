@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "run/localpath.h"
+#include "run/resultline.h"
 #include "runtexts.h"
 
 SearchSession::SearchSession(const QString& folder, run::NotingTest test, int jobs)
@@ -85,8 +86,17 @@ void SearchSession::run()
         std::lock_guard lock(m_mutex);
         m_total = count;
     };
+    // A folder that cannot be read has its line at its place; it stands for
+    // no file.
+    const auto onFolderError = [this](const run::FolderError& error) {
+        const QString line = run::folderErrorLine(error);
+        std::lock_guard lock(m_mutex);
+        m_pending += line;
+        m_pendingLinks.append(LinkedLines{ResultLink{}, 1});
+    };
     try {
-        run::searchFolder(run::toLocalPath(m_folder), m_test, m_jobs, onResult, onListed, &m_stop);
+        run::searchFolder(run::toLocalPath(m_folder), m_test, m_jobs, onResult, onListed, &m_stop, {},
+                          onFolderError);
     } catch (const std::exception& e) {
         // Only what the run itself cannot go on after (no descriptor or no
         // memory left): the line that says so ends the text.

@@ -54,7 +54,7 @@ RecordText ClosestRanking::add(int index, const std::string& path, const run::Fi
         return {}; // not coaxial, or excluded by a condition
     // Copied only when kept: most files of a large search are not.
     if (m_nearest.keeps(n->distance, index))
-        m_nearest.offer(n->distance, index, Kept{path, *n});
+        m_nearest.offer(n->distance, index, Kept{m_format.shownPath(run::fromLocalPath(path)), *n});
     return {};
 }
 
@@ -63,7 +63,7 @@ std::vector<QByteArray> ClosestRanking::records()
     std::vector<QByteArray> out;
     for (auto& entry : m_nearest.take()) {
         const Kept& k = entry.item;
-        const QString shown = m_format.shownPath(run::fromLocalPath(k.path));
+        const QString& shown = k.shown;
         if (m_outputFormat == OutputFormat::Jsonl) {
             run::FileDescription d = k.nearness.description.value_or(run::FileDescription{});
             d.path = shown;

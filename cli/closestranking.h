@@ -10,7 +10,8 @@
 //          the distance and its words
 //
 // Paths are shown and unreadable files written to standard error as the
-// format writes them for the plain search.
+// format writes them for the plain search, each for the folder being
+// searched when it was ranked.
 
 #include "cli/options.h"
 #include "cli/resultformat.h"
@@ -45,7 +46,7 @@ public:
 
 private:
     struct Kept {
-        std::string path; // as listed
+        QString shown; // the path as the format shows it
         run::Nearness nearness;
     };
 

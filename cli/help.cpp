@@ -149,14 +149,20 @@ QString common(const QString& example, const QList<Bounds>& marks)
            QStringLiteral("\n"
                           "Searches FOLDER and every folder below it for project files (*.vxp), skips\n"
                           "decentred systems and prints the path of each matching file, in search order,\n"
-                          "as FOLDER was written followed by the names below it. A file that cannot be\n"
-                          "read is named on standard error: 'vxpsearch: PATH: MESSAGE'. On a terminal,\n"
-                          "control characters in names are shown escaped ('\\n', '\\033'). A progress\n"
-                          "line goes to standard error when it is a terminal.\n"
+                          "as FOLDER was written followed by the names below it. Several FOLDERs are\n"
+                          "searched one after the other, each in its own order, as one search (--sort,\n"
+                          "--closest and --stats take them all); each must be a folder that can be\n"
+                          "opened, or nothing is searched (exit status 2). A file that cannot be read is\n"
+                          "named on standard error: 'vxpsearch: PATH: MESSAGE', and a folder below FOLDER\n"
+                          "that cannot be opened too: 'vxpsearch: PATH: cannot open folder: REASON'; the\n"
+                          "search goes on. On a terminal, control characters in names are shown escaped\n"
+                          "('\\n', '\\033'). A progress line goes to standard error when it is a\n"
+                          "terminal.\n"
                           "\n"
-                          "exit status: 0 when at least one file matched, 1 when none did (files that\n"
-                          "cannot be read do not change it), 2 on a usage error or when standard output\n"
-                          "cannot be written.\n"
+                          "exit status: 0 when at least one file matched, 1 when none did (files and\n"
+                          "folders that cannot be read do not change it), 2 on a usage error, when\n"
+                          "standard output cannot be written, or when the search cannot go on (too many\n"
+                          "open files, out of memory), said on standard error.\n"
                           "\n"
                           "example:\n"
                           "  vxpsearch ") +
@@ -167,11 +173,12 @@ template <class Criteria>
 QString searchHelpFor(const TabOptionTable<Criteria>& tab, const char* example)
 {
     const QString command = QLatin1String(tab.command);
-    QString out = QStringLiteral("usage: vxpsearch ") + command +
-                  QStringLiteral(" [--jobs N] [--explain] [--stats] [-0] [--format FORMAT]\n"
-                                 "       [--sort KEY [--reverse]] [--closest N]\n"
-                                 "       [--no-index | --index FILE] [--index-only] [CRITERIA] FOLDER\n\n") +
-                  QString::fromUtf8(tab.about) + QStringLiteral("\n\ncriteria:\n");
+    QString out =
+        QStringLiteral("usage: vxpsearch ") + command +
+        QStringLiteral(" [--jobs N] [--explain] [--stats] [-0] [--format FORMAT]\n"
+                       "       [--sort KEY [--reverse]] [--closest N]\n"
+                       "       [--no-index | --index FILE] [--index-only] [CRITERIA] FOLDER...\n\n") +
+        QString::fromUtf8(tab.about) + QStringLiteral("\n\ncriteria:\n");
     QList<Bounds> marks;
     for (const CriterionOption<Criteria>& o : tab.options) {
         QString help = QString::fromUtf8(o.help);

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace cli {
@@ -22,9 +23,15 @@ int runIndex(const IndexOptions& options)
         run::IndexReport report;
         run::IndexChoice choice = options.index;
         choice.report = &report;
+        // A folder that cannot be read is named, as in a search.
+        const auto onFolderError = [](const run::FolderError& error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "vxpsearch: %s: cannot open folder: %s\n", error.path.c_str(),
+                         std::strerror(error.error));
+        };
         run::searchFolder(
             run::toLocalPath(folder), none, jobs, [](int, const std::string&, const run::FileResult&) {}, {},
-            nullptr, choice);
+            nullptr, choice, onFolderError);
         const QByteArray line =
             (folder + QStringLiteral(": %1 read, %2 reused, %3 dropped%4\n")
                           .arg(report.read)

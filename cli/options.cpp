@@ -169,96 +169,14 @@ bool parseIndexOption(const LongOption& o, ArgumentWalk& walk, bool allowOff, ru
     return true;
 }
 
-// Parses [--jobs N] [--explain] [-0] [CRITERIA] FOLDER into `out`.
-template <class Criteria>
-void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args, CommandLine& out)
-{
-    const QString command = QLatin1String(tab.command);
-    out.action = CommandLine::Action::Search;
-    Criteria criteria;
-    QStringList operands;
-    ArgumentWalk walk(command, args);
-    while (!walk.atEnd()) {
-        const QString& arg = walk.next();
-        if (walk.optionsEnded() || !isOption(arg)) {
-            operands.append(arg);
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            walk.endOptions();
-            continue;
-        }
-        if (arg == QLatin1String("-h")) {
-            out.action = CommandLine::Action::Help;
-            out.helpText = searchHelp(which);
-            return;
-        }
-        if (arg == QLatin1String("-0")) {
-            out.search.nullTerminated = true;
-            continue;
-        }
-        if (!arg.startsWith(QLatin1String("--")))
-            walk.unknown(arg);
-        const LongOption o = splitLongOption(arg);
-        if (o.name == QLatin1String("help")) {
-            walk.noValue(o);
-            out.action = CommandLine::Action::Help;
-            out.helpText = searchHelp(which);
-            return;
-        }
-        if (o.name == QLatin1String("jobs")) {
-            out.search.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
-            continue;
-        }
-        if (bool SearchOptions::*flag = searchFlag(o.name)) {
-            walk.noValue(o);
-            out.search.*flag = true;
-            continue;
-        }
-        if (o.name == QLatin1String("format")) {
-            out.search.format = parseFormat(QStringLiteral("--format"), walk.valueOf(o));
-            continue;
-        }
-        if (o.name == QLatin1String("sort")) {
-            out.search.sortKey = parseSortKey(QStringLiteral("--sort"), walk.valueOf(o));
-            continue;
-        }
-        if (o.name == QLatin1String("closest")) {
-            out.search.closest = parseCount(QStringLiteral("--closest"), walk.valueOf(o), kMaxClosest);
-            continue;
-        }
-        if (parseIndexOption(o, walk, true, out.search.index))
-            continue;
-        if (o.name == QLatin1String("index-only")) {
-            walk.noValue(o);
-            out.search.indexOnly = true;
-            continue;
-        }
-        const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
-        if (!criterion)
-            walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
-        criterion->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
-    }
-    if (operands.isEmpty())
-        throw UsageError(command + QStringLiteral(": missing FOLDER"));
-    if (operands.size() > 1) {
-        throw UsageError(command + QStringLiteral(": unexpected argument ") + quoted(operands.at(1)));
-    }
-    if (tab.check)
-        tab.check(criteria);
-    checkClosest(out.search);
-    if (out.search.indexOnly && out.search.index.use == run::IndexChoice::Use::Off)
-        throw UsageError(QStringLiteral("--index-only and --no-index: give at most one"));
-    out.search.criteria = criteria;
-    out.search.folder = operands.first();
-}
-
 // The arguments of a command that takes operands and long options: the
 // operands go to `operands`; "-h" or "--help" gives the command's help and
 // ends the walk (false); every other long option goes to onOption, which
-// returns false for one it does not know.
+// returns false for one it does not know, and every other short one to
+// onShortOption, if given, likewise.
 bool walkCommand(const QString& command, const QStringList& args, const QString& help, CommandLine& out,
-                 QStringList& operands, const std::function<bool(const LongOption&, ArgumentWalk&)>& onOption)
+                 QStringList& operands, const std::function<bool(const LongOption&, ArgumentWalk&)>& onOption,
+                 const std::function<bool(const QString&)>& onShortOption = {})
 {
     ArgumentWalk walk(command, args);
     while (!walk.atEnd()) {
@@ -276,8 +194,11 @@ bool walkCommand(const QString& command, const QStringList& args, const QString&
             out.helpText = help;
             return false;
         }
-        if (!arg.startsWith(QLatin1String("--")))
-            walk.unknown(arg);
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (!onShortOption || !onShortOption(arg))
+                walk.unknown(arg);
+            continue;
+        }
         const LongOption o = splitLongOption(arg);
         if (o.name == QLatin1String("help")) {
             walk.noValue(o);
@@ -289,6 +210,68 @@ bool walkCommand(const QString& command, const QStringList& args, const QString&
             walk.unknown(o.hasInlineValue ? QStringLiteral("--") + o.name : arg);
     }
     return true;
+}
+
+// Parses [--jobs N] [--explain] [-0] [CRITERIA] FOLDER... into `out`.
+template <class Criteria>
+void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringList& args, CommandLine& out)
+{
+    const QString command = QLatin1String(tab.command);
+    out.action = CommandLine::Action::Search;
+    Criteria criteria;
+    QStringList operands;
+    const auto onOption = [&](const LongOption& o, ArgumentWalk& walk) {
+        if (o.name == QLatin1String("jobs")) {
+            out.search.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
+            return true;
+        }
+        if (bool SearchOptions::*flag = searchFlag(o.name)) {
+            walk.noValue(o);
+            out.search.*flag = true;
+            return true;
+        }
+        if (o.name == QLatin1String("format")) {
+            out.search.format = parseFormat(QStringLiteral("--format"), walk.valueOf(o));
+            return true;
+        }
+        if (o.name == QLatin1String("sort")) {
+            out.search.sortKey = parseSortKey(QStringLiteral("--sort"), walk.valueOf(o));
+            return true;
+        }
+        if (o.name == QLatin1String("closest")) {
+            out.search.closest = parseCount(QStringLiteral("--closest"), walk.valueOf(o), kMaxClosest);
+            return true;
+        }
+        if (parseIndexOption(o, walk, true, out.search.index))
+            return true;
+        if (o.name == QLatin1String("index-only")) {
+            walk.noValue(o);
+            out.search.indexOnly = true;
+            return true;
+        }
+        const CriterionOption<Criteria>* criterion = findOption(tab, o.name);
+        if (!criterion)
+            return false;
+        criterion->apply(criteria, QStringLiteral("--") + o.name, walk.valueOf(o));
+        return true;
+    };
+    const auto onShortOption = [&](const QString& arg) {
+        if (arg != QLatin1String("-0"))
+            return false;
+        out.search.nullTerminated = true;
+        return true;
+    };
+    if (!walkCommand(command, args, searchHelp(which), out, operands, onOption, onShortOption))
+        return;
+    if (operands.isEmpty())
+        throw UsageError(command + QStringLiteral(": missing FOLDER"));
+    if (tab.check)
+        tab.check(criteria);
+    checkClosest(out.search);
+    if (out.search.indexOnly && out.search.index.use == run::IndexChoice::Use::Off)
+        throw UsageError(QStringLiteral("--index-only and --no-index: give at most one"));
+    out.search.criteria = criteria;
+    out.search.folders = operands;
 }
 
 void parseIndex(const QStringList& args, CommandLine& out)

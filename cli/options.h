@@ -3,7 +3,7 @@
 //
 //   vxpsearch advanced|telescope|photo|micro [--jobs N] [--explain] [--stats] [-0]
 //             [--format FORMAT] [--sort KEY [--reverse]] [--closest N]
-//             [--no-index | --index FILE] [--index-only] [CRITERIA] FOLDER
+//             [--no-index | --index FILE] [--index-only] [CRITERIA] FOLDER...
 //   vxpsearch index [--jobs N] [--index FILE] FOLDER...
 //   vxpsearch describe [--json] FILE...
 //   vxpsearch draw FILE -o OUT.svg
@@ -32,8 +32,8 @@ enum class OutputFormat {
 struct SearchOptions {
     // The record of the command's tab, which also says which tab it is.
     search::Criteria criteria;
-    QString folder;
-    int jobs = 0; // 0: one worker per hardware thread
+    QStringList folders; // searched one after the other, each in its own order
+    int jobs = 0;        // 0: one worker per hardware thread
     // One line per file: "match", or why not (the first criterion that
     // rejected it), instead of the matches only.
     bool explain = false;

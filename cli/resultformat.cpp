@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <any>
+#include <cstring>
 #include <string>
 
 namespace cli {
@@ -189,7 +190,7 @@ QString tsvCell(const QString& text)
 }
 
 ResultFormat::ResultFormat(const SearchOptions& options)
-    : m_format(options.format), m_folder(options.folder), m_explain(options.explain),
+    : m_format(options.format), m_folder(options.folders.value(0)), m_explain(options.explain),
       m_sortKey(options.sortKey)
 {
 }
@@ -247,6 +248,15 @@ RecordText ResultFormat::record(const std::string& path, const run::FileResult& 
             return {tsvRecord(recordDescription(shown, result), result, m_explain), {}};
     }
     return {};
+}
+
+RecordText ResultFormat::folderError(const run::FolderError& error) const
+{
+    if (m_format == OutputFormat::Dialog)
+        return {recordBytes(run::folderErrorLine(error).chopped(1)), {}};
+    return {{},
+            recordBytes(shownPath(run::fromLocalPath(error.path)) + QStringLiteral(": cannot open folder: ") +
+                        QString::fromLocal8Bit(std::strerror(error.error)))};
 }
 
 std::optional<double> ResultFormat::sortValue(const run::FileResult& result) const

@@ -42,6 +42,7 @@ struct RecordText {
 
 class ResultFormat {
 public:
+    // For the options' first folder.
     explicit ResultFormat(const SearchOptions& options);
 
     // Whether each tested file's characteristics must be gathered (a
@@ -58,6 +59,15 @@ public:
     // The record of one file, with its path as listed.
     RecordText record(const std::string& path, const run::FileResult& result) const;
 
+    // What a folder that could not be read gives: its dialog line for the
+    // dialog format, otherwise "PATH: cannot open folder: REASON" for
+    // standard error.
+    RecordText folderError(const run::FolderError& error) const;
+
+    // The folder of the records that follow, as written (several FOLDER
+    // arguments are searched in turn).
+    void setFolder(const QString& folder) { m_folder = folder; }
+
     // The value a record is ordered by: the sort key's number, nothing when
     // the file has none (unreadable, not tested, or not computable).
     std::optional<double> sortValue(const run::FileResult& result) const;
@@ -67,7 +77,7 @@ public:
 
 private:
     OutputFormat m_format;
-    QString m_folder; // as written
+    QString m_folder; // as written: the one being searched
     bool m_explain;
     QString m_sortKey;
 };

@@ -11,6 +11,7 @@
 #include "cli/usageerror.h"
 #include "index/filestamp.h"
 #include "run/description.h"
+#include "run/filescan.h"
 #include "run/filesearch.h"
 #include "run/indexonly.h"
 #include "run/localpath.h"
@@ -21,11 +22,14 @@
 #include <QThread>
 
 #include <any>
-#include <string_view>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace cli {
 
@@ -74,35 +78,42 @@ std::string failureMessage(const std::exception& e)
 void requireFolder(const QString& folder)
 {
     // By the file system's own bytes: QFileInfo would not find a name that
-    // is not UTF-8.
-    std::error_code error;
-    const auto status = std::filesystem::status(run::toLocalPath(folder), error);
-    if (!std::filesystem::exists(status)) {
-        throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("': no such folder"));
-    }
-    if (!std::filesystem::is_directory(status)) {
-        throw UsageError(QLatin1Char('\'') + folder + QStringLiteral("' is not a folder"));
-    }
+    // is not UTF-8. The open is the scan's own, at any depth.
+    const std::string local = run::toLocalPath(folder);
+    const int error = run::folderOpenError(local);
+    if (error == 0)
+        return;
+    const QString quotedFolder = QLatin1Char('\'') + folder + QLatin1Char('\'');
+    if (error == ENOENT)
+        throw UsageError(quotedFolder + QStringLiteral(": no such folder"));
+    if (error == ENOTDIR)
+        throw UsageError(quotedFolder + QStringLiteral(" is not a folder"));
+    throw UsageError(quotedFolder + QStringLiteral(": cannot open folder: ") +
+                     QString::fromLocal8Bit(std::strerror(error)));
 }
 
 int runSearch(const SearchOptions& options)
 {
-    requireFolder(options.folder);
+    // Every folder is checked before any is searched.
+    for (const QString& folder : options.folders)
+        requireFolder(folder);
 
     const int jobs = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-    const std::string folder = run::toLocalPath(options.folder);
-    std::optional<run::IndexOnlySearch> indexOnly;
+    std::vector<std::unique_ptr<run::IndexOnlySearch>> indexOnly;
     if (options.indexOnly) {
-        try {
-            indexOnly.emplace(folder, options.index);
-        } catch (const run::IndexOnlyRefused& refused) {
-            throw UsageError(run::fromLocalPath(refused.what()));
+        for (const QString& folder : options.folders) {
+            try {
+                indexOnly.push_back(
+                    std::make_unique<run::IndexOnlySearch>(run::toLocalPath(folder), options.index));
+            } catch (const run::IndexOnlyRefused& refused) {
+                throw UsageError(run::fromLocalPath(refused.what()));
+            }
         }
     }
 
     ResultWriter writer(options.nullTerminated ? ResultWriter::Terminator::Null
                                                : ResultWriter::Terminator::Newline);
-    const ResultFormat format(options);
+    ResultFormat format(options);
     writer.setRecords(format.recordKind());
     // The total is known only once the scan has finished; the search starts
     // on the first files listed.
@@ -113,8 +124,10 @@ int runSearch(const SearchOptions& options)
     // A failed write throws, which stops the run.
     ResultOrder order(!options.sortKey.isEmpty(), options.reverse,
                       [&](const QByteArray& record) { writer.record(view(record)); });
-    if (indexOnly)
-        writer.message(indexAgeLine(folder, indexOnly->refreshedNs(), fileindex::nowNs()));
+    for (std::size_t i = 0; i < indexOnly.size(); ++i) {
+        writer.message(indexAgeLine(run::toLocalPath(options.folders.at(static_cast<qsizetype>(i))),
+                                    indexOnly[i]->refreshedNs(), fileindex::nowNs()));
+    }
     try {
         if (const QByteArray header = format.header(); !header.isEmpty())
             writer.record(view(header));
@@ -129,7 +142,11 @@ int runSearch(const SearchOptions& options)
         run::NotingTest test = closest  ? closest->test()
                                : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
                                         : notingTest(options, format.needsDescriptions());
-        const auto onResult = [&](int index, const std::string& path, const run::FileResult& result) {
+        // The files of all folders are numbered as one search, for the
+        // progress and for ties in the nearest designs.
+        int first = 0;
+        const auto onResult = [&](int inFolder, const std::string& path, const run::FileResult& result) {
+            const int index = first + inFolder;
             if (ending)
                 ending->add(index, path, result);
             const RecordText text = closest ? closest->add(index, path, result) : format.record(path, result);
@@ -140,11 +157,32 @@ int runSearch(const SearchOptions& options)
             stats.count(result);
             progress.update(index + 1);
         };
-        const auto onListed = [&](int count) { progress.setTotal(count); };
-        if (indexOnly) {
-            indexOnly->run(test, onResult, onListed);
-        } else {
-            run::searchFolder(folder, test, jobs, onResult, onListed, nullptr, options.index);
+        const qsizetype last = options.folders.size() - 1;
+        for (qsizetype i = 0; i <= last; ++i) {
+            format.setFolder(options.folders.at(i));
+            const auto onListed = [&](int count) {
+                if (i == last) // the whole total is known once the last folder is listed
+                    progress.setTotal(first + count);
+            };
+            const auto onFolderError = [&](const run::FolderError& error) {
+                const RecordText text = format.folderError(error);
+                if (!text.err.isEmpty())
+                    writer.message(view(text.err));
+                if (!text.out.isEmpty())
+                    order.add(std::nullopt, text.out);
+            };
+            int searched = 0;
+            const auto counting = [&](int inFolder, const std::string& path, const run::FileResult& result) {
+                onResult(inFolder, path, result);
+                searched = inFolder + 1;
+            };
+            if (options.indexOnly) {
+                indexOnly[static_cast<std::size_t>(i)]->run(test, counting, onListed);
+            } else {
+                run::searchFolder(run::toLocalPath(options.folders.at(i)), test, jobs, counting, onListed,
+                                  nullptr, options.index, onFolderError);
+            }
+            first += searched;
         }
         if (closest) {
             for (const QByteArray& record : closest->records())

@@ -1,6 +1,9 @@
 #include "index/filestamp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include "io/pathat.h"
 
 #include <chrono>
 
@@ -8,8 +11,10 @@ namespace fileindex {
 
 std::optional<FileStamp> stampOf(const std::string& path)
 {
+    // At any depth: past PATH_MAX relative to an open folder.
+    const io::PathAt at(path);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (at.error() != 0 || ::fstatat(at.folder(), at.name(), &st, 0) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     constexpr std::int64_t perSecond = 1'000'000'000;
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),

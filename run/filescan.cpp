@@ -24,6 +24,7 @@ struct FolderScan::Folder {
     bool claimed = false; // these two are the scan's, under the caller's lock
     bool listed = false;
     bool readable = false; // opened and listed; otherwise passed over
+    int error = 0; // why it is not readable: the errno of the call that failed; 0 for no folder at all
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::vector<std::string> files;                  // paths, in listing order
@@ -76,21 +77,38 @@ std::string joined(const std::string& folder, std::string_view name)
 
 } // namespace
 
+int folderOpenError(const std::string& folder)
+{
+    const int fd = openFolder(folder);
+    if (fd < 0)
+        return -fd;
+    ::close(fd);
+    return 0;
+}
+
 void collectFiles(const std::string& folder, std::vector<std::string>& files)
 {
     scanFiles(folder, [&files](const std::string& path) { files.push_back(path); });
 }
 
-void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile)
+void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile,
+               const std::function<void(const FolderError&)>& onFolderError)
 {
     FolderScan scan(folder);
     std::deque<std::string> files;
+    std::vector<std::pair<std::size_t, FolderError>> errors;
     while (FolderScan::Folder* next = scan.claim(1)) {
         FolderScan::listFolder(*next);
-        scan.finish(*next, files);
-        for (const std::string& path : files)
-            onFile(path);
+        scan.finish(*next, files, onFolderError ? &errors : nullptr);
+        auto error = errors.begin();
+        for (std::size_t i = 0; i <= files.size(); ++i) {
+            for (; error != errors.end() && error->first <= i; ++error)
+                onFolderError(error->second);
+            if (i < files.size())
+                onFile(files[i]);
+        }
         files.clear();
+        errors.clear();
     }
 }
 
@@ -130,19 +148,23 @@ void FolderScan::listFolder(Folder& folder)
     // The folder's device and inode come from the open folder itself: one
     // call, which reads none of the links on the way.
     const int fd = openFolder(folder.path);
-    if (fd < 0)
-        return; // unreadable or gone: passed over
+    if (fd < 0) {
+        folder.error = -fd; // unreadable or gone: named in its place
+        return;
+    }
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir); // closes fd too
     if (!dir) {
+        folder.error = errno;
         ::close(fd);
+        if (folder.error == ENOMEM)
+            throw std::bad_alloc();
         return;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0) {
+        folder.error = errno;
         return;
-    folder.readable = true;
-    folder.device = static_cast<std::uint64_t>(info.st_dev);
-    folder.inode = static_cast<std::uint64_t>(info.st_ino);
+    }
 
     // readdir rather than std::filesystem: its iterator builds and splits a
     // path object per entry, which costs more than the listing itself. Hidden
@@ -151,7 +173,18 @@ void FolderScan::listFolder(Folder& folder)
     // devices, pipes, sockets).
     std::vector<std::string> fileNames;
     std::vector<std::string> folderNames;
-    while (const dirent* entry = ::readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) {
+            // A listing that broke off (EIO, say) is not the whole folder: it
+            // is named instead of half listed.
+            if (errno != 0) {
+                folder.error = errno;
+                return;
+            }
+            break;
+        }
         const std::string_view name(entry->d_name);
         if (name.empty() || name.front() == '.')
             continue; // also "." and ".."
@@ -174,6 +207,9 @@ void FolderScan::listFolder(Folder& folder)
         }
     }
 
+    folder.readable = true;
+    folder.device = static_cast<std::uint64_t>(info.st_dev);
+    folder.inode = static_cast<std::uint64_t>(info.st_ino);
     // By name, not in the file system's own order, which differs from one
     // file system to the next.
     std::sort(fileNames.begin(), fileNames.end(), nameOrderLess);
@@ -189,7 +225,8 @@ void FolderScan::listFolder(Folder& folder)
     }
 }
 
-void FolderScan::finish(Folder& folder, std::deque<std::string>& files)
+void FolderScan::finish(Folder& folder, std::deque<std::string>& files,
+                        std::vector<std::pair<std::size_t, FolderError>>* errors)
 {
     folder.listed = true; // here, under the caller's lock, not in listFolder
     // A folder is entered when its turn comes and it is listed, which is when
@@ -199,8 +236,11 @@ void FolderScan::finish(Folder& folder, std::deque<std::string>& files)
         const std::unique_ptr<Folder> current = std::move(m_pending.back());
         m_pending.pop_back();
         --m_claimed;
-        if (!current->readable)
+        if (!current->readable) {
+            if (errors && current->error != 0)
+                errors->emplace_back(files.size(), FolderError{std::move(current->path), current->error});
             continue;
+        }
         if (!m_entered.emplace(current->device, current->inode).second)
             continue;
         for (std::string& path : current->files)

@@ -14,6 +14,19 @@
 
 namespace run {
 
+// A folder of the scan that could not be opened or listed, with the errno
+// of the call that failed. It stands in the results at its place in scan
+// order, where its files would have been.
+struct FolderError {
+    std::string path; // as the scan lists it: the folder given, then the names below it
+    int error = 0;
+};
+
+// 0 when folder can be opened for listing, however deep; otherwise the
+// errno (ENOENT, ENOTDIR, EACCES...). Waits for a file descriptor while none
+// is left, then throws io::OutOfDescriptors.
+int folderOpenError(const std::string& folder);
+
 // Appends the "*.vxp" files (any case, hidden ones not listed) of folder and
 // of all folders below it. A folder's own files come first, then each
 // subfolder in turn, depth first, each by name in nameOrderLess order
@@ -22,15 +35,20 @@ namespace run {
 //
 // Every real directory is scanned once, however many symbolic links lead to
 // it, so a link back up the tree cannot loop and no path is listed twice.
-// Folders that cannot be read are passed over. An empty folder path is no
-// folder at all, not the working directory.
+// Folders are opened relative to an open folder where their path is too
+// long for one call, so depth does not matter. Folders that cannot be read
+// are passed over here. An empty folder path is no folder at all, not the
+// working directory.
 void collectFiles(const std::string& folder, std::vector<std::string>& files);
 
 // The same scan, handing each path to onFile as soon as its folder has been
-// listed, in the order collectFiles lists them. Nothing is kept but the
-// folders still to be entered, so a long scan needs no list of its own. An
-// exception from onFile ends the scan and leaves it.
-void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile);
+// listed, in the order collectFiles lists them, and each folder that cannot
+// be read (the folder given too) to onFolderError, if given, at its place
+// among them. Nothing is kept but the folders still to be entered, so a
+// long scan needs no list of its own. An exception from either ends the
+// scan and leaves it.
+void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile,
+               const std::function<void(const FolderError&)>& onFolderError = {});
 
 // The scan's bookkeeping, for one thread or for many that list folders side
 // by side: folders are listed in any order by whoever claims them, and their
@@ -63,8 +81,10 @@ public:
     static void listFolder(Folder& folder);
 
     // Takes a listed folder back and appends to files the paths that are now
-    // next in scan order.
-    void finish(Folder& folder, std::deque<std::string>& files);
+    // next in scan order. Each folder that could not be read among them goes
+    // to errors, if given, with the size `files` had when its turn came.
+    void finish(Folder& folder, std::deque<std::string>& files,
+                std::vector<std::pair<std::size_t, FolderError>>* errors = nullptr);
 
     // How many folders claim(maxAhead) would hand out now, one after another.
     int claimable(int maxAhead) const;

@@ -123,13 +123,17 @@ public:
     // list is known to be complete.
     // Returns early once *stop is set; the destructor then stops the workers.
     void deliver(const std::function<void(int, const std::string&, const FileResult&)>& onResult,
-                 const std::function<void(int count)>& onListed, const std::atomic<bool>* stop)
+                 const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
+                 const std::function<void(const FolderError&)>& onFolderError)
     {
         bool listedReported = false;
         std::vector<Slot> taken;
         taken.reserve(static_cast<std::size_t>(m_window));
+        std::vector<std::pair<int, FolderError>> folderErrors;
         for (int next = 0;;) {
             taken.clear();
+            folderErrors.clear();
+            std::exception_ptr scanError;
             bool complete = false;
             int listed = 0;
             bool wakeWorkers = false;
@@ -164,13 +168,19 @@ public:
                 const int before = m_delivered;
                 m_delivered += m_readyRun;
                 m_readyRun = 0;
+                // The folders that could not be read before the files taken and
+                // right after them.
+                while (!m_folderErrors.empty() && m_folderErrors.front().first <= m_delivered) {
+                    folderErrors.push_back(std::move(m_folderErrors.front()));
+                    m_folderErrors.pop_front();
+                }
                 // Workers that found the window full wake together once half of it
                 // is free again: a wake-up per file costs each worker a system call
                 // and a context switch per file, and the run stops scaling.
                 const int half = m_window / 2;
                 wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
-                if (taken.empty() && m_scanError)
-                    std::rethrow_exception(m_scanError);
+                if (taken.empty())
+                    scanError = m_scanError;
             }
             if (wakeWorkers)
                 m_spaceFree.notify_all();
@@ -179,14 +189,25 @@ public:
                 if (onListed)
                     onListed(listed);
             }
-            if (taken.empty())
-                return;
+            auto folderError = folderErrors.begin();
+            const auto foldersUpTo = [&](int index) {
+                for (; folderError != folderErrors.end() && folderError->first <= index; ++folderError) {
+                    if (onFolderError)
+                        onFolderError(folderError->second);
+                }
+            };
             for (Slot& slot : taken) {
+                foldersUpTo(next);
                 if (slot.error)
                     std::rethrow_exception(slot.error);
                 onResult(next, slot.path, slot.result);
                 ++next;
             }
+            foldersUpTo(next);
+            if (scanError)
+                std::rethrow_exception(scanError);
+            if (taken.empty())
+                return;
             if (stopRequested(stop))
                 return;
         }
@@ -275,8 +296,12 @@ private:
         if (!error) {
             try {
                 const std::size_t before = m_queue.size();
-                m_scan.finish(folder, m_queue);
+                std::vector<std::pair<std::size_t, FolderError>> errors;
+                m_scan.finish(folder, m_queue, &errors);
                 added = static_cast<int>(m_queue.size() - before);
+                for (auto& [position, folderError] : errors)
+                    m_folderErrors.emplace_back(m_listed + static_cast<int>(position - before),
+                                                std::move(folderError));
             } catch (...) {
                 error = std::current_exception();
             }
@@ -389,7 +414,10 @@ private:
     std::condition_variable m_resultReady; // calling thread: a slot was filled, or the list is complete
     std::vector<Slot> m_slots;             // guarded by m_mutex, as is all below
     std::deque<std::string> m_queue;       // listed, not yet claimed
-    int m_listed = 0;                      // files listed so far
+    // Folders that could not be read, each with the index of the file it
+    // stands before, in scan order; not yet delivered.
+    std::deque<std::pair<int, FolderError>> m_folderErrors;
+    int m_listed = 0; // files listed so far
     bool m_listComplete = false;
     std::exception_ptr m_scanError; // what ended the scan, if not its end
     int m_claimed = 0;              // next file to hand out
@@ -417,18 +445,22 @@ FileResult testFile(io::ProjectReader& reader, const std::string& path, const No
 // was stopped.
 bool searchInTurn(const std::string& folder, const NotingTest& test, IndexSession& session,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
-                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop)
+                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
+                  const std::function<void(const FolderError&)>& onFolderError)
 {
     struct Stopped {}; // ends the scan from inside its callback
     io::ProjectReader reader;
     int count = 0;
     try {
-        scanFiles(folder, [&](const std::string& path) {
-            if (stopRequested(stop))
-                throw Stopped{};
-            onResult(count, path, session.searchFile(reader, path, test));
-            ++count;
-        });
+        scanFiles(
+            folder,
+            [&](const std::string& path) {
+                if (stopRequested(stop))
+                    throw Stopped{};
+                onResult(count, path, session.searchFile(reader, path, test));
+                ++count;
+            },
+            onFolderError);
     } catch (const Stopped&) {
         return false;
     }
@@ -488,25 +520,25 @@ FileResult searchFile(io::ProjectReader& reader, const std::string& path, const 
 void searchFolder(const std::string& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
-                  const IndexChoice& index)
+                  const IndexChoice& index, const std::function<void(const FolderError&)>& onFolderError)
 {
-    searchFolder(folder, noting(test), jobs, onResult, onListed, stop, index);
+    searchFolder(folder, noting(test), jobs, onResult, onListed, stop, index, onFolderError);
 }
 
 void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
-                  const IndexChoice& index)
+                  const IndexChoice& index, const std::function<void(const FolderError&)>& onFolderError)
 {
     IndexSession session(folder, index);
     if (jobs <= 1) {
-        if (!searchInTurn(folder, test, session, onResult, onListed, stop))
+        if (!searchInTurn(folder, test, session, onResult, onListed, stop, onFolderError))
             return;
     } else {
         ParallelRun run(folder, test, jobs, &session);
         if (run.started()) {
-            run.deliver(onResult, onListed, stop);
-        } else if (!searchInTurn(folder, test, session, onResult, onListed, stop)) {
+            run.deliver(onResult, onListed, stop, onFolderError);
+        } else if (!searchInTurn(folder, test, session, onResult, onListed, stop, onFolderError)) {
             return; // not even one worker could be made
         }
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "run/filescan.h"
 #include "run/indexchoice.h"
 #include "search/facts.h"
 #include "search/match.h"
@@ -92,13 +93,24 @@ FileResult searchFile(io::ProjectReader& reader, const std::string& path, const 
 //
 // The index the choice names answers for the files it holds unchanged
 // (indexsession.h); the results are the same with it as without it.
+//
+// onFolderError, if given, is called on the calling thread for each folder
+// that could not be read (the folder given too), in scan order among the
+// results: after those of the files before it, before the next. The run
+// goes on past it.
+//
+// What the run cannot go on after (no file descriptor left after waiting
+// for one, no memory) is thrown, after the results before it have been
+// delivered (runfailure.h tells which).
 void searchFolder(const std::string& folder, const SystemTest& test, int jobs,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
-                  const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
+                  const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {},
+                  const std::function<void(const FolderError&)>& onFolderError = {});
 void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
                   const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
                   const std::function<void(int count)>& onListed = {},
-                  const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {});
+                  const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {},
+                  const std::function<void(const FolderError&)>& onFolderError = {});
 
 } // namespace run

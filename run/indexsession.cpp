@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "index/filestamp.h"
+#include "io/pathat.h"
 #include "index/indexlocation.h"
 #include "run/descriptorwait.h"
 #include "run/filescan.h"
@@ -24,7 +25,10 @@ namespace {
 bool readable(const std::string& local, const fileindex::Row& row)
 {
     static const uid_t user = ::geteuid();
-    return row.readerUid == user || ::faccessat(AT_FDCWD, local.c_str(), R_OK, AT_EACCESS) == 0;
+    if (row.readerUid == user)
+        return true;
+    const io::PathAt at(local);
+    return at.error() == 0 && ::faccessat(at.folder(), at.name(), R_OK, AT_EACCESS) == 0;
 }
 
 // Whether a failure to load says something about the file's bytes, rather
@@ -32,7 +36,10 @@ bool readable(const std::string& local, const fileindex::Row& row)
 // limits): only then may it stand for the file in a row.
 bool opensNow(const std::string& local)
 {
-    const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const io::PathAt at(local);
+    if (at.error() != 0)
+        return false;
+    const int fd = ::openat(at.folder(), at.name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -20,4 +20,9 @@ QString shownPath(const std::string& path);
 // followed by "\n"; empty otherwise.
 QString resultLine(const std::string& path, const FileResult& result);
 
+// The result text of a folder that could not be read, as the dialog shows
+// it: its shown path and "нет доступа к папке" (no permission) or "не
+// удалось открыть папку" (any other failure), then "\n".
+QString folderErrorLine(const FolderError& error);
+
 } // namespace run

@@ -307,7 +307,7 @@ const Case kUsageErrors[] = {
      2,
      {},
      "'@/объективы/telecentric.vxp' is not a folder"},
-    {"two folders", {"photo", "@", "@/empty"}, 2, {}, "photo: unexpected argument '@/empty'"},
+    {"two folders, the second missing", {"photo", "@", "@/nowhere"}, 2, {}, "'@/nowhere': no such folder"},
     {"bad job count",
      {"photo", "--jobs", "many", "@"},
      2,

@@ -339,4 +339,49 @@ TEST(CliOptions, TheIndexOptions)
     }
 }
 
+// The operands of a search are its folders, in the order given, wherever
+// they stand among the options; "--" ends the options, "-0" is the one
+// short option besides -h.
+TEST(CliOptions, SearchFoldersAndShortOptions)
+{
+    struct Case {
+        QStringList args;
+        QStringList folders;
+        bool nullTerminated;
+    };
+    const Case cases[] = {
+        {{"advanced", "a"}, {"a"}, false},
+        {{"photo", "a", "--jobs", "2", "b", "c"}, {"a", "b", "c"}, false},
+        {{"micro", "-0", "a", "a"}, {"a", "a"}, true},
+        {{"telescope", "a", "--", "-0", "--jobs"}, {"a", "-0", "--jobs"}, false},
+    };
+    for (const Case& c : cases) {
+        const cli::CommandLine parsed = cli::parseCommandLine(c.args);
+        EXPECT_EQ(parsed.action, cli::CommandLine::Action::Search) << c.args.join(' ').toStdString();
+        EXPECT_EQ(parsed.search.folders, c.folders) << c.args.join(' ').toStdString();
+        EXPECT_EQ(parsed.search.nullTerminated, c.nullTerminated) << c.args.join(' ').toStdString();
+    }
+    struct Rejected {
+        QStringList args;
+        std::string message;
+    };
+    const Rejected rejected[] = {
+        {{"photo", "-x", "a"}, "photo: unknown option '-x'"},
+        {{"advanced", "--jobs"}, "--jobs: missing value"},
+        {{"micro", "--no-such=1", "a"}, "micro: unknown option '--no-such'"},
+        {{"photo", "--jobs", "2"}, "photo: missing FOLDER"},
+    };
+    for (const Rejected& r : rejected) {
+        try {
+            cli::parseCommandLine(r.args);
+            ADD_FAILURE() << r.args.join(' ').toStdString() << " accepted";
+        } catch (const cli::UsageError& e) {
+            EXPECT_EQ(e.message().toStdString(), r.message) << r.args.join(' ').toStdString();
+        }
+    }
+    const cli::CommandLine help = cli::parseCommandLine({"photo", "a", "-h", "--jobs"});
+    EXPECT_EQ(help.action, cli::CommandLine::Action::Help);
+    EXPECT_TRUE(help.helpText.contains(QStringLiteral("FOLDER...")));
+}
+
 } // namespace

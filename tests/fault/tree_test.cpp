@@ -200,38 +200,5 @@ TEST(OddNames, SpecialFilesNamedLikeProjectsAreNotRead)
     }
 }
 
-TEST(Permissions, UnreadableFolderIsPassedOverAndUnreadableFileReported)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
-    ScratchFolder t;
-    ASSERT_TRUE(t.valid());
-    t.file("a/one.vxp");
-    t.file("locked/hidden.vxp");
-    t.file("locked/deeper/more.vxp");
-    t.file("z/unreadable.vxp");
-    t.file("z/two.vxp");
-    t.lock("locked");
-    t.lock("z/unreadable.vxp");
-    const std::vector<std::string> zOrder = scanOrder(t.path("z"));
-    std::vector<std::string> expected{t.path("a/one.vxp")};
-    for (const std::string& name : zOrder)
-        expected.push_back(name == "unreadable.vxp"
-                               ? t.path("z/unreadable.vxp") + ": Ошибка при чтении файла: нет прав на чтение"
-                               : t.path("z/" + name));
-    // The folders a and z in scan order.
-    const std::vector<std::string> rootOrder = scanOrder(t.root());
-    if (std::find(rootOrder.begin(), rootOrder.end(), "z") <
-        std::find(rootOrder.begin(), rootOrder.end(), "a"))
-        std::rotate(expected.begin(), expected.begin() + 1, expected.end());
-    for (const FrontEnd& frontEnd : frontEnds()) {
-        SCOPED_TRACE(frontEnd.name);
-        const ProgramRun run = frontEnd.search(t.root());
-        ASSERT_TRUE(run.finished && !run.crashed) << describe(run);
-        EXPECT_EQ(run.exitCode, 0) << describe(run);
-        EXPECT_EQ(splitLines(run.out).lines, expected);
-    }
-}
-
 } // namespace
 } // namespace faulttest

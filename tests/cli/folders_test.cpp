@@ -1,0 +1,195 @@
+// Several FOLDER arguments: searched one after the other, each in its own
+// order, as one search, in every format; --sort, --closest and --stats take
+// them all.
+
+#include "tests/cli/runprogram.h"
+#include "tests/cli/samplefolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+class SeveralFolders : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sample = new SampleFolder; }
+    static void TearDownTestSuite()
+    {
+        delete sample;
+        sample = nullptr;
+    }
+    static SampleFolder* sample;
+
+    static QString folder(const char* name)
+    {
+        return sample->root() + QLatin1Char('/') + QLatin1String(name);
+    }
+
+    static ProgramRun run(QStringList options, const QStringList& folders)
+    {
+        options += folders;
+        return runProgram(options);
+    }
+};
+
+SampleFolder* SeveralFolders::sample = nullptr;
+
+QList<QByteArray> lines(const QByteArray& text)
+{
+    QList<QByteArray> all = text.split('\n');
+    if (!all.isEmpty() && all.back().isEmpty())
+        all.removeLast();
+    return all;
+}
+
+QByteArray joined(const QList<QByteArray>& all)
+{
+    QByteArray text;
+    for (const QByteArray& line : all)
+        text += line + '\n';
+    return text;
+}
+
+// Each folder's own run, one after the other, is what the run of them all
+// writes: the formats that stream and --explain, with the TSV header once.
+TEST_F(SeveralFolders, EachInTurnInEveryFormat)
+{
+    ASSERT_TRUE(sample->valid());
+    struct Case {
+        const char* name;
+        QStringList options;
+        bool header; // the first line of each run is a header, written once
+        // The dialog's text closes as its box does when nothing matched:
+        // once, after every folder, so here each folder has a match.
+        bool everyFolderMatches = false;
+    };
+    const Case cases[] = {
+        {"paths", {QStringLiteral("advanced")}, false},
+        {"paths, a criterion", {QStringLiteral("photo"), QStringLiteral("--f-number=1.5:6")}, false},
+        {"dialog", {QStringLiteral("advanced"), QStringLiteral("--format=dialog")}, false, true},
+        {"jsonl", {QStringLiteral("telescope"), QStringLiteral("--format=jsonl")}, false},
+        {"tsv", {QStringLiteral("advanced"), QStringLiteral("--format=tsv")}, true},
+        {"explain", {QStringLiteral("micro"), QStringLiteral("--explain")}, false},
+        {"explain, jsonl",
+         {QStringLiteral("advanced"), QStringLiteral("--explain"), QStringLiteral("--format=jsonl")},
+         false},
+        {"explain, tsv",
+         {QStringLiteral("advanced"), QStringLiteral("--explain"), QStringLiteral("--format=tsv")},
+         true},
+        {"one job", {QStringLiteral("advanced"), QStringLiteral("--jobs=1")}, false},
+    };
+    // The same folder twice is searched twice.
+    const QStringList some{folder("photo"), folder("bad"), folder("telescope"), folder("micro"),
+                           folder("photo")};
+    const QStringList matching{folder("photo"), folder("telescope"), folder("sub"), folder("photo")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList& folders = c.everyFolderMatches ? matching : some;
+        QList<QByteArray> out;
+        QByteArray err;
+        for (const QString& f : folders) {
+            const ProgramRun one = run(c.options, {f});
+            QList<QByteArray> part = lines(one.out);
+            if (c.header && !out.isEmpty())
+                part.removeFirst();
+            out += part;
+            err += one.err;
+        }
+        const ProgramRun all = run(c.options, folders);
+        EXPECT_EQ(all.exitCode, 0);
+        EXPECT_EQ(all.out.toStdString(), joined(out).toStdString());
+        EXPECT_EQ(all.err.toStdString(), err.toStdString());
+        EXPECT_GE(out.size(), 4);
+    }
+}
+
+TEST_F(SeveralFolders, StatsCountThemAll)
+{
+    ASSERT_TRUE(sample->valid());
+    // photo: two matches and a decentred file; bad: two unreadable files;
+    // telescope: four matches.
+    const ProgramRun all = run({QStringLiteral("advanced"), QStringLiteral("--stats")},
+                               {folder("photo"), folder("bad"), folder("telescope")});
+    EXPECT_EQ(all.exitCode, 0);
+    ASSERT_FALSE(lines(all.err).isEmpty());
+    EXPECT_EQ(lines(all.err).back().toStdString(),
+              "searched 9 files: 6 matched, 2 could not be read, 1 skipped as not coaxial");
+    // Nothing matched in any of them: 1, as for one folder.
+    const ProgramRun none = run({QStringLiteral("advanced"), QStringLiteral("--lenses=5:6")},
+                                {folder("photo"), folder("telescope")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+}
+
+double valueOf(const QByteArray& json, const char* key)
+{
+    const QJsonValue v = QJsonDocument::fromJson(json).object().value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
+
+// --sort and --closest order the files of every folder together: what each
+// folder's own run gives, merged by the value, ties in search order.
+TEST_F(SeveralFolders, SortAndClosestOverAll)
+{
+    ASSERT_TRUE(sample->valid());
+    const QStringList folders{folder("photo"), folder("micro"), folder("telescope"), folder("sub")};
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* key;
+        bool reverse;
+        qsizetype keep; // the first so many; -1 for all
+    };
+    const Case cases[] = {
+        {"sort",
+         {QStringLiteral("advanced"), QStringLiteral("--format=jsonl"),
+          QStringLiteral("--sort=backFocalLength")},
+         "backFocalLength",
+         false,
+         -1},
+        {"sort reversed",
+         {QStringLiteral("advanced"), QStringLiteral("--format=jsonl"), QStringLiteral("--sort=axialLength"),
+          QStringLiteral("--reverse")},
+         "axialLength",
+         true,
+         -1},
+        {"closest",
+         {QStringLiteral("photo"), QStringLiteral("--format=jsonl"), QStringLiteral("--f-number=4:5"),
+          QStringLiteral("--closest=2")},
+         "distance",
+         false,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> each;
+        for (const QString& f : folders)
+            each += lines(run(c.options, {f}).out);
+        // Values that cannot be computed last, whatever the direction.
+        std::stable_sort(each.begin(), each.end(), [&](const QByteArray& a, const QByteArray& b) {
+            const double x = valueOf(a, c.key);
+            const double y = valueOf(b, c.key);
+            if (std::isnan(x) || std::isnan(y))
+                return !std::isnan(x) && std::isnan(y);
+            return c.reverse ? y < x : x < y;
+        });
+        EXPECT_GE(each.size(), 3) << "too few files to order";
+        if (c.keep >= 0)
+            each = each.mid(0, c.keep);
+        const ProgramRun all = run(c.options, folders);
+        EXPECT_EQ(all.out.toStdString(), joined(each).toStdString());
+    }
+}
+
+} // namespace
+} // namespace clitest
