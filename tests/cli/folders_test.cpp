@@ -4,6 +4,7 @@
 
 #include "tests/cli/runprogram.h"
 #include "tests/cli/samplefolder.h"
+#include "tests/cli/sharedfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,9 @@
 namespace clitest {
 namespace {
 
-class SeveralFolders : public ::testing::Test {
+class SeveralFolders : public SharedFolderTest<SampleFolder> {
 protected:
-    static void SetUpTestSuite() { sample = new SampleFolder; }
-    static void TearDownTestSuite()
-    {
-        delete sample;
-        sample = nullptr;
-    }
-    static SampleFolder* sample;
-
-    static QString folder(const char* name)
-    {
-        return sample->root() + QLatin1Char('/') + QLatin1String(name);
-    }
+    static QString sub(const char* name) { return folder->root() + QLatin1Char('/') + QLatin1String(name); }
 
     static ProgramRun run(QStringList options, const QStringList& folders)
     {
@@ -42,21 +32,11 @@ protected:
     }
 };
 
-SampleFolder* SeveralFolders::sample = nullptr;
-
-QList<QByteArray> lines(const QByteArray& text)
+std::string joined(const QStringList& lines)
 {
-    QList<QByteArray> all = text.split('\n');
-    if (!all.isEmpty() && all.back().isEmpty())
-        all.removeLast();
-    return all;
-}
-
-QByteArray joined(const QList<QByteArray>& all)
-{
-    QByteArray text;
-    for (const QByteArray& line : all)
-        text += line + '\n';
+    std::string text;
+    for (const QString& line : lines)
+        text += line.toStdString() + '\n';
     return text;
 }
 
@@ -64,7 +44,7 @@ QByteArray joined(const QList<QByteArray>& all)
 // writes: the formats that stream and --explain, with the TSV header once.
 TEST_F(SeveralFolders, EachInTurnInEveryFormat)
 {
-    ASSERT_TRUE(sample->valid());
+    ASSERT_TRUE(folder->valid());
     struct Case {
         const char* name;
         QStringList options;
@@ -89,17 +69,16 @@ TEST_F(SeveralFolders, EachInTurnInEveryFormat)
         {"one job", {QStringLiteral("advanced"), QStringLiteral("--jobs=1")}, false},
     };
     // The same folder twice is searched twice.
-    const QStringList some{folder("photo"), folder("bad"), folder("telescope"), folder("micro"),
-                           folder("photo")};
-    const QStringList matching{folder("photo"), folder("telescope"), folder("sub"), folder("photo")};
+    const QStringList some{sub("photo"), sub("bad"), sub("telescope"), sub("micro"), sub("photo")};
+    const QStringList matching{sub("photo"), sub("telescope"), sub("sub"), sub("photo")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList& folders = c.everyFolderMatches ? matching : some;
-        QList<QByteArray> out;
+        QStringList out;
         QByteArray err;
         for (const QString& f : folders) {
             const ProgramRun one = run(c.options, {f});
-            QList<QByteArray> part = lines(one.out);
+            QStringList part = outputLines(one.out);
             if (c.header && !out.isEmpty())
                 part.removeFirst();
             out += part;
@@ -107,7 +86,7 @@ TEST_F(SeveralFolders, EachInTurnInEveryFormat)
         }
         const ProgramRun all = run(c.options, folders);
         EXPECT_EQ(all.exitCode, 0);
-        EXPECT_EQ(all.out.toStdString(), joined(out).toStdString());
+        EXPECT_EQ(all.out.toStdString(), joined(out));
         EXPECT_EQ(all.err.toStdString(), err.toStdString());
         EXPECT_GE(out.size(), 4);
     }
@@ -115,25 +94,25 @@ TEST_F(SeveralFolders, EachInTurnInEveryFormat)
 
 TEST_F(SeveralFolders, StatsCountThemAll)
 {
-    ASSERT_TRUE(sample->valid());
+    ASSERT_TRUE(folder->valid());
     // photo: two matches and a decentred file; bad: two unreadable files;
     // telescope: four matches.
     const ProgramRun all = run({QStringLiteral("advanced"), QStringLiteral("--stats")},
-                               {folder("photo"), folder("bad"), folder("telescope")});
+                               {sub("photo"), sub("bad"), sub("telescope")});
     EXPECT_EQ(all.exitCode, 0);
-    ASSERT_FALSE(lines(all.err).isEmpty());
-    EXPECT_EQ(lines(all.err).back().toStdString(),
+    ASSERT_FALSE(outputLines(all.err).isEmpty());
+    EXPECT_EQ(outputLines(all.err).back().toStdString(),
               "searched 9 files: 6 matched, 2 could not be read, 1 skipped as not coaxial");
     // Nothing matched in any of them: 1, as for one folder.
-    const ProgramRun none = run({QStringLiteral("advanced"), QStringLiteral("--lenses=5:6")},
-                                {folder("photo"), folder("telescope")});
+    const ProgramRun none =
+        run({QStringLiteral("advanced"), QStringLiteral("--lenses=5:6")}, {sub("photo"), sub("telescope")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.isEmpty());
 }
 
-double valueOf(const QByteArray& json, const char* key)
+double valueOf(const QString& json, const char* key)
 {
-    const QJsonValue v = QJsonDocument::fromJson(json).object().value(QLatin1String(key));
+    const QJsonValue v = QJsonDocument::fromJson(json.toUtf8()).object().value(QLatin1String(key));
     return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -141,8 +120,8 @@ double valueOf(const QByteArray& json, const char* key)
 // folder's own run gives, merged by the value, ties in search order.
 TEST_F(SeveralFolders, SortAndClosestOverAll)
 {
-    ASSERT_TRUE(sample->valid());
-    const QStringList folders{folder("photo"), folder("micro"), folder("telescope"), folder("sub")};
+    ASSERT_TRUE(folder->valid());
+    const QStringList folders{sub("photo"), sub("micro"), sub("telescope"), sub("sub")};
     struct Case {
         const char* name;
         QStringList options;
@@ -172,11 +151,11 @@ TEST_F(SeveralFolders, SortAndClosestOverAll)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QList<QByteArray> each;
+        QStringList each;
         for (const QString& f : folders)
-            each += lines(run(c.options, {f}).out);
+            each += outputLines(run(c.options, {f}).out);
         // Values that cannot be computed last, whatever the direction.
-        std::stable_sort(each.begin(), each.end(), [&](const QByteArray& a, const QByteArray& b) {
+        std::stable_sort(each.begin(), each.end(), [&](const QString& a, const QString& b) {
             const double x = valueOf(a, c.key);
             const double y = valueOf(b, c.key);
             if (std::isnan(x) || std::isnan(y))
@@ -187,7 +166,7 @@ TEST_F(SeveralFolders, SortAndClosestOverAll)
         if (c.keep >= 0)
             each = each.mid(0, c.keep);
         const ProgramRun all = run(c.options, folders);
-        EXPECT_EQ(all.out.toStdString(), joined(each).toStdString());
+        EXPECT_EQ(all.out.toStdString(), joined(each));
     }
 }
 
