@@ -539,6 +539,15 @@ std::optional<std::string> FactIndex::flush()
     return m_writer->problem;
 }
 
+bool FactIndex::anyBelow(const std::string& folderKey)
+{
+    const auto [from, to] = below(m_order, folderKey);
+    Statement s(*m_db, "SELECT 1 FROM files WHERE ord >= ?1 AND ord < ?2 LIMIT 1");
+    s.bindBlob(1, from);
+    s.bindBlob(2, to);
+    return s.step();
+}
+
 std::int64_t FactIndex::countBelow(const std::string& folderKey)
 {
     const auto [from, to] = below(m_order, folderKey);

@@ -95,6 +95,8 @@ public:
 
     // Rows whose key lies below folderKey (a key from folderKey()).
     std::int64_t countBelow(const std::string& folderKey);
+    // Whether there is any row below folderKey.
+    bool anyBelow(const std::string& folderKey);
     // Deletes the rows below folderKey whose keys listAll does not hand to
     // the callback it is given; returns how many. The keys handed over are
     // kept on disk, not in memory.

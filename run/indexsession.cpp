@@ -95,6 +95,14 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
     if (!notice.empty())
         warn(notice);
     m_slots = std::make_unique<LookupSlot[]>(lookupSlots);
+    // A tree the index has no row of (a first search) is read without
+    // looking up each file: reading a file is never wrong, and rows another
+    // search writes meanwhile only save work.
+    try {
+        m_lookupsWorth = m_index->anyBelow(m_key);
+    } catch (const std::exception&) {
+        m_lookupsWorth = true;
+    }
     m_spare = std::make_unique<SpareDescriptors>([this] { shedLookups(); });
 }
 
@@ -160,7 +168,7 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string
     // in the file's times as later than the row.
     const std::int64_t now = fileindex::nowNs();
     const std::optional<fileindex::FileStamp> stamp = fileindex::stampOf(local);
-    if (stamp) {
+    if (stamp && m_lookupsWorth) {
         std::optional<fileindex::Row> row;
         if (LookupSlot* slot = claimSlot()) {
             if (!slot->lookup && !m_lookupsShed.load(std::memory_order_acquire))

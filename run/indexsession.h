@@ -65,6 +65,7 @@ private:
     std::string m_key; // the folder's key
     std::int64_t m_startedNs = 0;
     std::unique_ptr<LookupSlot[]> m_slots;
+    bool m_lookupsWorth = true; // the index had rows below the folder
     // Lookups hold descriptors of their own: once the reader finds none left,
     // they are closed and the files are read instead.
     std::atomic<bool> m_lookupsShed{false};
