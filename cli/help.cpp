@@ -142,7 +142,8 @@ QString common(const QString& example, const QList<Bounds>& marks)
                      QStringLiteral("answer from the index alone, without listing FOLDER or opening a "
                                     "file: the same lines as a search of the tree as the index last saw "
                                     "it, and on standard error how old that is. Changes made on disk "
-                                    "since are not seen; files the index never read are not listed. "
+                                    "since are not seen; files the index never read, and folders that "
+                                    "could not be opened, are not named. "
                                     "FOLDER, or a folder above it, must have been searched or indexed "
                                     "whole (vxpsearch index FOLDER); a read-only index will do")) +
            optionRow(QStringLiteral("-h, --help"), QStringLiteral("this help")) +
