@@ -168,6 +168,31 @@ TEST_F(IndexOnlyTest, EveryOutputEqualsTheSearchOnAnUnchangedTreeHoweverTheFolde
     fs::remove(link);
 }
 
+TEST_F(IndexOnlyTest, SeveralFoldersAreAnsweredAsOneSearch)
+{
+    buildTree();
+    const QString first = QString::fromStdString(m_tree.path("a"));
+    const QString second = QString::fromStdString(m_tree.path("B"));
+    const QString never = QString::fromStdString(m_tree.root());
+    ASSERT_EQ(run({"index", first, second}).exitCode, 0);
+    for (const QStringList& s : searches) {
+        const QStringList args = s + QStringList{first, second};
+        const ProgramRun search = run(withOption(args, "--no-index"));
+        const ProgramRun fromIndex = run(withOption(args, "--index-only"));
+        const std::string name = args.join(' ').toStdString();
+        EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name << "\n"
+                                                                         << describe(fromIndex);
+        EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
+        // An age line for each folder, in the order given, then what the search wrote.
+        const QByteArray rest = withoutAgeLine(fromIndex.err, first.toStdString());
+        EXPECT_EQ(withoutAgeLine(rest, second.toStdString()).toStdString(), search.err.toStdString()) << name;
+    }
+    // One folder the index cannot answer for refuses the whole search.
+    const ProgramRun refused = run({"advanced", "--index-only", first, never});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.out.isEmpty()) << describe(refused);
+}
+
 TEST_F(IndexOnlyTest, ItAnswersWhatTheIndexHoldsWithoutLookingAtTheFiles)
 {
     buildTree();
