@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,33 @@ TEST_F(SeveralFolders, EachInTurnInEveryFormat)
         EXPECT_EQ(all.err.toStdString(), err.toStdString());
         EXPECT_GE(out.size(), 4);
     }
+}
+
+// --index-only answers for each folder from the index in turn; a folder the
+// index never saw whole among them stops the command before any answer.
+TEST_F(SeveralFolders, IndexOnlyTakesThemInTurn)
+{
+    ASSERT_TRUE(folder->valid());
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QString index = cache.path() + QStringLiteral("/index.sqlite");
+    const QStringList folders{sub("photo"), sub("telescope"), sub("photo")};
+    ASSERT_EQ(runProgram(
+                  {QStringLiteral("index"), QStringLiteral("--index"), index, sub("photo"), sub("telescope")})
+                  .exitCode,
+              0);
+    const QStringList options{QStringLiteral("advanced"), QStringLiteral("--index-only"),
+                              QStringLiteral("--index"), index};
+    std::string each;
+    for (const QString& f : folders)
+        each += run(options, {f}).out.toStdString();
+    const ProgramRun all = run(options, folders);
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.out.toStdString(), each);
+    EXPECT_EQ(outputLines(all.err).size(), 3) << "one age line per folder";
+    const ProgramRun refused = run(options, {sub("photo"), sub("micro")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.out.isEmpty());
 }
 
 TEST_F(SeveralFolders, StatsCountThemAll)
