@@ -443,6 +443,8 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrd
                     problem = file + " is not an index of vxpsearch";
                     return nullptr;
                 }
+                // Takes effect on a new file only, before its first page.
+                c.exec("PRAGMA page_size=16384");
                 useWal(c);
                 useSchema(c, file, notice);
                 return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, writable, false));
