@@ -268,5 +268,55 @@ TEST(ThreadLimit, ThreadsThatCannotBeMadeLeaveTheRunToTheOthers)
     }
 }
 
+// Standard error's lines other than the files' messages.
+std::vector<std::string> otherLines(const QByteArray& err, const std::string& folder)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : splitLines(err).lines) {
+        if (line.rfind("vxpsearch: " + folder + "/", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A full disk, as a file-size limit makes it for the index alone (standard
+// output is a pipe): the index's writes fail partway through the search,
+// which still gives every line, with one warning; with room again the same
+// index is used and gives the same lines, without a word.
+TEST(FileSizeLimit, FullDiskLeavesTheSearchWhole)
+{
+    ScratchFolder t;
+    ScratchFolder cache;
+    ASSERT_TRUE(t.valid() && cache.valid());
+    makeTree(t);
+    const MeasuredRun reference = runMeasured(VXPSEARCH_PROGRAM, searchArguments(t.root(), "4"), timeoutMs);
+    ASSERT_TRUE(reference.finished && !reference.crashed) << describe(reference);
+    ASSERT_EQ(reference.exitCode, 0) << describe(reference);
+    const std::vector<std::string> withIndex{"--index", cache.path("index.db")};
+
+    // Room for the new database, not for the rows of the files.
+    const MeasuredRun full = runMeasured(VXPSEARCH_PROGRAM, searchArguments(t.root(), "4", withIndex),
+                                         timeoutMs, false, {{RLIMIT_FSIZE, 96 * 1024}});
+    ASSERT_FALSE(full.limitUnavailable);
+    ASSERT_TRUE(full.finished && !full.crashed) << describe(full);
+    EXPECT_EQ(full.exitCode, reference.exitCode) << describe(full);
+    EXPECT_EQ(full.out, reference.out);
+    EXPECT_EQ(fileMessages(full.err, t.root()), fileMessages(reference.err, t.root()));
+    const std::vector<std::string> warnings = otherLines(full.err, t.root());
+    ASSERT_EQ(warnings.size(), 1u) << describe(full);
+    EXPECT_NE(warnings[0].find("cannot be written"), std::string::npos) << warnings[0];
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the search that fills the index" : "the search that uses it");
+        const MeasuredRun again =
+            runMeasured(VXPSEARCH_PROGRAM, searchArguments(t.root(), "4", withIndex), timeoutMs);
+        ASSERT_TRUE(again.finished && !again.crashed) << describe(again);
+        EXPECT_EQ(again.exitCode, reference.exitCode);
+        EXPECT_EQ(again.out, reference.out);
+        EXPECT_EQ(fileMessages(again.err, t.root()), fileMessages(reference.err, t.root()));
+        EXPECT_TRUE(otherLines(again.err, t.root()).empty()) << describe(again);
+    }
+}
+
 } // namespace
 } // namespace faulttest

@@ -41,6 +41,10 @@ constexpr uid_t nobody = 65534;
         const rlimit value{static_cast<rlim_t>(limit.value), static_cast<rlim_t>(limit.value)};
         if (::setrlimit(limit.resource, &value) != 0)
             ::_exit(cannotLimit);
+        // A write past the size limit then fails (EFBIG) as one to a full
+        // disk does, instead of killing the program.
+        if (limit.resource == RLIMIT_FSIZE)
+            ::signal(SIGXFSZ, SIG_IGN);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

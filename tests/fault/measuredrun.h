@@ -21,7 +21,7 @@ struct MeasuredRun : ProgramRun {
 // A resource limit set in the child before it starts the program: soft
 // and hard limit both.
 struct ChildLimit {
-    int resource; // RLIMIT_NOFILE, RLIMIT_NPROC, RLIMIT_AS...
+    int resource; // RLIMIT_NOFILE, RLIMIT_NPROC, RLIMIT_AS, RLIMIT_FSIZE (SIGXFSZ ignored)...
     unsigned long value;
 };
 
