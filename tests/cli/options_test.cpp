@@ -23,6 +23,26 @@ Criteria with(std::function<void(Criteria&)> set)
     return c;
 }
 
+// A command line refused with its usage message.
+struct Rejected {
+    QStringList args;
+    std::string message;
+};
+
+// Each command line is refused, with its own message.
+template <std::size_t N>
+void expectRejected(const Rejected (&rejected)[N])
+{
+    for (const Rejected& r : rejected) {
+        try {
+            cli::parseCommandLine(r.args);
+            ADD_FAILURE() << r.args.join(' ').toStdString() << " accepted";
+        } catch (const cli::UsageError& e) {
+            EXPECT_EQ(e.message().toStdString(), r.message) << r.args.join(' ').toStdString();
+        }
+    }
+}
+
 struct Case {
     const char* name;
     std::vector<const char*> arguments; // the folder operand follows
@@ -315,10 +335,6 @@ TEST(CliOptions, TheIndexOptions)
     EXPECT_TRUE(only.search.indexOnly);
     EXPECT_EQ(only.search.index.file, "i");
 
-    struct Rejected {
-        QStringList args;
-        const char* message;
-    };
     const Rejected rejected[] = {
         {{"photo", "--no-index", "--index", "i", "folder"}, "--index and --no-index: give at most one, once"},
         {{"photo", "--index", "", "folder"}, "--index: empty FILE"},
@@ -329,14 +345,7 @@ TEST(CliOptions, TheIndexOptions)
         {{"photo", "--index-only=yes", "folder"}, "--index-only takes no value"},
         {{"index", "--index-only", "folder"}, "index: unknown option '--index-only'"},
     };
-    for (const Rejected& r : rejected) {
-        try {
-            cli::parseCommandLine(r.args);
-            ADD_FAILURE() << r.args.join(' ').toStdString() << " accepted";
-        } catch (const cli::UsageError& e) {
-            EXPECT_EQ(e.message().toStdString(), r.message) << r.args.join(' ').toStdString();
-        }
-    }
+    expectRejected(rejected);
 }
 
 // The operands of a search are its folders, in the order given, wherever
@@ -361,24 +370,13 @@ TEST(CliOptions, SearchFoldersAndShortOptions)
         EXPECT_EQ(parsed.search.folders, c.folders) << c.args.join(' ').toStdString();
         EXPECT_EQ(parsed.search.nullTerminated, c.nullTerminated) << c.args.join(' ').toStdString();
     }
-    struct Rejected {
-        QStringList args;
-        std::string message;
-    };
     const Rejected rejected[] = {
         {{"photo", "-x", "a"}, "photo: unknown option '-x'"},
         {{"advanced", "--jobs"}, "--jobs: missing value"},
         {{"micro", "--no-such=1", "a"}, "micro: unknown option '--no-such'"},
         {{"photo", "--jobs", "2"}, "photo: missing FOLDER"},
     };
-    for (const Rejected& r : rejected) {
-        try {
-            cli::parseCommandLine(r.args);
-            ADD_FAILURE() << r.args.join(' ').toStdString() << " accepted";
-        } catch (const cli::UsageError& e) {
-            EXPECT_EQ(e.message().toStdString(), r.message) << r.args.join(' ').toStdString();
-        }
-    }
+    expectRejected(rejected);
     const cli::CommandLine help = cli::parseCommandLine({"photo", "a", "-h", "--jobs"});
     EXPECT_EQ(help.action, cli::CommandLine::Action::Help);
     EXPECT_TRUE(help.helpText.contains(QStringLiteral("FOLDER...")));
