@@ -142,6 +142,10 @@ int runSearch(const SearchOptions& options)
         run::NotingTest test = closest  ? closest->test()
                                : ending ? run::rankingTest(options.criteria, format.needsDescriptions())
                                         : notingTest(options, format.needsDescriptions());
+        // Unless every file has its line or counts (--explain, --closest, the
+        // dialog's closing text, --stats), only the files that may match are
+        // of interest, and the index reads only their rows.
+        const bool matchesOnly = !options.explain && !closest && !ending && !options.stats;
         // The files of all folders are numbered as one search, for the
         // progress and for ties in the nearest designs.
         int first = 0;
@@ -177,7 +181,11 @@ int runSearch(const SearchOptions& options)
                 searched = inFolder + 1;
             };
             if (options.indexOnly) {
-                indexOnly[static_cast<std::size_t>(i)]->run(test, counting, onListed);
+                // Only the total of the progress line needs the rows counted.
+                const std::function<void(int)> listed =
+                    progress.shown() ? std::function<void(int)>(onListed) : std::function<void(int)>();
+                indexOnly[static_cast<std::size_t>(i)]->run(
+                    test, counting, listed, matchesOnly ? std::optional(options.criteria) : std::nullopt);
             } else {
                 run::searchFolder(run::toLocalPath(options.folders.at(i)), test, jobs, counting, onListed,
                                   nullptr, options.index, onFolderError);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "index/factsblob.h"
+#include "index/searchcolumns.h"
 #include "index/sqlitedb.h"
 
 namespace fileindex {
@@ -31,14 +33,42 @@ constexpr std::size_t batchSize = 2048;  // rows per write transaction
 // row or two costs more than the rows.
 constexpr auto batchWait = std::chrono::milliseconds(200);
 
-const char* const createSchema = R"(
-CREATE TABLE files(
-  ord BLOB PRIMARY KEY, path BLOB NOT NULL,
-  device INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL,
-  mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL, reader INTEGER NOT NULL,
-  message BLOB, facts BLOB) WITHOUT ROWID;
-CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL) WITHOUT ROWID;
-)";
+// The files table, with the searched columns (searchcolumns.h) right after
+// the key, where a scan that tests them finds them soonest. No index of
+// them: rows are written in key order, and an index of a value takes them
+// in random order, a page of it changed per row (each such index made
+// filling 200,000 rows 4.5 s slower, where the filled table's scan with
+// the condition costs a few tens of milliseconds).
+std::string createSchema()
+{
+    std::string sql = "CREATE TABLE files(ord BLOB PRIMARY KEY";
+    for (const char* c : searchedColumns)
+        sql += std::string(", ") + c + " REAL";
+    sql += ",\n"
+           "  path BLOB NOT NULL,\n"
+           "  device INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL,\n"
+           "  mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL,\n"
+           "  reader INTEGER NOT NULL, message BLOB, facts BLOB) WITHOUT ROWID;\n"
+           "CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL) WITHOUT ROWID;\n";
+    return sql;
+}
+
+// "?12, ?13, ..." for the searched columns from parameter `first` on.
+std::string searchedParameters(int first)
+{
+    std::string out;
+    for (std::size_t i = 0; i < searchedCount; ++i)
+        out += ", ?" + std::to_string(first + static_cast<int>(i));
+    return out;
+}
+
+std::string searchedNames()
+{
+    std::string out;
+    for (const char* c : searchedColumns)
+        out += std::string(", ") + c;
+    return out;
+}
 
 // The order keys below a folder: those that start with its own.
 std::pair<std::string, std::string> below(const KeyOrder& order, const std::string& folderKey)
@@ -152,11 +182,14 @@ struct Pending {
     std::string ord; // its order key
     Row row;         // without its facts
     std::string facts;
+    std::array<double, searchedCount> searched; // with facts
 };
 
 } // namespace
 
 struct FactIndex::Writer {
+    static constexpr int firstSearched = 12; // the parameter of the first searched column
+
     Writer(const std::string& uri, int flags) : thread([this, uri, flags] { run(uri, flags); }) {}
     ~Writer()
     {
@@ -176,10 +209,12 @@ struct FactIndex::Writer {
             db = std::make_unique<Connection>(uri, flags);
             prepareConnection(*db);
             db->exec("PRAGMA synchronous=NORMAL");
-            insert =
-                std::make_unique<Statement>(*db, "INSERT OR REPLACE INTO files(path, device, inode, "
-                                                 "size, mtime, ctime, written, message, facts, reader, ord) "
-                                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+            const std::string sql = "INSERT OR REPLACE INTO files(path, device, inode, size, mtime, ctime, "
+                                    "written, message, facts, reader, ord" +
+                                    searchedNames() +
+                                    ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11" +
+                                    searchedParameters(firstSearched) + ")";
+            insert = std::make_unique<Statement>(*db, sql.c_str());
         } catch (const SqliteError& e) {
             fail(e.what());
         }
@@ -210,7 +245,7 @@ struct FactIndex::Writer {
     {
         try {
             db.exec("BEGIN IMMEDIATE");
-            for (const auto& [key, ord, row, facts] : batch) {
+            for (const auto& [key, ord, row, facts, searched] : batch) {
                 insert.reset();
                 insert.bindBlobInPlace(1, key);
                 insert.bind(2, asInteger(row.stamp.device));
@@ -224,9 +259,13 @@ struct FactIndex::Writer {
                 if (row.message) {
                     insert.bindBlobInPlace(8, *row.message);
                     insert.bindNull(9);
+                    for (std::size_t i = 0; i < searchedCount; ++i)
+                        insert.bindNull(firstSearched + static_cast<int>(i));
                 } else {
                     insert.bindNull(8);
                     insert.bindBlobInPlace(9, facts);
+                    for (std::size_t i = 0; i < searchedCount; ++i)
+                        insert.bindReal(firstSearched + static_cast<int>(i), searched[i]);
                 }
                 insert.step();
             }
@@ -370,7 +409,7 @@ void useSchema(Connection& c, const std::string& file, std::string& notice)
             if (version != 0 || hasTables(c))
                 notice = "index " + file + " was made by another version of vxpsearch; made anew";
             c.exec("DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS folders;");
-            c.exec(createSchema);
+            c.exec(createSchema().c_str());
             c.exec(("PRAGMA user_version=" + std::to_string(FactIndex::schemaVersion)).c_str());
         }
         c.exec("COMMIT");
@@ -509,15 +548,18 @@ void FactIndex::store(std::string key, Row row)
         return;
     std::string ord = m_order.ofFile(key);
     std::string facts;
+    std::array<double, searchedCount> searched{};
     if (!row.message) {
         facts = encodeFacts(row.facts);
+        searched = searchedValues(row.facts);
         row.facts = {};
     }
     bool wakeWriter = false;
     {
         std::unique_lock lock(m_writer->m);
         m_writer->space.wait(lock, [&] { return m_writer->queue.size() < queueLimit; });
-        m_writer->queue.push_back({std::move(key), std::move(ord), std::move(row), std::move(facts)});
+        m_writer->queue.push_back(
+            {std::move(key), std::move(ord), std::move(row), std::move(facts), searched});
         // The first row starts the writer's wait for a batch; a full batch ends it.
         wakeWriter = m_writer->queue.size() == 1 || m_writer->queue.size() >= batchSize;
     }
@@ -550,12 +592,33 @@ bool FactIndex::anyBelow(const std::string& folderKey)
     return s.step();
 }
 
-std::int64_t FactIndex::countBelow(const std::string& folderKey)
+namespace {
+
+// The rows below a folder, ?1 to ?2, that meet the filter, whose values
+// follow from ?3 on.
+std::string belowWhere(const RowFilter* filter)
 {
-    const auto [from, to] = below(m_order, folderKey);
-    Statement s(*m_db, "SELECT count(*) FROM files WHERE ord >= ?1 AND ord < ?2");
+    if (!filter)
+        return " WHERE ord >= ?1 AND ord < ?2";
+    return " WHERE ord >= ?1 AND ord < ?2 AND " + filter->sql;
+}
+
+void bindBelow(Statement& s, const std::string& from, const std::string& to, const RowFilter* filter)
+{
     s.bindBlob(1, from);
     s.bindBlob(2, to);
+    if (filter)
+        for (std::size_t i = 0; i < filter->values.size(); ++i)
+            s.bindReal(3 + static_cast<int>(i), filter->values[i]);
+}
+
+} // namespace
+
+std::int64_t FactIndex::countBelow(const std::string& folderKey, const RowFilter* filter)
+{
+    const auto [from, to] = below(m_order, folderKey);
+    Statement s(*m_db, ("SELECT count(*) FROM files" + belowWhere(filter)).c_str());
+    bindBelow(s, from, to, filter);
     return s.step() ? s.integer(0) : 0;
 }
 
@@ -596,14 +659,19 @@ FactIndex::dropBelow(const std::string& folderKey,
 }
 
 void FactIndex::forEachBelow(const std::string& folderKey,
-                             const std::function<void(const std::string& key, Row* row)>& onRow)
+                             const std::function<void(const std::string& key, Row* row)>& onRow,
+                             const RowFilter* filter)
 {
+    // Mapped, the pages are read where the file system keeps them instead
+    // of being copied in one by one: the scan touches most of the file.
+    // As much of it as SQLite maps at most.
+    m_db->exec("PRAGMA mmap_size=1099511627776");
     const auto [from, to] = below(m_order, folderKey);
-    Statement s(*m_db,
-                "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
-                "WHERE ord >= ?1 AND ord < ?2 ORDER BY ord");
-    s.bindBlob(1, from);
-    s.bindBlob(2, to);
+    const std::string sql = "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader "
+                            "FROM files" +
+                            belowWhere(filter) + " ORDER BY ord";
+    Statement s(*m_db, sql.c_str());
+    bindBelow(s, from, to, filter);
     while (s.step()) {
         std::optional<Row> row = rowAt(s, 1);
         onRow(s.blob(0), row ? &*row : nullptr);

@@ -30,6 +30,7 @@
 namespace fileindex {
 
 class Connection;
+struct RowFilter;
 
 struct Row {
     FileStamp stamp;
@@ -54,7 +55,7 @@ struct KeyOrder {
 class FactIndex {
 public:
     // The schema this program writes (PRAGMA user_version).
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
 
     // Opens file, creating it and its folder when missing. Empty, with the
     // reason in problem, when it cannot be used at all; notice tells of a
@@ -93,8 +94,9 @@ public:
     // first write that failed, once; empty otherwise.
     std::optional<std::string> flush();
 
-    // Rows whose key lies below folderKey (a key from folderKey()).
-    std::int64_t countBelow(const std::string& folderKey);
+    // Rows whose key lies below folderKey (a key from folderKey()), and of
+    // them only those that meet filter when it is given.
+    std::int64_t countBelow(const std::string& folderKey, const RowFilter* filter = nullptr);
     // Whether there is any row below folderKey.
     bool anyBelow(const std::string& folderKey);
     // Deletes the rows below folderKey whose keys listAll does not hand to
@@ -103,10 +105,12 @@ public:
     std::int64_t
     dropBelow(const std::string& folderKey,
               const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
-    // Every row below folderKey in the index's order, with its key; row is
-    // null for one that does not decode.
+    // Every row below folderKey in the index's order, with its key, and of
+    // them only those that meet filter when it is given; row is null for one
+    // that does not decode.
     void forEachBelow(const std::string& folderKey,
-                      const std::function<void(const std::string& key, Row* row)>& onRow);
+                      const std::function<void(const std::string& key, Row* row)>& onRow,
+                      const RowFilter* filter = nullptr);
 
     // Records that the whole tree below folderKey was brought up to date as
     // it stood at startedNs; refreshedAt gives the latest such moment for

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace fileindex {
 
 bool SqliteError::damaged() const
@@ -103,6 +105,14 @@ void Statement::bindBlob(int i, std::string_view bytes)
 void Statement::bindNull(int i)
 {
     if (const int rc = sqlite3_bind_null(m_stmt, i); rc != SQLITE_OK)
+        m_db.fail(rc);
+}
+
+void Statement::bindReal(int i, double v)
+{
+    if (std::isnan(v))
+        return bindNull(i);
+    if (const int rc = sqlite3_bind_double(m_stmt, i, v); rc != SQLITE_OK)
         m_db.fail(rc);
 }
 

@@ -51,6 +51,8 @@ public:
     // Without a copy: the bytes must stay as they are until the next reset.
     void bindBlobInPlace(int i, std::string_view bytes);
     void bindNull(int i);
+    // A NaN as NULL, which is what SQLite makes of it anyway.
+    void bindReal(int i, double v);
     // True while there is a row; false when done.
     bool step();
     std::int64_t integer(int column) const;

@@ -9,6 +9,7 @@
 
 #include "index/factindex.h"
 #include "index/indexlocation.h"
+#include "index/searchcolumns.h"
 #include "run/indexsession.h"
 
 namespace run {
@@ -57,25 +58,31 @@ IndexOnlySearch::~IndexOnlySearch() = default;
 void IndexOnlySearch::run(
     const NotingTest& test,
     const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
-    const std::function<void(int count)>& onListed)
+    const std::function<void(int count)>& onListed, const std::optional<search::Criteria>& matching)
 {
+    const std::optional<fileindex::RowFilter> filter =
+        matching ? fileindex::rowFilter(*matching) : std::nullopt;
+    const fileindex::RowFilter* only = filter ? &*filter : nullptr;
     if (onListed) {
-        const std::int64_t count = m_index->countBelow(m_key);
+        const std::int64_t count = m_index->countBelow(m_key, only);
         onListed(static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max())));
     }
     int i = 0;
-    m_index->forEachBelow(m_key, [&](const std::string& key, fileindex::Row* row) {
-        const std::string path = m_folder + key.substr(m_key.size());
-        FileResult result;
-        if (row) {
-            result = resultOf(loadedFrom(std::move(*row)), test);
-        } else {
-            result.outcome = FileOutcome::Failed;
-            result.message = QString::fromStdString("the index's row of this file cannot be read" +
-                                                    runIndexFirst(m_folder));
-        }
-        onResult(i++, path, result);
-    });
+    m_index->forEachBelow(
+        m_key,
+        [&](const std::string& key, fileindex::Row* row) {
+            const std::string path = m_folder + key.substr(m_key.size());
+            FileResult result;
+            if (row) {
+                result = resultOf(loadedFrom(std::move(*row)), test);
+            } else {
+                result.outcome = FileOutcome::Failed;
+                result.message = QString::fromStdString("the index's row of this file cannot be read" +
+                                                        runIndexFirst(m_folder));
+            }
+            onResult(i++, path, result);
+        },
+        only);
 }
 
 } // namespace run

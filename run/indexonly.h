@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "run/filesearch.h"
 #include "run/indexchoice.h"
+#include "search/tabcriteria.h"
 
 namespace fileindex {
 class FactIndex;
@@ -43,9 +45,15 @@ public:
     // every row below the folder in scan order, each path the folder as
     // given followed by the part of the row's key below the folder's key. A
     // row that cannot be decoded gives a Failed result that says so.
+    //
+    // With matching, only the rows those criteria may match are read (and
+    // counted), the reader's messages among them: for an output of the
+    // matching files and the messages alone. Which rows the others are is
+    // then not known, and i counts the rows read.
     void run(const NotingTest& test,
              const std::function<void(int index, const std::string& path, const FileResult&)>& onResult,
-             const std::function<void(int count)>& onListed = {});
+             const std::function<void(int count)>& onListed = {},
+             const std::optional<search::Criteria>& matching = std::nullopt);
 
 private:
     std::string m_folder; // as given

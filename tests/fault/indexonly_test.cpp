@@ -13,11 +13,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <limits>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/designs.h"
+#include "io/projectreader.h"
+#include "run/filesearch.h"
+#include "search/fnumber.h"
 #include "tests/fault/faultfiles.h"
 #include "tests/fault/programrun.h"
 #include "tests/fault/scratchfolder.h"
@@ -345,6 +353,253 @@ TEST_F(IndexOnlyTest, AReadOnlyIndexAndTreeCanBeQueried)
     EXPECT_EQ(fs::last_write_time(file.toStdString()), before);
     fs::permissions(file.toStdString(), fs::perms::owner_write, fs::perm_options::add);
     fs::remove_all(shared);
+}
+
+// The files a range search reads from the index are every file it can
+// match: the same output as the search of the files, for bounds at exactly
+// the values the files have and a few steps of the last digit either side,
+// where a bound the index compares the wrong way, or widens too little for
+// a quantity it keeps in another form, loses or gains a file.
+class IndexOnlyRangeTest : public IndexOnlyTest {
+protected:
+    struct Stored {
+        search::Facts facts;
+        double fNumber; // f'/D, as the photographic search reads D
+    };
+
+    // A mix of the designs an archive holds, the reader's rejections and
+    // decentred files among them, and systems whose quantities are no
+    // numbers or infinite: one without a stop, one without power.
+    void buildMixedTree()
+    {
+        std::mt19937_64 rng(20270104);
+        for (int i = 0; i < 180; ++i) {
+            const vxpbench::Design design = vxpbench::designOf(static_cast<std::uint64_t>(i));
+            const std::string folder = i % 3 == 0 ? "" : i % 3 == 1 ? "a/" : "b/c/";
+            m_tree.file(folder + std::string(vxpbench::designName(design)) + "-" + std::to_string(i) + ".vxp",
+                        vxpbench::designFile(design, rng));
+        }
+        vxpfixture::VxpProject stopless = vxpfixture::sampleDoublet();
+        stopless.stopSurface = 0;
+        m_tree.file("stopless.vxp", vxpfixture::writeVxp(stopless));
+        vxpfixture::VxpProject window = vxpfixture::sampleDoublet();
+        for (vxpfixture::VxpSurface& s : window.surfaces)
+            s.curvature = 0.0;
+        m_tree.file("window.vxp", vxpfixture::writeVxp(window));
+    }
+
+    // The facts of every file that loads, coaxial and with both ends.
+    std::vector<Stored> storedFacts() const
+    {
+        std::vector<Stored> out;
+        io::ProjectReader reader;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_tree.root())) {
+            if (!e.is_regular_file())
+                continue;
+            const run::LoadedFile loaded = run::loadFile(reader, e.path().string());
+            if (!loaded.message && loaded.facts.coaxial && loaded.facts.hasEnds)
+                out.push_back({loaded.facts, search::fNumber(loaded.facts).value});
+        }
+        return out;
+    }
+
+    static std::string number(double x)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", x);
+        return text;
+    }
+
+    // --option=v:v, --option=v: and --option=:v for the value of a few files
+    // of each kind the tab takes, prefix (a kind) before the range.
+    static void addBounds(std::vector<QStringList>& cases, const QStringList& tab, const QString& option,
+                          const std::vector<double>& values, const std::string& prefix = {},
+                          bool oneSided = true)
+    {
+        for (const double v : values) {
+            if (!std::isfinite(v))
+                continue;
+            const std::string at = number(v);
+            std::vector<std::string> ranges{at + ":" + at};
+            if (oneSided) {
+                ranges.push_back(at + ":");
+                ranges.push_back(":" + at);
+            }
+            for (const std::string& r : ranges)
+                cases.push_back(tab + QStringList{option + "=" + QString::fromStdString(prefix + r)});
+        }
+    }
+
+    // The values of the first and of a later file for which `of` gives a
+    // number, among those whose kinds the tab takes.
+    template <class Of, class Takes>
+    static std::vector<double> someValues(const std::vector<Stored>& stored, Takes takes, Of of)
+    {
+        std::vector<double> values;
+        for (const Stored& s : stored)
+            if (takes(s.facts) && !std::isnan(of(s)))
+                values.push_back(of(s));
+        if (values.size() > 2)
+            values = {values.front(), values[values.size() / 2]};
+        return values;
+    }
+};
+
+TEST_F(IndexOnlyRangeTest, EveryRangeCriterionGivesTheSearchsOutput)
+{
+    buildMixedTree();
+    const QString root = QString::fromStdString(m_tree.root());
+    ASSERT_EQ(run({"index", root}).exitCode, 0);
+    const std::vector<Stored> stored = storedFacts();
+    ASSERT_GT(stored.size(), 100u);
+
+    const auto photoKind = [](const search::Facts& f) { return !f.objectFinite && f.imageFinite; };
+    const auto telescopeKind = [](const search::Facts& f) { return !f.objectFinite && !f.imageFinite; };
+    const auto microKind = [](const search::Facts& f) { return f.objectFinite && f.imageFinite; };
+    const auto anyKind = [](const search::Facts&) { return true; };
+    const auto frontStop = [](const search::Facts& f) { return f.stopKind == 'p'; };
+    const auto diameterStop = [](const search::Facts& f) { return f.stopKind == 'd'; };
+    const QStringList photo{"photo"}, telescope{"telescope"}, micro{"micro"}, advanced{"advanced"};
+    using S = Stored;
+
+    std::vector<QStringList> cases{
+        // Negative ranges, wide ranges, ranges that hold no file and both
+        // bounds of fixed groups, as typed.
+        {"telescope", "--magnification=-10:-2"},
+        {"telescope", "--magnification=-1e6:0", "--field=0.5:"},
+        {"micro", "--magnification=-11:-0.5", "--field=:30"},
+        {"micro", "--aperture=0.1:0.25", "--magnification=-100:100"},
+        {"photo", "--focal-length=-1e9:1e9", "--f-number=1:100"},
+        {"photo", "--focal-length=45:55", "--f-number=2.5:3.2"},
+        {"photo", "--focal-length=-200:-1"},
+        {"photo", "--f-number=-8:-1"},
+        {"photo", "--f-number=-8:8"},
+        {"advanced", "--front-segment=-1e9:0", "--object", "near"},
+        {"advanced", "--image-size=-50:50", "--lenses=1:2"},
+        {"advanced", "--wavelengths=0.5:0.6", "--magnification=0:1"},
+        {"advanced", "--aperture=diameter:0:1e6", "--length=surfaces:0:200"},
+        {"advanced", "--aperture=back:-1:1", "--back-segment=gauss:-1e9:1e9"},
+        {"advanced", "--length=image:-1e9:1e9", "--image", "far"},
+        {"advanced", "--object-size=-90:90", "--focal-length=:0"},
+    };
+
+    // Photographic lenses: f', the F-number (its steps either side too, the
+    // quotient the index keeps being the rule's the other way round) and
+    // the field.
+    addBounds(cases, photo, "--focal-length",
+              someValues(stored, photoKind, [](const S& s) { return s.facts.paraxial.backFocalLength; }));
+    std::vector<double> fNumbers;
+    for (const Stored& s : stored)
+        if (photoKind(s.facts) && std::isfinite(s.fNumber) && s.fNumber > 0 && fNumbers.size() < 8) {
+            double k = s.fNumber;
+            for (int step = 0; step < 3; ++step)
+                k = std::nextafter(k, 0.0);
+            for (int step = 0; step < 7; ++step, k = std::nextafter(k, 1e9))
+                fNumbers.push_back(k);
+        }
+    addBounds(cases, photo, "--f-number", fNumbers, {}, false);
+    // A bound a step past the quotient that the rule, dividing by the bound,
+    // still lets the file through.
+    int pastTheQuotient = 0;
+    for (const Stored& s : stored) {
+        const double f = s.facts.paraxial.backFocalLength;
+        const double D = search::fNumber(s.facts).entrancePupilDiameter;
+        if (!photoKind(s.facts) || !(D > 0) || !std::isfinite(s.fNumber) || pastTheQuotient >= 4)
+            continue;
+        const double above = std::nextafter(s.fNumber, 1e9), below = std::nextafter(s.fNumber, 0.0);
+        if (!(f / above < D)) {
+            cases.push_back({"photo", QString::fromStdString("--f-number=" + number(above) + ":1e9")});
+            ++pastTheQuotient;
+        }
+        if (!(f / below > D)) {
+            cases.push_back({"photo", QString::fromStdString("--f-number=1e-9:" + number(below))});
+            ++pastTheQuotient;
+        }
+    }
+    ASSERT_GT(pastTheQuotient, 0) << "no file shows the rounding of the quotient";
+    addBounds(cases, photo, "--field", someValues(stored, photoKind, [](const S& s) {
+                  return std::fabs(2.0 * s.facts.objectFieldAngle);
+              }));
+
+    // Telescopes: the signed magnification, the pupil of a front aperture, the field.
+    addBounds(cases, telescope, "--magnification",
+              someValues(stored, telescopeKind, [](const S& s) { return s.facts.paraxial.magnification; }));
+    addBounds(cases, telescope, "--pupil",
+              someValues(
+                  stored, [&](const search::Facts& f) { return telescopeKind(f) && frontStop(f); },
+                  [](const S& s) { return 2.0 * s.facts.aperture; }));
+    addBounds(cases, telescope, "--field", someValues(stored, telescopeKind, [](const S& s) {
+                  return std::fabs(2.0 * s.facts.objectFieldAngle);
+              }));
+
+    // Microscope objectives: magnification, object field, front aperture.
+    addBounds(cases, micro, "--magnification",
+              someValues(stored, microKind, [](const S& s) { return s.facts.paraxial.magnification; }));
+    addBounds(cases, micro, "--field",
+              someValues(stored, microKind, [](const S& s) { return std::fabs(2.0 * s.facts.objectSize); }));
+    addBounds(cases, micro, "--aperture",
+              someValues(stored, frontStop, [](const S& s) { return s.facts.aperture; }));
+
+    // The advanced tab: each range at a stored value, the fixed groups with
+    // both bounds at it.
+    const auto objectSize = [](const S& s) {
+        return s.facts.objectFinite ? s.facts.objectSize : s.facts.objectFieldAngle;
+    };
+    const auto imageSize = [](const S& s) {
+        return s.facts.imageFinite ? s.facts.imageSize : s.facts.imageFieldAngle;
+    };
+    addBounds(cases, advanced, "--focal-length",
+              someValues(stored, anyKind, [](const S& s) { return s.facts.paraxial.backFocalLength; }));
+    addBounds(cases, advanced, "--object-size", someValues(stored, microKind, objectSize));
+    addBounds(cases, advanced, "--front-segment",
+              someValues(stored, microKind, [](const S& s) { return s.facts.objectPosition; }), {}, false);
+    addBounds(cases, advanced, "--image-size", someValues(stored, anyKind, imageSize), {}, false);
+    addBounds(cases, advanced, "--back-segment",
+              someValues(
+                  stored, [](const search::Facts& f) { return !f.imageParaxialPlane; },
+                  [](const S& s) { return s.facts.imageDistance; }),
+              "surface:", false);
+    addBounds(cases, advanced, "--back-segment",
+              someValues(
+                  stored, [](const search::Facts& f) { return f.imageParaxialPlane; },
+                  [](const S& s) { return s.facts.paraxial.imagePosition + s.facts.imageDistance; }),
+              "gauss:", false);
+    addBounds(cases, advanced, "--aperture",
+              someValues(stored, diameterStop, [](const S& s) { return 2.0 * s.facts.aperture; }),
+              "diameter:", false);
+    addBounds(cases, advanced, "--length",
+              someValues(stored, anyKind, [](const S& s) { return s.facts.axialLength; }), "image:", false);
+    addBounds(cases, advanced, "--length",
+              someValues(stored, anyKind, [](const S& s) { return s.facts.spacesLength; }),
+              "surfaces:", false);
+    addBounds(cases, advanced, "--lenses",
+              someValues(stored, anyKind, [](const S& s) { return double(s.facts.lensCount); }), {}, false);
+    // The span must overlap: a range that ends at the shortest wavelength,
+    // and one that starts at the longest.
+    for (const double shortest :
+         someValues(stored, anyKind, [](const S& s) { return s.facts.minWavelength; }))
+        cases.push_back({"advanced", QString::fromStdString("--wavelengths=0.1:" + number(shortest))});
+    for (const double longest : someValues(stored, anyKind, [](const S& s) { return s.facts.maxWavelength; }))
+        cases.push_back({"advanced", QString::fromStdString("--wavelengths=" + number(longest) + ":5")});
+    addBounds(cases, advanced, "--magnification", someValues(stored, anyKind, [](const S& s) {
+                  return std::fabs(s.facts.paraxial.magnification);
+              }));
+
+    int matched = 0;
+    for (const QStringList& c : cases) {
+        const QStringList args = c + QStringList{root};
+        const ProgramRun search = run(withOption(args, "--no-index"));
+        const ProgramRun fromIndex = run(withOption(args, "--index-only"));
+        const std::string name = args.join(' ').toStdString();
+        ASSERT_TRUE(search.finished && fromIndex.finished) << name;
+        EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name;
+        EXPECT_EQ(withoutAgeLine(fromIndex.err, root.toStdString()).toStdString(), search.err.toStdString())
+            << name;
+        EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
+        matched += search.exitCode == 0 ? 1 : 0;
+    }
+    // Most of the bounds sit at a file's own value, which it matches.
+    EXPECT_GT(matched, static_cast<int>(cases.size()) / 2);
 }
 
 } // namespace
