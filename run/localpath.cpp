@@ -98,8 +98,20 @@ QString fromLocalPath(std::string_view bytes)
 std::string toLocalPath(const QString& path)
 {
     std::string out;
-    out.reserve(static_cast<std::size_t>(path.size()));
     const qsizetype size = path.size();
+    // Plain ASCII, as most names are, is one byte per character: every
+    // written result line comes through here.
+    const char16_t* units = reinterpret_cast<const char16_t*>(path.constData());
+    bool ascii = true;
+    for (qsizetype i = 0; i < size; ++i)
+        ascii = ascii && units[i] < 0x80;
+    if (ascii) {
+        out.resize(static_cast<std::size_t>(size));
+        for (qsizetype i = 0; i < size; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<char>(units[i]);
+        return out;
+    }
+    out.reserve(static_cast<std::size_t>(size));
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = path.at(i).unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
