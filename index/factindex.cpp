@@ -354,6 +354,11 @@ std::optional<Row> rowAt(const Statement& s, int first)
 
 std::optional<Row> FactIndex::Lookup::find(const std::string& key)
 {
+    return findOrdered(m_parts->order.ofFile(key));
+}
+
+std::optional<Row> FactIndex::Lookup::findOrdered(const std::string& ord)
+{
     Statement& s = m_parts->find;
     constexpr int readsPerTransaction = 1024;
     try {
@@ -364,7 +369,6 @@ std::optional<Row> FactIndex::Lookup::find(const std::string& key)
         if (m_parts->reads++ == 0)
             m_parts->db.exec("BEGIN");
         s.reset();
-        const std::string ord = m_parts->order.ofFile(key);
         s.bindBlobInPlace(1, ord);
         std::optional<Row> row;
         if (s.step())
@@ -547,6 +551,13 @@ void FactIndex::store(std::string key, Row row)
     if (!m_writer || m_writer->failed.load())
         return;
     std::string ord = m_order.ofFile(key);
+    store(std::move(key), std::move(ord), std::move(row));
+}
+
+void FactIndex::store(std::string key, std::string ord, Row row)
+{
+    if (!m_writer || m_writer->failed.load())
+        return;
     std::string facts;
     std::array<double, searchedCount> searched{};
     if (!row.message) {
@@ -619,6 +630,17 @@ std::int64_t FactIndex::countBelow(const std::string& folderKey, const RowFilter
     const auto [from, to] = below(m_order, folderKey);
     Statement s(*m_db, ("SELECT count(*) FROM files" + belowWhere(filter)).c_str());
     bindBelow(s, from, to, filter);
+    return s.step() ? s.integer(0) : 0;
+}
+
+std::int64_t FactIndex::countBelowApart(const std::string& folderKey) const
+{
+    Connection c(m_uri, m_flags);
+    prepareConnection(c);
+    const auto [from, to] = below(m_order, folderKey);
+    Statement s(c, "SELECT count(*) FROM files WHERE ord >= ?1 AND ord < ?2");
+    s.bindBlob(1, from);
+    s.bindBlob(2, to);
     return s.step() ? s.integer(0) : 0;
 }
 

@@ -76,6 +76,8 @@ public:
         ~Lookup();
         // The row of key, if there is one that decodes.
         std::optional<Row> find(const std::string& key);
+        // The same by the key's order key (KeyOrder::ofFile), made by the caller.
+        std::optional<Row> findOrdered(const std::string& ord);
 
     private:
         friend class FactIndex;
@@ -90,6 +92,8 @@ public:
     // the queue is full. Does nothing on a read-only index or after a write
     // failed.
     void store(std::string key, Row row);
+    // The same with the key's order key, made by the caller.
+    void store(std::string key, std::string ord, Row row);
     // Waits until every row stored so far is committed. The message of the
     // first write that failed, once; empty otherwise.
     std::optional<std::string> flush();
@@ -97,6 +101,9 @@ public:
     // Rows whose key lies below folderKey (a key from folderKey()), and of
     // them only those that meet filter when it is given.
     std::int64_t countBelow(const std::string& folderKey, const RowFilter* filter = nullptr);
+    // countBelow on a connection of its own, from any thread: a search counts
+    // the rows it may have to drop while it runs. Throws SqliteError.
+    std::int64_t countBelowApart(const std::string& folderKey) const;
     // Whether there is any row below folderKey.
     bool anyBelow(const std::string& folderKey);
     // Deletes the rows below folderKey whose keys listAll does not hand to

@@ -169,4 +169,13 @@ std::string scanOrderFolderKey(std::string_view folder)
     return levelsKey(folder, false);
 }
 
+std::string scanOrderKeyIn(std::string_view folderKey, std::string_view name)
+{
+    std::string out;
+    out.reserve(folderKey.size() + name.size() * 2 + 8);
+    out.append(folderKey);
+    appendLevel(out, name, fileLevel);
+    return out;
+}
+
 } // namespace run

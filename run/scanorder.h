@@ -38,4 +38,9 @@ std::string scanOrderKey(std::string_view path);
 // follows it in any such key is never 0xFF.
 std::string scanOrderFolderKey(std::string_view folder);
 
+// scanOrderKey(folder + "/" + name) from scanOrderFolderKey(folder), for a
+// name without a separator: the files of one folder share the key of their
+// folder, which need not be made again for each.
+std::string scanOrderKeyIn(std::string_view folderKey, std::string_view name);
+
 } // namespace run

@@ -165,4 +165,17 @@ TEST(ScanOrder, AFolderKeyStartsTheKeysBelowItAndNoOthers)
     }
 }
 
+TEST(ScanOrder, AFilesKeyFromItsFoldersKeyIsItsWholeKey)
+{
+    for (const std::string& p : mixedPaths()) {
+        const std::size_t slash = p.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string folder = p.substr(0, slash);
+        EXPECT_EQ(run::scanOrderKeyIn(run::scanOrderFolderKey(folder), p.substr(slash + 1)),
+                  run::scanOrderKey(p))
+            << "'" << p << "'";
+    }
+}
+
 } // namespace
