@@ -13,8 +13,22 @@ std::optional<FileStamp> stampOf(const std::string& path)
 {
     // At any depth: past PATH_MAX relative to an open folder.
     const io::PathAt at(path);
+    if (at.error() != 0)
+        return std::nullopt;
+    return stampAt(at.folder(), at.name());
+}
+
+std::optional<FileStamp> stampAt(int folder, const char* name)
+{
     struct stat st {};
-    if (at.error() != 0 || ::fstatat(at.folder(), at.name(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+    if (::fstatat(folder, name, &st, 0) != 0)
+        return std::nullopt;
+    return stampFrom(st);
+}
+
+std::optional<FileStamp> stampFrom(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
         return std::nullopt;
     constexpr std::int64_t perSecond = 1'000'000'000;
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),

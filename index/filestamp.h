@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace fileindex {
 
 struct FileStamp {
@@ -22,6 +24,13 @@ struct FileStamp {
 // The stamp of the regular file that path opens; empty when there is none
 // (missing, not a regular file, or stat fails).
 std::optional<FileStamp> stampOf(const std::string& path);
+
+// The same for the entry name of an open folder: one lookup in that folder
+// instead of a walk of the whole path.
+std::optional<FileStamp> stampAt(int folder, const char* name);
+
+// The stamp that stat's answer describes, if it is of a regular file.
+std::optional<FileStamp> stampFrom(const struct stat& st);
 
 // The wall clock, nanoseconds since the epoch.
 std::int64_t nowNs();

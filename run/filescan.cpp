@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "io/pathat.h"
 #include "io/projectreader.h"
@@ -27,7 +28,7 @@ struct FolderScan::Folder {
     int error = 0; // why it is not readable: the errno of the call that failed; 0 for no folder at all
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::vector<std::string> files;                  // paths, in listing order
+    std::vector<ListedFile> files;                   // in listing order
     std::vector<std::unique_ptr<Folder>> subfolders; // in listing order
 };
 
@@ -94,11 +95,19 @@ void collectFiles(const std::string& folder, std::vector<std::string>& files)
 void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile,
                const std::function<void(const FolderError&)>& onFolderError)
 {
+    scanListedFiles(
+        folder, false, [&onFile](const ListedFile& file) { onFile(file.path); }, onFolderError);
+}
+
+void scanListedFiles(const std::string& folder, bool stamps,
+                     const std::function<void(const ListedFile& file)>& onFile,
+                     const std::function<void(const FolderError&)>& onFolderError)
+{
     FolderScan scan(folder);
-    std::deque<std::string> files;
+    std::deque<ListedFile> files;
     std::vector<std::pair<std::size_t, FolderError>> errors;
     while (FolderScan::Folder* next = scan.claim(1)) {
-        FolderScan::listFolder(*next);
+        FolderScan::listFolder(*next, stamps);
         scan.finish(*next, files, onFolderError ? &errors : nullptr);
         auto error = errors.begin();
         for (std::size_t i = 0; i <= files.size(); ++i) {
@@ -110,6 +119,39 @@ void scanFiles(const std::string& folder, const std::function<void(const std::st
         files.clear();
         errors.clear();
     }
+}
+
+void stampFiles(std::vector<ListedFile>& files)
+{
+    // Before any stamp is taken, so that a change made after it shows as
+    // later than the moment.
+    const std::int64_t now = fileindex::nowNs();
+    std::string_view openFolderPath;
+    int fd = -1;
+    bool opened = false;
+    for (ListedFile& file : files) {
+        const std::size_t slash = file.path.rfind('/');
+        const std::string_view folder = std::string_view(file.path).substr(0, slash);
+        if (!opened || folder != openFolderPath) {
+            if (fd >= 0)
+                ::close(fd);
+            const io::PathAt at{std::string(folder)};
+            fd = -1;
+            if (at.error() == 0) {
+                do
+                    fd = ::openat(at.folder(), at.name(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                while (fd < 0 && errno == EINTR);
+            }
+            openFolderPath = folder;
+            opened = true;
+        }
+        file.stamp =
+            fd >= 0 ? fileindex::stampAt(fd, file.path.c_str() + slash + 1) : fileindex::stampOf(file.path);
+        file.stamped = true;
+        file.stampedNs = now;
+    }
+    if (fd >= 0)
+        ::close(fd);
 }
 
 FolderScan::FolderScan(std::string root)
@@ -140,7 +182,7 @@ int FolderScan::claimable(int maxAhead) const
     return std::max(0, std::min(maxAhead - m_claimed, unclaimed()));
 }
 
-void FolderScan::listFolder(Folder& folder)
+void FolderScan::listFolder(Folder& folder, bool stamps)
 {
     if (folder.path.empty())
         return; // no folder at all, not the working directory
@@ -171,8 +213,15 @@ void FolderScan::listFolder(Folder& folder)
     // entries (a leading dot) are not listed, nor anything that is neither a
     // regular file nor a folder once links are followed (dangling links,
     // devices, pipes, sockets).
-    std::vector<std::string> fileNames;
+    struct FileEntry {
+        std::string name;
+        std::optional<fileindex::FileStamp> stamp;
+    };
+    std::vector<FileEntry> fileEntries;
     std::vector<std::string> folderNames;
+    // Before any stamp is taken, so that a change made after it shows as
+    // later than the moment.
+    const std::int64_t stampedNs = stamps ? fileindex::nowNs() : 0;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -193,17 +242,22 @@ void FolderScan::listFolder(Folder& folder)
         // link.
         bool isFolder = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;
+        std::optional<fileindex::FileStamp> stamp;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat target {};
             if (::fstatat(fd, entry->d_name, &target, 0) != 0)
                 continue;
             isFolder = S_ISDIR(target.st_mode);
             isFile = S_ISREG(target.st_mode);
+            if (stamps)
+                stamp = fileindex::stampFrom(target);
+        } else if (isFile && stamps && isProjectName(name)) {
+            stamp = fileindex::stampAt(fd, entry->d_name);
         }
         if (isFolder) {
             folderNames.emplace_back(name);
         } else if (isFile && isProjectName(name)) {
-            fileNames.emplace_back(name);
+            fileEntries.push_back({std::string(name), stamp});
         }
     }
 
@@ -212,11 +266,12 @@ void FolderScan::listFolder(Folder& folder)
     folder.inode = static_cast<std::uint64_t>(info.st_ino);
     // By name, not in the file system's own order, which differs from one
     // file system to the next.
-    std::sort(fileNames.begin(), fileNames.end(), nameOrderLess);
+    std::sort(fileEntries.begin(), fileEntries.end(),
+              [](const FileEntry& a, const FileEntry& b) { return nameOrderLess(a.name, b.name); });
     std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
-    folder.files.reserve(fileNames.size());
-    for (const std::string& name : fileNames)
-        folder.files.push_back(joined(folder.path, name));
+    folder.files.reserve(fileEntries.size());
+    for (FileEntry& entry : fileEntries)
+        folder.files.push_back({joined(folder.path, entry.name), stamps, entry.stamp, stampedNs});
     folder.subfolders.reserve(folderNames.size());
     for (const std::string& name : folderNames) {
         auto sub = std::make_unique<Folder>();
@@ -227,6 +282,19 @@ void FolderScan::listFolder(Folder& folder)
 
 void FolderScan::finish(Folder& folder, std::deque<std::string>& files,
                         std::vector<std::pair<std::size_t, FolderError>>* errors)
+{
+    finishInto(folder, files, errors);
+}
+
+void FolderScan::finish(Folder& folder, std::deque<ListedFile>& files,
+                        std::vector<std::pair<std::size_t, FolderError>>* errors)
+{
+    finishInto(folder, files, errors);
+}
+
+template <typename File>
+void FolderScan::finishInto(Folder& folder, std::deque<File>& files,
+                            std::vector<std::pair<std::size_t, FolderError>>* errors)
 {
     folder.listed = true; // here, under the caller's lock, not in listFolder
     // A folder is entered when its turn comes and it is listed, which is when
@@ -243,8 +311,12 @@ void FolderScan::finish(Folder& folder, std::deque<std::string>& files,
         }
         if (!m_entered.emplace(current->device, current->inode).second)
             continue;
-        for (std::string& path : current->files)
-            files.push_back(std::move(path));
+        for (ListedFile& file : current->files) {
+            if constexpr (std::is_same_v<File, std::string>)
+                files.push_back(std::move(file.path));
+            else
+                files.push_back(std::move(file));
+        }
         // Pushed in reverse so that they come out in listing order.
         for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)
             m_pending.push_back(std::move(*it));

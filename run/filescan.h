@@ -7,12 +7,27 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "index/filestamp.h"
+
 namespace run {
+
+// A project file as the scan lists it. With stamps asked for, the listing
+// also takes each file's stamp (link followed) on the folder it holds open:
+// a lookup of one name, where the path's own would walk every level again.
+struct ListedFile {
+    std::string path;
+    bool stamped = false; // stamps were asked for
+    // Empty when it was not, or when the name no longer leads to a regular
+    // file.
+    std::optional<fileindex::FileStamp> stamp;
+    std::int64_t stampedNs = 0; // the clock before the stamp was taken
+};
 
 // A folder of the scan that could not be opened or listed, with the errno
 // of the call that failed. It stands in the results at its place in scan
@@ -49,6 +64,16 @@ void collectFiles(const std::string& folder, std::vector<std::string>& files);
 // scan and leaves it.
 void scanFiles(const std::string& folder, const std::function<void(const std::string& path)>& onFile,
                const std::function<void(const FolderError&)>& onFolderError = {});
+// The same, with each file's stamp when stamps is set.
+void scanListedFiles(const std::string& folder, bool stamps,
+                     const std::function<void(const ListedFile& file)>& onFile,
+                     const std::function<void(const FolderError&)>& onFolderError = {});
+
+// Takes the stamps of files listed without them: each folder that holds a
+// run of them is opened once, and its files are stamped relative to it (one
+// name looked up each, where a whole path walks every level). A folder that
+// cannot be opened leaves its files to be stamped by path.
+void stampFiles(std::vector<ListedFile>& files);
 
 // The scan's bookkeeping, for one thread or for many that list folders side
 // by side: folders are listed in any order by whoever claims them, and their
@@ -77,13 +102,15 @@ public:
     Folder* claim(int maxAhead);
 
     // Lists a claimed folder: its project files and its subfolders, each by
-    // name in scan order.
-    static void listFolder(Folder& folder);
+    // name in scan order; with stamps, each file's stamp too.
+    static void listFolder(Folder& folder, bool stamps = false);
 
     // Takes a listed folder back and appends to files the paths that are now
     // next in scan order. Each folder that could not be read among them goes
     // to errors, if given, with the size `files` had when its turn came.
     void finish(Folder& folder, std::deque<std::string>& files,
+                std::vector<std::pair<std::size_t, FolderError>>* errors = nullptr);
+    void finish(Folder& folder, std::deque<ListedFile>& files,
                 std::vector<std::pair<std::size_t, FolderError>>* errors = nullptr);
 
     // How many folders claim(maxAhead) would hand out now, one after another.
@@ -96,6 +123,10 @@ public:
     bool done() const { return m_pending.empty(); }
 
 private:
+    template <typename File>
+    void finishInto(Folder& folder, std::deque<File>& files,
+                    std::vector<std::pair<std::size_t, FolderError>>* errors);
+
     // Folders still to be entered, the next one last: an explicit stack
     // instead of recursion, so that a deep tree cannot run the call stack out.
     std::vector<std::unique_ptr<Folder>> m_pending;

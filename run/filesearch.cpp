@@ -30,11 +30,13 @@ FileResult testFile(io::ProjectReader& reader, const std::string& path, const No
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
 // while, and independent of the number of files.
-constexpr int kWindowPerWorker = 64;
+constexpr int kWindowPerWorker = 256;
 
 // Files a worker claims at once, so that the workers take the shared lock
 // once per few files, not once per file.
 constexpr int kClaimBatch = 4;
+// The most, when many files are listed and waiting.
+constexpr int kMaxClaimBatch = 32;
 
 // Workers list more folders while fewer paths than this wait: enough to
 // keep every worker fed while folders are being listed, small against any
@@ -94,8 +96,9 @@ bool stopRequested(const std::atomic<bool>* stop)
 class ParallelRun {
 public:
     ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session)
-        : m_scan(folder), m_test(test), m_session(session), m_jobs(jobs), m_window(jobs * kWindowPerWorker),
-          m_foldersAhead(jobs * kFoldersAheadPerWorker), m_slots(static_cast<std::size_t>(m_window))
+        : m_scan(folder), m_test(test), m_session(session), m_stamps(session && session->wantsStamps()),
+          m_jobs(jobs), m_window(jobs * kWindowPerWorker), m_foldersAhead(jobs * kFoldersAheadPerWorker),
+          m_slots(static_cast<std::size_t>(m_window))
     {
         m_threads.reserve(static_cast<std::size_t>(jobs));
         // The first worker lists the folder and starts the others as it finds
@@ -127,20 +130,14 @@ public:
                  const std::function<void(const FolderError&)>& onFolderError)
     {
         bool listedReported = false;
-        std::vector<Slot> taken;
-        taken.reserve(static_cast<std::size_t>(m_window));
         std::vector<std::pair<int, FolderError>> folderErrors;
         for (int next = 0;;) {
-            taken.clear();
             folderErrors.clear();
             std::exception_ptr scanError;
             bool complete = false;
             int listed = 0;
-            bool wakeWorkers = false;
+            int run = 0;
             {
-                // Every result ready in a row is taken out under one lock: with many
-                // workers the lock is contended, and a calling thread that took it
-                // per file would be the one the whole run waits for.
                 std::unique_lock lock(m_mutex);
                 if (!slotOf(next).done && !(m_listComplete && next >= m_listed)) {
                     // Woken for a run of results rather than for each: a wake-up per
@@ -160,30 +157,20 @@ public:
                     return;
                 complete = m_listComplete;
                 listed = m_listed;
-                for (int k = 0; k < m_readyRun; ++k) {
-                    Slot& ready = slotOf(next + k);
-                    taken.push_back(std::move(ready));
-                    ready = Slot{};
-                }
-                const int before = m_delivered;
-                m_delivered += m_readyRun;
-                m_readyRun = 0;
-                // The folders that could not be read before the files taken and
+                // The slots of this run are the calling thread's until m_delivered
+                // passes them: no worker claims their files' successors before. They
+                // are read and emptied without the lock, which the workers would
+                // otherwise queue on for every result.
+                run = m_readyRun;
+                // The folders that could not be read before the files of the run and
                 // right after them.
-                while (!m_folderErrors.empty() && m_folderErrors.front().first <= m_delivered) {
+                while (!m_folderErrors.empty() && m_folderErrors.front().first <= next + run) {
                     folderErrors.push_back(std::move(m_folderErrors.front()));
                     m_folderErrors.pop_front();
                 }
-                // Workers that found the window full wake together once half of it
-                // is free again: a wake-up per file costs each worker a system call
-                // and a context switch per file, and the run stops scaling.
-                const int half = m_window / 2;
-                wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
-                if (taken.empty())
+                if (run == 0)
                     scanError = m_scanError;
             }
-            if (wakeWorkers)
-                m_spaceFree.notify_all();
             if (complete && !listedReported) {
                 listedReported = true;
                 if (onListed)
@@ -196,17 +183,40 @@ public:
                         onFolderError(folderError->second);
                 }
             };
-            for (Slot& slot : taken) {
-                foldersUpTo(next);
-                if (slot.error)
-                    std::rethrow_exception(slot.error);
-                onResult(next, slot.path, slot.result);
-                ++next;
+            // The slots are handed back a part at a time, so that the workers fill
+            // the window while this thread writes the rest of the run.
+            const int part = std::max(1, m_window / 8);
+            for (int done = 0; done < run;) {
+                const int count = std::min(part, run - done);
+                for (int k = 0; k < count; ++k) {
+                    foldersUpTo(next);
+                    Slot& slot = slotOf(next);
+                    if (slot.error)
+                        std::rethrow_exception(slot.error);
+                    onResult(next, slot.path, slot.result);
+                    slot = Slot{};
+                    ++next;
+                }
+                done += count;
+                bool wakeWorkers = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    const int before = m_delivered;
+                    m_delivered += count;
+                    m_readyRun -= count;
+                    // Workers that found the window full wake together once half of
+                    // it is free again: a wake-up per file costs each worker a system
+                    // call and a context switch per file, and the run stops scaling.
+                    const int half = m_window / 2;
+                    wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
+                }
+                if (wakeWorkers)
+                    m_spaceFree.notify_all();
             }
             foldersUpTo(next);
             if (scanError)
                 std::rethrow_exception(scanError);
-            if (taken.empty())
+            if (run == 0)
                 return;
             if (stopRequested(stop))
                 return;
@@ -333,19 +343,19 @@ private:
     void work()
     {
         io::ProjectReader reader;
-        std::vector<Slot> finished; // files first .. first + size - 1
-        std::vector<std::string> paths;
-        int first = 0;
+        std::vector<ListedFile> files;
+        int first = 0;    // the files claimed are first .. first + files.size() - 1
+        int finished = 0; // of them, searched and parked, not yet marked done
         for (;;) {
             bool wakeCaller = false;
             {
-                // One lock per few files: their results go in as the next few files
-                // are claimed.
+                // One lock per batch of files: their results are marked done as the
+                // next batch is claimed.
                 std::unique_lock lock(m_mutex);
-                if (!finished.empty()) {
-                    for (std::size_t k = 0; k < finished.size(); ++k)
-                        slotOf(first + static_cast<int>(k)) = std::move(finished[k]);
-                    finished.clear();
+                if (finished > 0) {
+                    for (int k = 0; k < finished; ++k)
+                        slotOf(first + k).done = true;
+                    finished = 0;
                     while (m_delivered + m_readyRun < m_claimed && slotOf(m_delivered + m_readyRun).done)
                         ++m_readyRun;
                     wakeCaller = m_callerWaiting && callerMayGoOn();
@@ -362,10 +372,13 @@ private:
                         ++m_windowWaiters;
                         m_spaceFree.wait(lock);
                         --m_windowWaiters;
+                    } else if (FolderScan::Folder* folder = folderToList()) {
+                        // Listing ahead keeps the others fed. It comes before the claim:
+                        // files claimed and held while their worker lists a folder
+                        // would hold up the delivery of every file after them.
+                        listFolder(lock, *folder);
                     } else if (m_claimed < m_listed) {
                         break;
-                    } else if (FolderScan::Folder* folder = folderToList()) {
-                        listFolder(lock, *folder);
                     } else {
                         ++m_hungryWorkers;
                         m_pathsListed.wait(lock);
@@ -373,30 +386,34 @@ private:
                     }
                 }
                 first = m_claimed;
-                const int count =
-                    std::min({kClaimBatch, m_delivered + m_window - m_claimed, m_listed - m_claimed});
+                // A fair share of the listed files once there are many: files the
+                // index answers take a few microseconds each, and workers that
+                // came back for four at a time queued on this lock.
+                const int share =
+                    std::clamp((m_listed - m_claimed) / (2 * m_jobs), kClaimBatch, kMaxClaimBatch);
+                const int count = std::min({share, m_delivered + m_window - m_claimed, m_listed - m_claimed});
                 m_claimed += count;
-                paths.clear();
+                files.clear();
                 for (int k = 0; k < count; ++k) {
-                    paths.push_back(std::move(m_queue.front()));
+                    files.push_back(std::move(m_queue.front()));
                     m_queue.pop_front();
                 }
-                // Listing ahead before searching what it claimed keeps the others
-                // fed; its own files wait a little, within the window.
-                if (FolderScan::Folder* folder = folderToList())
-                    listFolder(lock, *folder);
             }
-            for (std::string& path : paths) {
-                Slot slot;
+            // Each claimed file's slot is this worker's until it is marked done:
+            // slot i is free once file i - window was delivered, which the claim
+            // waited for, and nobody else looks at it before it is done.
+            if (m_stamps)
+                stampFiles(files);
+            for (ListedFile& file : files) {
+                Slot& slot = slotOf(first + finished);
                 try {
-                    slot.result = m_session ? m_session->searchFile(reader, path, m_test)
-                                            : testFile(reader, path, m_test);
+                    slot.result = m_session ? m_session->searchFile(reader, file, m_test)
+                                            : testFile(reader, file.path, m_test);
                 } catch (...) {
                     slot.error = std::current_exception();
                 }
-                slot.path = std::move(path);
-                slot.done = true;
-                finished.push_back(std::move(slot));
+                slot.path = std::move(file.path);
+                ++finished;
             }
         }
     }
@@ -404,6 +421,7 @@ private:
     FolderScan m_scan; // guarded by m_mutex, but for the folders being listed
     const NotingTest& m_test;
     IndexSession* const m_session = nullptr; // observed
+    const bool m_stamps;                     // each claimed batch is stamped
     int m_jobs;                              // the most workers; guarded by m_mutex
     const int m_window;
     const int m_foldersAhead;
@@ -413,7 +431,7 @@ private:
     std::condition_variable m_pathsListed; // workers: paths were listed, the list is complete, or stop
     std::condition_variable m_resultReady; // calling thread: a slot was filled, or the list is complete
     std::vector<Slot> m_slots;             // guarded by m_mutex, as is all below
-    std::deque<std::string> m_queue;       // listed, not yet claimed
+    std::deque<ListedFile> m_queue;        // listed, not yet claimed
     // Folders that could not be read, each with the index of the file it
     // stands before, in scan order; not yet delivered.
     std::deque<std::pair<int, FolderError>> m_folderErrors;
@@ -452,12 +470,12 @@ bool searchInTurn(const std::string& folder, const NotingTest& test, IndexSessio
     io::ProjectReader reader;
     int count = 0;
     try {
-        scanFiles(
-            folder,
-            [&](const std::string& path) {
+        scanListedFiles(
+            folder, session.wantsStamps(),
+            [&](const ListedFile& file) {
                 if (stopRequested(stop))
                     throw Stopped{};
-                onResult(count, path, session.searchFile(reader, path, test));
+                onResult(count, file.path, session.searchFile(reader, file, test));
                 ++count;
             },
             onFolderError);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 #include "index/filestamp.h"
@@ -79,6 +80,8 @@ LoadedFile loadedFrom(fileindex::Row&& row)
 IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
     : m_folder(folder), m_choice(choice), m_startedNs(fileindex::nowNs())
 {
+    static std::atomic<std::uint64_t> sessions{0};
+    m_id = ++sessions;
     const std::optional<std::string> file = chosenFile(choice);
     if (!file)
         return;
@@ -104,10 +107,26 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
         m_lookupsWorth = true;
     }
     m_spare = std::make_unique<SpareDescriptors>([this] { shedLookups(); });
+    if (!m_lookupsWorth) {
+        m_rowsBefore = 0; // nothing to count, and nothing to drop at the end
+    } else if (!m_index->readOnly()) {
+        try {
+            m_counter = std::thread([this] {
+                try {
+                    m_rowsBefore = m_index->countBelowApart(m_key);
+                } catch (const std::exception&) {
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: the rows are counted at the end instead.
+        }
+    }
 }
 
 IndexSession::~IndexSession()
 {
+    if (m_counter.joinable())
+        m_counter.join();
     m_spare.reset();
     m_slots.reset();
 }
@@ -155,28 +174,31 @@ void IndexSession::shedLookups()
     }
 }
 
-FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string& local,
-                                    const NotingTest& test)
+FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test)
 {
+    const std::string& local = file.path;
     if (!m_index) {
         ++m_read;
         return resultOf(loadFile(reader, local), test);
     }
     // The listed path is the folder as given and the part below it.
-    const std::string key = m_key + local.substr(std::min(m_folder.size(), local.size()));
+    std::string key = m_key + local.substr(std::min(m_folder.size(), local.size()));
+    std::string ord = orderKeyOf(key);
     // Taken before the file is looked at, so that any change after it shows
     // in the file's times as later than the row.
-    const std::int64_t now = fileindex::nowNs();
-    const std::optional<fileindex::FileStamp> stamp = fileindex::stampOf(local);
+    const std::int64_t now = file.stamped ? file.stampedNs : fileindex::nowNs();
+    const std::optional<fileindex::FileStamp> stamp = file.stamped ? file.stamp : fileindex::stampOf(local);
     if (stamp && m_lookupsWorth) {
         std::optional<fileindex::Row> row;
         if (LookupSlot* slot = claimSlot()) {
             if (!slot->lookup && !m_lookupsShed.load(std::memory_order_acquire))
                 slot->lookup = m_index->lookup();
             if (slot->lookup)
-                row = slot->lookup->find(key);
+                row = slot->lookup->findOrdered(ord);
             releaseSlot(slot);
         }
+        if (row)
+            ++m_found;
         if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) &&
             readable(local, *row)) {
             ++m_reused;
@@ -192,10 +214,32 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const std::string
             row.message = loaded.message->toStdString();
         else
             row.facts = loaded.facts;
-        m_index->store(key, std::move(row));
+        m_index->store(std::move(key), std::move(ord), std::move(row));
         ++m_stored;
     }
     return resultOf(loaded, test);
+}
+
+std::string IndexSession::orderKeyOf(const std::string& key) const
+{
+    const std::size_t slash = key.rfind('/');
+    if (slash == std::string::npos)
+        return scanOrderKey(key);
+    // The files of a folder come to a worker in runs: its folder's part of
+    // the key is made once per run, not once per file.
+    struct Folder {
+        std::uint64_t session = 0;
+        std::string key;
+        std::string ord;
+    };
+    thread_local Folder last;
+    const std::string_view folder(key.data(), slash);
+    if (last.session != m_id || last.key != folder) {
+        last.session = m_id;
+        last.key.assign(folder);
+        last.ord = scanOrderFolderKey(folder);
+    }
+    return scanOrderKeyIn(last.ord, std::string_view(key).substr(slash + 1));
 }
 
 void IndexSession::finish()
@@ -211,7 +255,14 @@ void IndexSession::finish()
             } else if (!m_index->readOnly()) {
                 // Rows of files no longer listed show as more rows than the files
                 // that have one; only then is the tree listed again to find them.
-                if (m_index->countBelow(m_key) > m_reused + m_stored) {
+                // Counted as the search began, every row then is either one a
+                // listed file found or one to drop; rows written since only make
+                // the count larger, so none is missed.
+                if (m_counter.joinable())
+                    m_counter.join();
+                const bool gone =
+                    m_rowsBefore ? *m_rowsBefore > m_found : m_index->countBelow(m_key) > m_reused + m_stored;
+                if (gone) {
                     report.dropped =
                         m_index->dropBelow(m_key, [&](const std::function<void(const std::string&)>& keep) {
                             scanFiles(m_folder, [&](const std::string& local) {

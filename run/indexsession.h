@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "index/factindex.h"
 #include "run/filesearch.h"
@@ -38,8 +39,12 @@ public:
     IndexSession(const IndexSession&) = delete;
     IndexSession& operator=(const IndexSession&) = delete;
 
-    // searchFile with the index; from any number of threads at once.
-    FileResult searchFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test);
+    // searchFile with the index; from any number of threads at once. The
+    // file's stamp is taken here unless the scan took it.
+    FileResult searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test);
+
+    // Whether the scan should take each file's stamp as it lists it.
+    bool wantsStamps() const { return m_index != nullptr; }
 
     // After a search that listed the whole tree and searched every file.
     void finish();
@@ -57,9 +62,12 @@ private:
     LookupSlot* claimSlot();
     void releaseSlot(LookupSlot* slot);
     void warn(const std::string& what);
+    // scanOrderKey(key), its folder's part kept from the thread's last call.
+    std::string orderKeyOf(const std::string& key) const;
     void shedLookups();
 
-    std::string m_folder; // the folder's bytes as given
+    std::uint64_t m_id = 0; // this session among the process's, for orderKeyOf's cache
+    std::string m_folder;   // the folder's bytes as given
     IndexChoice m_choice;
     std::unique_ptr<fileindex::FactIndex> m_index;
     std::string m_key; // the folder's key
@@ -71,6 +79,13 @@ private:
     std::atomic<bool> m_lookupsShed{false};
     std::unique_ptr<SpareDescriptors> m_spare; // while lookups may be held
     std::atomic<std::int64_t> m_read{0}, m_reused{0}, m_stored{0};
+    std::atomic<std::int64_t> m_found{0}; // files that had a row, used or not
+    // The rows below the folder as the search began, counted on a thread of
+    // its own while the search runs: counting them at the end read the
+    // whole table while nothing else was left to do. Empty when it could
+    // not be counted.
+    std::thread m_counter;
+    std::optional<std::int64_t> m_rowsBefore; // the counter's, until it is joined
     std::atomic<bool> m_warned{false};
 };
 

@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "index/filestamp.h"
 #include "scratchtree.h"
 
 namespace {
@@ -244,6 +247,67 @@ TEST(FileScan, ByNameWhateverTheFileSystemLists)
     run::collectFiles(tree.rootBytes(), files);
     EXPECT_EQ(files, expected);
     EXPECT_EQ(scanOutOfOrder(tree.rootBytes(), 4), expected) << "folders listed side by side";
+}
+
+// The stamps the scan takes as it lists, and those stampFiles takes for a
+// listing without them, are the stamps of the files the paths open (a link
+// followed), taken after the moment they carry; a file gone since the
+// listing has none.
+TEST(FileScan, StampsAreThoseOfTheFilesThePathsOpen)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    tree.addFile("a.vxp", "1");
+    tree.addFile("sub/b.vxp", "22");
+    tree.addFile("sub/c.vxp", "333");
+    tree.addFile("sub/deeper/d.vxp", "4444");
+    tree.addFile("other/e.vxp", "55555");
+    tree.addFile("other/gone.vxp", "666666");
+    tree.addLink("sub/link.vxp", "../a.vxp");
+    for (const std::string& root : {tree.rootBytes(), tree.rootBytes() + "/"}) {
+        SCOPED_TRACE(root);
+        const std::int64_t before = fileindex::nowNs();
+        std::vector<run::ListedFile> stamped, unstamped;
+        run::scanListedFiles(root, true, [&](const run::ListedFile& f) { stamped.push_back(f); });
+        run::scanListedFiles(root, false, [&](const run::ListedFile& f) { unstamped.push_back(f); });
+        ASSERT_EQ(stamped.size(), 7u);
+        ASSERT_EQ(unstamped.size(), stamped.size());
+        std::vector<std::optional<fileindex::FileStamp>> want;
+        for (const run::ListedFile& f : stamped)
+            want.push_back(fileindex::stampOf(f.path));
+        const std::string gone = tree.pathBytes("other/gone.vxp").substr(tree.rootBytes().size());
+        ASSERT_TRUE(fs::remove(tree.rootPath() / "other/gone.vxp"));
+        run::stampFiles(unstamped);
+        const std::int64_t after = fileindex::nowNs();
+        for (std::size_t i = 0; i < stamped.size(); ++i) {
+            const std::string& path = stamped[i].path;
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(want[i].has_value());
+            EXPECT_EQ(unstamped[i].path, path);
+            for (const run::ListedFile* f : {&stamped[i], &unstamped[i]}) {
+                EXPECT_TRUE(f->stamped);
+                EXPECT_GE(f->stampedNs, before);
+                EXPECT_LE(f->stampedNs, after);
+            }
+            EXPECT_EQ(stamped[i].stamp, want[i]);
+            if (path.ends_with(gone)) {
+                EXPECT_FALSE(unstamped[i].stamp.has_value()) << "a file gone since the listing";
+            } else {
+                EXPECT_EQ(unstamped[i].stamp, want[i]);
+            }
+            // Each file its own, told apart by its size; a link is its target.
+            const std::string name = path.substr(path.rfind('/') + 1);
+            const std::map<std::string, std::int64_t> sizes{{"a.vxp", 1},   {"b.vxp", 2}, {"c.vxp", 3},
+                                                            {"d.vxp", 4},   {"e.vxp", 5}, {"gone.vxp", 6},
+                                                            {"link.vxp", 1}};
+            ASSERT_EQ(sizes.count(name), 1u);
+            EXPECT_EQ(stamped[i].stamp->size, sizes.at(name));
+            if (name == "link.vxp") {
+                EXPECT_EQ(stamped[i].stamp->inode, stamped[0].stamp->inode) << "not a.vxp's";
+            }
+        }
+        tree.addFile("other/gone.vxp", "666666");
+    }
 }
 
 } // namespace

@@ -334,10 +334,10 @@ TEST(SearchFolder, WorkersWaitForDelivery)
                           aheadOfFirst = tested.load();
                       });
     EXPECT_GT(aheadOfFirst, 0);
-    // Four workers: a window of 4 x 64 results. The calling thread takes a
-    // run of up to a window's results out at once, so while it is held on the
-    // first of them the workers may be up to two windows ahead.
-    EXPECT_LE(aheadOfFirst, 2 * 4 * 64) << "the workers ran ahead of delivery";
+    // Four workers: a window of 4 x 256 results. The calling thread hands a
+    // result's slot back only once it has delivered it, so while it is held
+    // on the first the workers may be one window ahead, no more.
+    EXPECT_LE(aheadOfFirst, 4 * 256) << "the workers ran ahead of delivery";
     EXPECT_GT(tested.load(), aheadOfFirst); // and went on once delivery resumed
 }
 
