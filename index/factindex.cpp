@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -27,7 +26,8 @@ namespace {
 
 constexpr int busyTimeoutMs = 30000;
 constexpr std::size_t queueLimit = 8192; // rows waiting for the writer
-constexpr std::size_t batchSize = 2048;  // rows per write transaction
+// Rows the writer waits for before it writes them all, in one transaction.
+constexpr std::size_t batchSize = 2048;
 // How long the writer waits for a batch to fill before it writes what it
 // has: a search on one job hands rows over one at a time, and a commit per
 // row or two costs more than the rows.
@@ -180,8 +180,11 @@ namespace {
 struct Pending {
     std::string key;
     std::string ord; // its order key
-    Row row;         // without its facts
-    std::string facts;
+    FileStamp stamp;
+    std::int64_t writtenNs = 0;
+    std::uint32_t readerUid = 0;
+    std::optional<std::string> message;
+    std::string facts;                          // encoded, when there is no message
     std::array<double, searchedCount> searched; // with facts
 };
 
@@ -219,17 +222,19 @@ struct FactIndex::Writer {
             fail(e.what());
         }
         std::vector<Pending> batch;
+        batch.reserve(queueLimit);
         std::unique_lock lock(m);
+        queue.reserve(queueLimit);
         for (;;) {
             wake.wait(lock, [&] { return stopping || !queue.empty(); });
             if (queue.empty())
                 return;
             wake.wait_for(lock, batchWait, [&] { return stopping || flushing || queue.size() >= batchSize; });
+            // The whole queue at once, by a swap: the workers that store rows
+            // queue on this lock, and taking the rows out one by one held it
+            // for as long as the moves took.
             batch.clear();
-            while (!queue.empty() && batch.size() < batchSize) {
-                batch.push_back(std::move(queue.front()));
-                queue.pop_front();
-            }
+            batch.swap(queue);
             busy = true;
             lock.unlock();
             space.notify_all();
@@ -245,9 +250,9 @@ struct FactIndex::Writer {
     {
         try {
             db.exec("BEGIN IMMEDIATE");
-            for (const auto& [key, ord, row, facts, searched] : batch) {
+            for (const Pending& row : batch) {
                 insert.reset();
-                insert.bindBlobInPlace(1, key);
+                insert.bindBlobInPlace(1, row.key);
                 insert.bind(2, asInteger(row.stamp.device));
                 insert.bind(3, asInteger(row.stamp.inode));
                 insert.bind(4, row.stamp.size);
@@ -255,7 +260,7 @@ struct FactIndex::Writer {
                 insert.bind(6, row.stamp.ctimeNs);
                 insert.bind(7, row.writtenNs);
                 insert.bind(10, row.readerUid);
-                insert.bindBlobInPlace(11, ord);
+                insert.bindBlobInPlace(11, row.ord);
                 if (row.message) {
                     insert.bindBlobInPlace(8, *row.message);
                     insert.bindNull(9);
@@ -263,9 +268,9 @@ struct FactIndex::Writer {
                         insert.bindNull(firstSearched + static_cast<int>(i));
                 } else {
                     insert.bindNull(8);
-                    insert.bindBlobInPlace(9, facts);
+                    insert.bindBlobInPlace(9, row.facts);
                     for (std::size_t i = 0; i < searchedCount; ++i)
-                        insert.bindReal(firstSearched + static_cast<int>(i), searched[i]);
+                        insert.bindReal(firstSearched + static_cast<int>(i), row.searched[i]);
                 }
                 insert.step();
             }
@@ -289,7 +294,7 @@ struct FactIndex::Writer {
 
     std::mutex m;
     std::condition_variable wake, space, idle;
-    std::deque<Pending> queue;
+    std::vector<Pending> queue; // in the order stored; at most queueLimit
     bool stopping = false;
     bool flushing = false; // someone waits for every row to be written
     bool busy = false;
@@ -558,19 +563,17 @@ void FactIndex::store(std::string key, std::string ord, Row row)
 {
     if (!m_writer || m_writer->failed.load())
         return;
-    std::string facts;
-    std::array<double, searchedCount> searched{};
-    if (!row.message) {
-        facts = encodeFacts(row.facts);
-        searched = searchedValues(row.facts);
-        row.facts = {};
+    Pending pending{std::move(key), std::move(ord),         row.stamp, row.writtenNs,
+                    row.readerUid,  std::move(row.message), {},        {}};
+    if (!pending.message) {
+        pending.facts = encodeFacts(row.facts);
+        pending.searched = searchedValues(row.facts);
     }
     bool wakeWriter = false;
     {
         std::unique_lock lock(m_writer->m);
         m_writer->space.wait(lock, [&] { return m_writer->queue.size() < queueLimit; });
-        m_writer->queue.push_back(
-            {std::move(key), std::move(ord), std::move(row), std::move(facts), searched});
+        m_writer->queue.push_back(std::move(pending));
         // The first row starts the writer's wait for a batch; a full batch ends it.
         wakeWriter = m_writer->queue.size() == 1 || m_writer->queue.size() >= batchSize;
     }
