@@ -11,6 +11,7 @@ ResultBoxWriter::ResultBoxWriter(QPlainTextEdit* box) : m_box(box)
     m_box->document()->setUndoRedoEnabled(false);
     m_box->clear();
     m_end = QTextCursor(m_box->document());
+    m_toLink = m_box->document()->firstBlock();
 }
 
 void ResultBoxWriter::expectLinks(const QList<LinkedLines>& links)
@@ -47,14 +48,20 @@ void ResultBoxWriter::appendLinked(QStringView lines, const ResultLink& link)
 void ResultBoxWriter::linkWrittenLines()
 {
     // Every line ends in "\n", so the last block is the empty one after them.
+    // The box only grows at its end while the writer lives, so the blocks of
+    // lines already written stay as they are.
     const int written = m_box->document()->blockCount() - 1;
-    const QTextDocument* document = m_box->document();
     while (!m_pending.empty() && m_pending.front().firstLine + m_pending.front().link.lines <= written) {
         const Pending& p = m_pending.front();
-        // A line that stands for no file (a folder that could not be read)
-        // keeps no link.
-        for (int i = 0; i < p.link.lines && !p.link.link.path.isEmpty(); ++i)
-            setResultLink(document->findBlockByNumber(p.firstLine + i), p.link.link);
+        for (; m_toLinkNumber < p.firstLine; ++m_toLinkNumber)
+            m_toLink = m_toLink.next();
+        for (int i = 0; i < p.link.lines; ++i, ++m_toLinkNumber) {
+            // A line that stands for no file (a folder that could not be read)
+            // keeps no link.
+            if (!p.link.link.path.isEmpty())
+                setResultLink(m_toLink, p.link.link);
+            m_toLink = m_toLink.next();
+        }
         m_pending.pop_front();
     }
 }

@@ -6,6 +6,7 @@
 // get its link (resultlink.h) as they arrive.
 
 #include <QStringView>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <deque>
@@ -33,6 +34,20 @@ public:
     // lines have been appended.
     void appendLinked(QStringView lines, const ResultLink& link);
 
+    // Appends made while one lives are one edit of the box: it lays out its
+    // end and tells its views once, when the last goes, instead of after
+    // each append.
+    class Edit {
+    public:
+        explicit Edit(ResultBoxWriter& writer) : m_cursor(writer.m_end) { m_cursor.beginEditBlock(); }
+        ~Edit() { m_cursor.endEditBlock(); }
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+    private:
+        QTextCursor& m_cursor;
+    };
+
 private:
     struct Pending {
         int firstLine;
@@ -44,4 +59,8 @@ private:
     QTextCursor m_end;     // at the end of the text
     std::deque<Pending> m_pending;
     int m_nextLinkedLine = 0; // where the next expected link's lines begin
+    // The first line not yet linked and its number: links go on from it,
+    // a line after the other, without a search by number.
+    QTextBlock m_toLink;
+    int m_toLinkNumber = 0;
 };

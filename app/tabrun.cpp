@@ -82,6 +82,7 @@ void TabRun::turn()
     if (due && m_shownUpTo < m_backlog.size()) {
         if (!m_batchGoesOn)
             m_sinceShown.start();
+        const ResultBoxWriter::Edit edit(*m_writer);
         // Whole lines per slice, so that the box never shows half a path.
         while (m_shownUpTo < m_backlog.size() && spent.elapsed() < kTurnBudgetMs) {
             qsizetype end = m_backlog.indexOf(QLatin1Char('\n'),

@@ -222,6 +222,7 @@ private slots:
     void folderDialogAndRememberedFolder();
     void criteriaComeFromTheWidgets();
     void resultBoxOnlyAppends();
+    void linksFollowTheirLines();
     void nearestDesignsWhenNothingMatches();
 };
 
@@ -721,6 +722,98 @@ void DialogSearchTest::resultBoxOnlyAppends()
                   QByteArray::number(c.from) + ", removed " + QByteArray::number(c.removed) +
                   ", text length before " + QByteArray::number(c.lengthBefore - 1))
                      .constData());
+    }
+}
+
+// Each line keeps the link of the result it came from, however the lines
+// are cut into appends and edits: a link's lines may arrive in two appends,
+// before or after their link, an error's message may take several lines, a
+// folder that could not be read holds a line of no file, and the closing
+// lines follow lines without a link. A second writer starts again at the
+// first line with none of the first's links.
+void DialogSearchTest::linksFollowTheirLines()
+{
+    auto* box = widget<QPlainTextEdit>(kResultBoxes[0]);
+    struct Result {
+        const char* path; // empty: a line of no file
+        const char* message;
+        int lines;
+    };
+    const Result results[] = {
+        {"/a/one.vxp", "", 1},
+        {"/a/two.vxp", "broken\nat byte 3\nend", 3},
+        {"", "", 1},
+        {"/a/b/three.vxp", "", 1},
+        {"/a/b/four.vxp", "", 1},
+        {"/a/b/five.vxp", "short\nend", 2},
+        {"", "", 1},
+        {"/a/six.vxp", "", 1},
+    };
+    // How many lines each append takes, whatever the links' bounds; whether
+    // the links come before the lines; whether the appends are one edit.
+    struct Cut {
+        const char* name;
+        std::vector<int> appendLines;
+        bool linksFirst;
+        bool oneEdit;
+    };
+    const Cut cuts[] = {
+        {"a line per append, links first", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, true, false},
+        {"links after their lines", {2, 3, 1, 5}, false, false},
+        {"all at once in one edit", {11}, true, true},
+        {"uneven cuts in one edit", {3, 1, 4, 3}, false, true},
+    };
+    for (const Cut& cut : cuts) {
+        box->setPlainText(u8("earlier search\n"));
+        ResultBoxWriter writer(box);
+        QStringList lines;
+        QList<LinkedLines> links;
+        std::vector<const Result*> lineOf;
+        for (const Result& r : results) {
+            const QString text =
+                r.path[0] ? QString::fromUtf8(r.path) + u8(": ") + u8(r.message) : u8("denied");
+            QStringList own = text.split(QLatin1Char('\n'));
+            QCOMPARE(own.size(), r.lines);
+            lines += own;
+            links.append(LinkedLines{ResultLink{u8(r.path), u8(r.message)}, r.lines});
+            for (int i = 0; i < r.lines; ++i)
+                lineOf.push_back(r.path[0] ? &r : nullptr);
+        }
+        {
+            std::unique_ptr<ResultBoxWriter::Edit> edit;
+            if (cut.oneEdit)
+                edit = std::make_unique<ResultBoxWriter::Edit>(writer);
+            if (cut.linksFirst)
+                writer.expectLinks(links);
+            int at = 0;
+            for (const int n : cut.appendLines) {
+                writer.append(lines.mid(at, n).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+                at += n;
+            }
+            QCOMPARE(at, static_cast<int>(lines.size()));
+            if (!cut.linksFirst)
+                writer.expectLinks(links);
+        }
+        writer.append(u8("closing line\n"));
+        writer.appendLinked(u8("/a/near.vxp: 0.5\n"), ResultLink{u8("/a/near.vxp"), QString()});
+
+        const QTextDocument* document = box->document();
+        QCOMPARE(document->blockCount(), static_cast<int>(lineOf.size()) + 3);
+        QTextBlock block = document->firstBlock();
+        for (std::size_t i = 0; i < lineOf.size(); ++i, block = block.next()) {
+            const ResultLink* link = resultLinkOf(block);
+            const QByteArray why = QByteArray(cut.name) + ", line " + QByteArray::number(int(i));
+            if (!lineOf[i]) {
+                QVERIFY2(!link, why.constData());
+                continue;
+            }
+            QVERIFY2(link, why.constData());
+            QCOMPARE(link->path, u8(lineOf[i]->path));
+            QCOMPARE(link->message, u8(lineOf[i]->message));
+        }
+        QVERIFY2(!resultLinkOf(block), cut.name); // the closing line
+        const ResultLink* near = resultLinkOf(block.next());
+        QVERIFY2(near && near->path == u8("/a/near.vxp"), cut.name);
     }
 }
 
