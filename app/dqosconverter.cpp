@@ -106,12 +106,19 @@ void DQOSConverter::onChooseFolder()
         return; // no such tab: no test and nothing to show
     if (!fieldsReady(tab))
         return;
-    const QString folder = QFileDialog::getExistingDirectory(this, cp1251(kFolderCaption), m_LastFolder,
-                                                             QFileDialog::ShowDirsOnly);
-    // Cancelled: an empty path would name the working directory; do nothing.
-    if (folder.isEmpty())
-        return;
-    startSearch(tab, folder);
+    // The search starts as soon as a folder is chosen, before the folder
+    // dialog has gone: closing it and painting the window under it again
+    // takes the GUI thread tens of milliseconds on a large folder, which the
+    // run's threads use. Cancelled, nothing starts.
+    QFileDialog chooser(this, cp1251(kFolderCaption), m_LastFolder);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    connect(&chooser, &QFileDialog::fileSelected, this, [this, tab](const QString& folder) {
+        // An empty path would name the working directory; do nothing.
+        if (!folder.isEmpty() && !(m_run && m_run->running()))
+            startSearch(tab, folder);
+    });
+    chooser.exec();
 }
 
 void DQOSConverter::showDesign(const ResultLink& link)
