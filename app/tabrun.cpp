@@ -14,9 +14,14 @@ namespace {
 
 // How often the GUI thread looks for results while the run goes on.
 constexpr int kPollMs = 10;
-// Batches go into the box at most this often: a visible box lays out and
-// paints after each, which costs about as much as appending it.
+// A few lines go into the box at most this often: a visible box lays out
+// its end and paints after each batch, which costs about as much as
+// appending a few lines.
 constexpr int kBatchIntervalMs = 50;
+// A backlog this long goes in at once, whenever it was last shown: the
+// fixed cost per batch is small beside appending it, and a fast run's lines
+// then go in while it goes on instead of all after its end.
+constexpr qsizetype kBatchChars = 32 * 1024;
 // Longest time one turn spends appending before it lets the event loop go
 // on; the rest waits for the next turn.
 constexpr int kTurnBudgetMs = 15;
@@ -68,7 +73,10 @@ void TabRun::turn()
     QElapsedTimer spent;
     spent.start();
     SearchSession::Batch batch = m_session->take();
-    m_backlog += batch.text;
+    if (m_backlog.isEmpty())
+        m_backlog = std::move(batch.text);
+    else
+        m_backlog += batch.text;
     m_writer->expectLinks(batch.links);
     m_counts = batch.counts;
     m_total = batch.total;
@@ -78,7 +86,8 @@ void TabRun::turn()
     if (!batch.failure.isEmpty())
         m_failure = std::move(batch.failure);
 
-    const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs;
+    const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs ||
+                     m_backlog.size() - m_shownUpTo >= kBatchChars;
     if (due && m_shownUpTo < m_backlog.size()) {
         if (!m_batchGoesOn)
             m_sinceShown.start();
