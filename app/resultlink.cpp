@@ -44,11 +44,17 @@ ResultBoxLines linkedLines(const std::string& path, QString text, const QString&
 
 ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result)
 {
-    QString text = run::resultLine(path, result);
-    if (text.isEmpty())
+    // Every file of a run goes through here on the one thread that delivers
+    // the results: its path is decoded and cleaned once.
+    if (!run::hasResultLine(result))
         return {};
-    return linkedLines(path, std::move(text),
-                       result.outcome == run::FileOutcome::Failed ? result.message : QString());
+    ResultBoxLines out;
+    out.link.link.path = run::fromLocalPath(path);
+    out.text = run::resultLine(displayPath(run::shownPath(out.link.link.path)), result);
+    if (result.outcome == run::FileOutcome::Failed)
+        out.link.link.message = result.message;
+    out.link.lines = static_cast<int>(out.text.count(QLatin1Char('\n')));
+    return out;
 }
 
 ResultBoxLines resultBoxLines(const run::NearDesign& design)

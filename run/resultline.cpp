@@ -21,16 +21,31 @@ constexpr const char* kCannotOpen = "\xED\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xEE\
 
 QString shownPath(const std::string& path)
 {
-    return QDir::cleanPath(fromLocalPath(path));
+    return shownPath(fromLocalPath(path));
+}
+
+QString shownPath(const QString& decoded)
+{
+    return QDir::cleanPath(decoded);
+}
+
+bool hasResultLine(const FileResult& result)
+{
+    return result.outcome == FileOutcome::Matched || result.outcome == FileOutcome::Failed;
 }
 
 QString resultLine(const std::string& path, const FileResult& result)
 {
+    return hasResultLine(result) ? resultLine(shownPath(path), result) : QString();
+}
+
+QString resultLine(const QString& shown, const FileResult& result)
+{
     switch (result.outcome) {
         case FileOutcome::Matched:
-            return shownPath(path) + QLatin1Char('\n');
+            return shown + QLatin1Char('\n');
         case FileOutcome::Failed:
-            return shownPath(path) + QStringLiteral(": ") + result.message + QLatin1Char('\n');
+            return shown + QStringLiteral(": ") + result.message + QLatin1Char('\n');
         case FileOutcome::NotMatched:
         case FileOutcome::NotCoaxial:
             break;
