@@ -149,14 +149,16 @@ void TabRun::finish()
             }
         }
     }
-    // Stopped before the scan had counted the files: the files it got to.
-    const int total = m_total >= 0 ? m_total : m_counts.searched;
-    if (total > 0) {
-        m_widgets.bar->setRange(0, total);
+    if (m_total > 0) {
+        m_widgets.bar->setRange(0, m_total);
         m_widgets.bar->setValue(m_counts.progress);
     } else {
         m_widgets.bar->setRange(0, 100); // as the layout makes it
         m_widgets.bar->setValue(0);
+        // Stopped before the scan had counted the files, how far the run got
+        // is not known: no progress shown, rather than a full bar.
+        if (m_total < 0)
+            m_widgets.bar->reset();
     }
     m_widgets.caption->setText(runtexts::caption(m_counts.matched, m_counts.searched, m_counts.unreadable));
     emit done();

@@ -14,9 +14,12 @@
 #include <QTimer>
 
 #include <any>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "dialogtesthelpers.h"
 #include "tests/support/dialogtabs.h"
@@ -32,6 +35,7 @@
 #include "tests/support/clickandanswer.h"
 #include "tests/support/waitforsearch.h"
 
+using dialogtabs::kProgressBars;
 using dialogtabs::kResultBoxes;
 using dialogtabs::kResultCaptions;
 using dialogtabs::kSearchButtons;
@@ -124,6 +128,9 @@ private:
         QVERIFY2(number(1) + number(3) == lines,
                  qPrintable(caption + u8(", lines ") + QString::number(lines)));
         QVERIFY2(number(2) >= lines && number(2) < kFiles, qPrintable(caption));
+        // Nor does the bar show the run complete.
+        const auto* bar = widget<QProgressBar>(kProgressBars[0]);
+        QVERIFY2(bar->value() < bar->maximum(), qPrintable(bar->text()));
         QCOMPARE(widget<QPushButton>(kSearchButtons[0])->text(), u8(kSearchText));
         for (const char* b : kSearchButtons)
             QVERIFY2(widget<QPushButton>(b)->isEnabled(), b);
@@ -271,6 +278,39 @@ private slots:
                      qPrintable(u8("jobs ") + QString::number(jobs)));
             QVERIFY(!before.contains(u8("/f100.vxp")));
         }
+    }
+
+    // Stopped before the scan had counted the files, the run cannot tell how
+    // far it got: the bar shows no progress, neither full nor a percentage,
+    // and the box what it found, then that it stopped. One job lists and
+    // searches in turn, so the count comes only after the last file; the
+    // test holds the 50th file until the stop has been asked for.
+    void stoppedBeforeTheScanCounted()
+    {
+        QPlainTextEdit box;
+        QProgressBar bar;
+        QLabel caption;
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        auto stopAsked = std::make_shared<std::atomic<bool>>(false);
+        const run::NotingTest holding = [calls, stopAsked](const search::Facts& s, std::any&) {
+            if (++*calls == 50) {
+                while (!*stopAsked)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return search::explainAdvanced(search::AdvancedCriteria{}, s);
+        };
+        TabRun run({&box, &bar, &caption}, m_tree->root(), holding, 1);
+        run.start();
+        QTRY_VERIFY_WITH_TIMEOUT(*calls >= 50, 60000);
+        run.stop();
+        *stopAsked = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!run.running(), 60000);
+        const QString text = box.toPlainText();
+        QVERIFY2(text.endsWith(u8(kStoppedLine)), qPrintable(text.right(80)));
+        QVERIFY(m_full.startsWith(text.chopped(u8(kStoppedLine).size())));
+        QVERIFY(run.searched() >= 49 && run.searched() < kFiles);
+        QVERIFY2(bar.value() < bar.minimum(), qPrintable(QString::number(bar.value())));
+        QCOMPARE(bar.text(), QString());
     }
 
     void countsKeepTheirThousandsApart()
