@@ -371,8 +371,9 @@ TEST_F(SameAsDialog, SearchThatFindsNothingClosesTheSame)
 
 // A search stopped at once shows what the command line shows up to where it
 // stopped, whole lines, and then says that it stopped. The sample files are
-// copied into forty folders, so that no search ends between the two
-// clicks.
+// copied into four hundred folders, so that no search ends between the two
+// clicks: the search starts while the folder dialog closes, before the
+// first click returns.
 TEST_F(SameAsDialog, StoppedSearchShowsTheStartOfTheSameText)
 {
     ASSERT_TRUE(folder->valid());
@@ -384,13 +385,16 @@ TEST_F(SameAsDialog, StoppedSearchShowsTheStartOfTheSameText)
     while (samples.hasNext())
         files << samples.next();
     ASSERT_FALSE(files.isEmpty());
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 400; ++k) {
         const QString into = copies.path() + QStringLiteral("/copy%1").arg(k);
         ASSERT_TRUE(QDir().mkpath(into));
         for (int i = 0; i < files.size(); ++i)
             ASSERT_TRUE(QFile::copy(files[i], into + QStringLiteral("/f%1.vxp").arg(i)));
     }
-    const ProgramRun run = runProgram({QStringLiteral("advanced"), copies.path()});
+    // In the dialog's format, so that the unreadable files' lines are among
+    // the rest as in the box.
+    const ProgramRun run =
+        runProgram({QStringLiteral("advanced"), QStringLiteral("--format=dialog"), copies.path()});
     const QString full = QString::fromUtf8(run.out);
     ASSERT_TRUE(full.contains(QLatin1String(".vxp")));
 
