@@ -21,11 +21,16 @@ static_assert(sizeof(search::Facts) == 240,
 
 class Writer {
 public:
+    // Room for a record without its title: every file stored comes through
+    // here, and growing the string byte by byte cost more than the fields.
+    Writer() { m_out.reserve(256); }
     void byte(std::uint8_t b) { m_out.push_back(static_cast<char>(b)); }
     void u64(std::uint64_t v)
     {
+        char bytes[8];
         for (int i = 0; i < 8; ++i)
-            byte(static_cast<std::uint8_t>(v >> (8 * i)));
+            bytes[i] = static_cast<char>(static_cast<std::uint8_t>(v >> (8 * i)));
+        m_out.append(bytes, 8);
     }
     void number(double x) { u64(std::bit_cast<std::uint64_t>(x)); }
     void integer(int v) { u64(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
@@ -55,9 +60,18 @@ public:
     }
     std::uint64_t u64()
     {
+        // One check for the eight bytes; a value cut short marks the record
+        // bad, as a read past the end does.
+        if (m_in.size() - m_at < 8) {
+            m_bad = true;
+            m_at = m_in.size();
+            return 0;
+        }
         std::uint64_t v = 0;
         for (int i = 0; i < 8; ++i)
-            v |= std::uint64_t{byte()} << (8 * i);
+            v |= std::uint64_t{static_cast<std::uint8_t>(m_in[m_at + static_cast<std::size_t>(i)])}
+                 << (8 * i);
+        m_at += 8;
         return v;
     }
     double number() { return std::bit_cast<double>(u64()); }
