@@ -190,9 +190,33 @@ QString tsvCell(const QString& text)
 }
 
 ResultFormat::ResultFormat(const SearchOptions& options)
-    : m_format(options.format), m_folder(options.folders.value(0)), m_explain(options.explain),
-      m_sortKey(options.sortKey)
+    : m_format(options.format), m_explain(options.explain), m_sortKey(options.sortKey)
 {
+    setFolder(options.folders.value(0));
+}
+
+void ResultFormat::setFolder(const QString& folder)
+{
+    m_folder = folder;
+    m_folderBytes = run::toLocalPath(folder);
+    m_folderExact = run::fromLocalPath(m_folderBytes) == folder;
+}
+
+QByteArray ResultFormat::writtenBytes(const std::string& path) const
+{
+    // writtenPath on bytes: the listed path is the folder's bytes and the
+    // names below it, and a name's bytes decode and encode back unchanged.
+    const std::string& folder = m_folderBytes;
+    if (!folder.empty() && folder.back() == '/' && path.size() > folder.size() &&
+        path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/') {
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(path.size() - 1));
+        bytes.append(folder.data(), static_cast<qsizetype>(folder.size()));
+        bytes.append(path.data() + folder.size() + 1,
+                     static_cast<qsizetype>(path.size() - folder.size() - 1));
+        return bytes;
+    }
+    return QByteArray(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 QString ResultFormat::shownPath(const QString& path) const
@@ -226,6 +250,12 @@ RecordText ResultFormat::record(const std::string& path, const run::FileResult& 
 {
     const bool failed = result.outcome == run::FileOutcome::Failed;
     const bool matched = result.outcome == run::FileOutcome::Matched;
+    if (!m_explain && !matched && !failed)
+        return {};
+    // The common case, on the thread every result goes through: the path's
+    // bytes, without decoding it to text and encoding it back.
+    if (!m_explain && matched && m_format == OutputFormat::Paths && m_folderExact)
+        return {writtenBytes(path), {}};
     const QString shown = shownPath(run::fromLocalPath(path));
     if (m_explain && (m_format == OutputFormat::Paths || m_format == OutputFormat::Dialog)) {
         return {recordBytes(shown + QStringLiteral(": ") + explanation(result)), {}};

@@ -66,7 +66,7 @@ public:
 
     // The folder of the records that follow, as written (several FOLDER
     // arguments are searched in turn).
-    void setFolder(const QString& folder) { m_folder = folder; }
+    void setFolder(const QString& folder);
 
     // The value a record is ordered by: the sort key's number, nothing when
     // the file has none (unreadable, not tested, or not computable).
@@ -76,8 +76,14 @@ public:
     QString shownPath(const QString& path) const;
 
 private:
+    // shownPath's bytes in the paths format, made from the listed bytes
+    // without decoding them; only for a folder whose bytes decode to it.
+    QByteArray writtenBytes(const std::string& path) const;
+
     OutputFormat m_format;
-    QString m_folder; // as written: the one being searched
+    QString m_folder;           // as written: the one being searched
+    std::string m_folderBytes;  // m_folder as the search opens it
+    bool m_folderExact = false; // m_folderBytes decodes to m_folder
     bool m_explain;
     QString m_sortKey;
 };
