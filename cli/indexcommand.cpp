@@ -23,6 +23,7 @@ int runIndex(const IndexOptions& options)
         run::IndexReport report;
         run::IndexChoice choice = options.index;
         choice.report = &report;
+        choice.forQueries = true;
         // A folder that cannot be read is named, as in a search.
         const auto onFolderError = [](const run::FolderError& error) {
             std::fflush(stdout);

@@ -131,8 +131,9 @@ int userVersion(const Connection& c)
 // Tables that are not the index's own.
 bool hasForeignTables(const Connection& c)
 {
-    Statement s(c, "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('files', 'folders') "
-                   "AND name NOT LIKE 'sqlite_%'");
+    Statement s(
+        c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN ('files', 'folders') "
+           "AND name NOT LIKE 'sqlite_%'");
     return s.step() && s.integer(0) > 0;
 }
 
@@ -683,24 +684,155 @@ FactIndex::dropBelow(const std::string& folderKey,
     return dropped;
 }
 
+namespace {
+
+const char* const messagesIndex = "files_messages";
+const char* const unvaluedIndex = "files_unvalued";
+
+// What the rows of unvaluedIndex meet: the rows with facts where an
+// indexed column holds no value.
+std::string unvalued()
+{
+    std::string any;
+    for (const Searched c : indexedColumns)
+        any += (any.empty() ? "" : " OR ") + std::string(searchedColumns[static_cast<std::size_t>(c)]) +
+               " IS NULL";
+    return "message IS NULL AND (" + any + ")";
+}
+
+std::string valueIndex(Searched column)
+{
+    return std::string("files_") + searchedColumns[static_cast<std::size_t>(column)];
+}
+
+// Past this many rows in the range looked up, reading them one by one from
+// the index and sorting them costs more than testing every row.
+constexpr int lookupLimit = 16384;
+
+// The row of a statement whose columns are ord, path, device .. reader.
+void deliver(const Statement& s, const std::function<void(const std::string& key, Row* row)>& onRow)
+{
+    std::optional<Row> row = rowAt(s, 2);
+    onRow(s.blob(1), row ? &*row : nullptr);
+}
+
+} // namespace
+
+void FactIndex::indexForQueries()
+{
+    if (m_readOnly)
+        return;
+    std::string sql = std::string("CREATE INDEX IF NOT EXISTS ") + messagesIndex +
+                      " ON files(ord, path, message) WHERE message IS NOT NULL;";
+    sql += std::string("CREATE INDEX IF NOT EXISTS ") + unvaluedIndex + " ON files(ord) WHERE " + unvalued() +
+           ";";
+    for (const Searched c : indexedColumns)
+        sql += "CREATE INDEX IF NOT EXISTS " + valueIndex(c) + " ON files(" +
+               searchedColumns[static_cast<std::size_t>(c)] + ");";
+    m_db->exec(sql.c_str());
+}
+
+bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
+                            const std::function<void(const std::string& key, Row* row)>& onRow)
+{
+    const RowFilter::Lookup& lookup = *filter.lookup;
+    const std::string index = valueIndex(lookup.column);
+    const char* const column = searchedColumns[static_cast<std::size_t>(lookup.column)];
+    {
+        Statement all(*m_db, ("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" +
+                              std::string(messagesIndex) + "', '" + unvaluedIndex + "', '" + index + "')")
+                                 .c_str());
+        if (!all.step() || all.integer(0) != 3)
+            return false;
+    }
+    // The range as SQL, its bounds numbered from `first` on.
+    const auto rangeFrom = [&](int first) {
+        std::string range;
+        if (lookup.min)
+            range += std::string(column) + " >= ?" + std::to_string(first++);
+        if (lookup.max)
+            range += (range.empty() ? "" : " AND ") + std::string(column) + " <= ?" + std::to_string(first);
+        return range;
+    };
+    const auto bindRange = [&](Statement& s, int first) {
+        for (const std::optional<double>& bound : {lookup.min, lookup.max})
+            if (bound)
+                s.bindReal(first++, *bound);
+        return first;
+    };
+    {
+        // Rows with the reader's message have no value in the range.
+        Statement count(*m_db, ("SELECT count(*) FROM (SELECT 1 FROM files INDEXED BY " + index + " WHERE " +
+                                rangeFrom(1) + " LIMIT " + std::to_string(lookupLimit + 1) + ")")
+                                   .c_str());
+        bindRange(count, 1);
+        if (!count.step() || count.integer(0) > lookupLimit)
+            return false;
+    }
+    // The rows with the reader's message, in key order from their own
+    // index, and the others the filter selects: those in the range, sorted,
+    // and those without the value, which its index holds in key order. Two
+    // streams in key order, merged.
+    std::unique_ptr<Statement> messages, facts;
+    const std::string columns =
+        "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, "
+        "reader FROM files INDEXED BY " +
+        index + " WHERE +ord >= ?1 AND +ord < ?2 AND message IS NULL AND ";
+    // ?3 .. for the range's bounds; each copy of the filter's plain ?s
+    // takes the numbers after the highest before it.
+    const std::string sql = columns + rangeFrom(3) + " AND " + filter.sql + " UNION ALL " + columns + column +
+                            " IS NULL AND " + filter.sql + " ORDER BY ord";
+    try {
+        messages = std::make_unique<Statement>(
+            *m_db, ("SELECT ord, path, message FROM files INDEXED BY " + std::string(messagesIndex) +
+                    " WHERE message IS NOT NULL AND ord >= ?1 AND ord < ?2 ORDER BY ord")
+                       .c_str());
+        facts = std::make_unique<Statement>(*m_db, sql.c_str());
+    } catch (const SqliteError&) {
+        return false; // a plan that cannot use the indexes: every row is tested instead
+    }
+    messages->bindBlob(1, from);
+    messages->bindBlob(2, to);
+    facts->bindBlob(1, from);
+    facts->bindBlob(2, to);
+    int at = bindRange(*facts, 3);
+    for (int copy = 0; copy < 2; ++copy)
+        for (const double v : filter.values)
+            facts->bindReal(at++, v);
+    bool moreMessages = messages->step(), moreFacts = facts->step();
+    while (moreMessages || moreFacts) {
+        if (moreMessages && (!moreFacts || messages->blob(0) < facts->blob(0))) {
+            Row row;
+            row.message = messages->blob(2);
+            onRow(messages->blob(1), &row);
+            moreMessages = messages->step();
+        } else {
+            deliver(*facts, onRow);
+            moreFacts = facts->step();
+        }
+    }
+    return true;
+}
+
 void FactIndex::forEachBelow(const std::string& folderKey,
                              const std::function<void(const std::string& key, Row* row)>& onRow,
                              const RowFilter* filter)
 {
     // Mapped, the pages are read where the file system keeps them instead
-    // of being copied in one by one: the scan touches most of the file.
-    // As much of it as SQLite maps at most.
+    // of being copied in one by one: a scan touches most of the file, and
+    // the lookups a page here and there all over it. As much of it as
+    // SQLite maps at most.
     m_db->exec("PRAGMA mmap_size=1099511627776");
     const auto [from, to] = below(m_order, folderKey);
-    const std::string sql = "SELECT path, device, inode, size, mtime, ctime, written, message, facts, reader "
-                            "FROM files" +
-                            belowWhere(filter) + " ORDER BY ord";
+    if (filter && filter->lookup && lookUpBelow(from, to, *filter, onRow))
+        return;
+    const std::string sql =
+        "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files" +
+        belowWhere(filter) + " ORDER BY ord";
     Statement s(*m_db, sql.c_str());
     bindBelow(s, from, to, filter);
-    while (s.step()) {
-        std::optional<Row> row = rowAt(s, 1);
-        onRow(s.blob(0), row ? &*row : nullptr);
-    }
+    while (s.step())
+        deliver(s, onRow);
 }
 
 void FactIndex::markRefreshed(const std::string& folderKey, std::int64_t startedNs)

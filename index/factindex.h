@@ -119,6 +119,13 @@ public:
                       const std::function<void(const std::string& key, Row* row)>& onRow,
                       const RowFilter* filter = nullptr);
 
+    // Makes, when missing, the indexes a search from the index alone looks
+    // its rows up in (the reader's messages in key order, and each of the
+    // searchcolumns.h indexedColumns by value); every later write keeps
+    // them up. Made once for the whole table, they cost less than kept up
+    // row by row while it fills.
+    void indexForQueries();
+
     // Records that the whole tree below folderKey was brought up to date as
     // it stood at startedNs; refreshedAt gives the latest such moment for
     // this folder or a folder above it.
@@ -127,6 +134,11 @@ public:
 
 private:
     struct Writer;
+    // forEachBelow through the indexes of indexForQueries, when they are
+    // there and the filter's lookup selects few rows; false otherwise, before
+    // any row is handed over.
+    bool lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
+                     const std::function<void(const std::string& key, Row* row)>& onRow);
     FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly);
 
     std::string m_file;

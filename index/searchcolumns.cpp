@@ -1,5 +1,6 @@
 #include "index/searchcolumns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -43,7 +44,19 @@ public:
     // past it.
     void range(Searched c, std::optional<double> min, std::optional<double> max, double scale = 1.0)
     {
+        const std::size_t before = m_values.size();
         range(column(c), column(c), min, max, scale);
+        const bool indexed =
+            std::find(indexedColumns.begin(), indexedColumns.end(), c) != indexedColumns.end();
+        if (!indexed || m_lookup || m_values.size() == before)
+            return;
+        RowFilter::Lookup lookup{c, std::nullopt, std::nullopt};
+        std::size_t at = before;
+        if (min && !std::isnan(*min))
+            lookup.min = m_values[at++];
+        if (max && !std::isnan(*max))
+            lookup.max = m_values[at];
+        m_lookup = lookup;
     }
     void range(const std::string& expression, const char* nullColumn, std::optional<double> min,
                std::optional<double> max, double scale = 1.0)
@@ -80,12 +93,14 @@ public:
         for (const std::string& term : m_terms)
             f.sql += (f.sql.empty() ? "" : " AND ") + term;
         f.values = std::move(m_values);
+        f.lookup = m_lookup;
         return f;
     }
 
 private:
     std::vector<std::string> m_terms;
     std::vector<double> m_values;
+    std::optional<RowFilter::Lookup> m_lookup;
 };
 
 void conditions(Conditions& out, const search::AdvancedCriteria& c)

@@ -63,11 +63,26 @@ inline constexpr std::array<const char*, searchedCount> searchedColumns{
 // The values of a loaded system's columns, NaN where the quantity is none.
 std::array<double, searchedCount> searchedValues(const search::Facts& f);
 
+// The columns a search mostly narrows by (the focal length of the
+// photographic and advanced tabs, the magnification of the telescope and
+// microscope tabs), which an index made for searches from the index alone
+// (FactIndex::indexForQueries) holds in their own order.
+inline constexpr std::array<Searched, 2> indexedColumns{Searched::Focal, Searched::Magnif};
+
 // A condition in SQL over the columns above, with a ? for each of values in
 // turn.
 struct RowFilter {
     std::string sql;
     std::vector<double> values;
+    // The first range of an indexed column in the condition, its bounds
+    // widened as the condition's are: the rows that can match are those in
+    // it and those whose value is none, to be looked up in that column's
+    // index instead of testing every row.
+    struct Lookup {
+        Searched column;
+        std::optional<double> min, max;
+    };
+    std::optional<Lookup> lookup;
 };
 // Empty when the criteria set no bound the columns can follow.
 std::optional<RowFilter> rowFilter(const search::Criteria& criteria);

@@ -24,6 +24,9 @@ struct IndexChoice {
     std::string file; // with File: the path's bytes
     // When given, filled at the end of a search that ran to its end.
     IndexReport* report = nullptr;
+    // At the end, the index is made ready for searches from it alone
+    // (FactIndex::indexForQueries): vxpsearch index.
+    bool forQueries = false;
 };
 
 } // namespace run

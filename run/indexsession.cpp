@@ -271,6 +271,8 @@ void IndexSession::finish()
                         });
                 }
                 m_index->markRefreshed(m_key, m_startedNs);
+                if (m_choice.forQueries)
+                    m_index->indexForQueries();
                 report.upToDate = true;
             }
         } catch (const std::exception& e) {

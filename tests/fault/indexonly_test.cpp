@@ -403,6 +403,24 @@ protected:
         return out;
     }
 
+    // How many indexes of the rows the database holds.
+    static int indexCount(const std::string& file)
+    {
+        sqlite3* db = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(
+                db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'files'", -1, &s,
+                nullptr);
+            if (s && sqlite3_step(s) == SQLITE_ROW)
+                count = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+
     static std::string number(double x)
     {
         char text[40];
@@ -585,18 +603,27 @@ TEST_F(IndexOnlyRangeTest, EveryRangeCriterionGivesTheSearchsOutput)
                   return std::fabs(s.facts.paraxial.magnification);
               }));
 
+    // An index made by vxpsearch index, which keeps the rows in the order
+    // of the values a search mostly narrows by too, and one filled by a
+    // search, which does not: the two ways rows are read.
+    const QString searched = m_cache.path() + "/searched.sqlite";
+    ASSERT_EQ(run({"advanced", "--index", searched, root}).exitCode, 0);
+    EXPECT_GT(indexCount(indexFile()), indexCount(searched.toStdString()));
     int matched = 0;
     for (const QStringList& c : cases) {
         const QStringList args = c + QStringList{root};
         const ProgramRun search = run(withOption(args, "--no-index"));
-        const ProgramRun fromIndex = run(withOption(args, "--index-only"));
-        const std::string name = args.join(' ').toStdString();
-        ASSERT_TRUE(search.finished && fromIndex.finished) << name;
-        EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name;
-        EXPECT_EQ(withoutAgeLine(fromIndex.err, root.toStdString()).toStdString(), search.err.toStdString())
-            << name;
-        EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
         matched += search.exitCode == 0 ? 1 : 0;
+        for (const QStringList& index : {QStringList{}, QStringList{"--index", searched}}) {
+            const ProgramRun fromIndex = run(withOption(args, "--index-only") + index);
+            const std::string name = (args + index).join(' ').toStdString();
+            ASSERT_TRUE(search.finished && fromIndex.finished) << name;
+            EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name;
+            EXPECT_EQ(withoutAgeLine(fromIndex.err, root.toStdString()).toStdString(),
+                      search.err.toStdString())
+                << name;
+            EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
+        }
     }
     // Most of the bounds sit at a file's own value, which it matches.
     EXPECT_GT(matched, static_cast<int>(cases.size()) / 2);
