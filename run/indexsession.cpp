@@ -181,9 +181,7 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
         ++m_read;
         return resultOf(loadFile(reader, local), test);
     }
-    // The listed path is the folder as given and the part below it.
-    std::string key = m_key + local.substr(std::min(m_folder.size(), local.size()));
-    std::string ord = orderKeyOf(key);
+    std::string ord = orderKeyOf(local);
     // Taken before the file is looked at, so that any change after it shows
     // in the file's times as later than the row.
     const std::int64_t now = file.stamped ? file.stampedNs : fileindex::nowNs();
@@ -214,32 +212,37 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
             row.message = loaded.message->toStdString();
         else
             row.facts = loaded.facts;
-        m_index->store(std::move(key), std::move(ord), std::move(row));
+        // The listed path is the folder as given and the part below it.
+        m_index->store(m_key + local.substr(std::min(m_folder.size(), local.size())), std::move(ord),
+                       std::move(row));
         ++m_stored;
     }
     return resultOf(loaded, test);
 }
 
-std::string IndexSession::orderKeyOf(const std::string& key) const
+std::string IndexSession::orderKeyOf(const std::string& local) const
 {
-    const std::size_t slash = key.rfind('/');
-    if (slash == std::string::npos)
-        return scanOrderKey(key);
+    // The listed path is the folder as given and the part below it; the key
+    // is the folder's key and that part.
+    const std::string_view below = std::string_view(local).substr(std::min(m_folder.size(), local.size()));
+    const std::size_t slash = below.rfind('/');
+    if (slash == std::string_view::npos)
+        return scanOrderKey(m_key + std::string(below));
     // The files of a folder come to a worker in runs: its folder's part of
     // the key is made once per run, not once per file.
     struct Folder {
         std::uint64_t session = 0;
-        std::string key;
+        std::string local;
         std::string ord;
     };
     thread_local Folder last;
-    const std::string_view folder(key.data(), slash);
-    if (last.session != m_id || last.key != folder) {
+    const std::string_view folder = std::string_view(local).substr(0, local.size() - below.size() + slash);
+    if (last.session != m_id || last.local != folder) {
         last.session = m_id;
-        last.key.assign(folder);
-        last.ord = scanOrderFolderKey(folder);
+        last.local.assign(folder);
+        last.ord = scanOrderFolderKey(m_key + std::string(below.substr(0, slash)));
     }
-    return scanOrderKeyIn(last.ord, std::string_view(key).substr(slash + 1));
+    return scanOrderKeyIn(last.ord, below.substr(slash + 1));
 }
 
 void IndexSession::finish()

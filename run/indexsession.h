@@ -62,8 +62,9 @@ private:
     LookupSlot* claimSlot();
     void releaseSlot(LookupSlot* slot);
     void warn(const std::string& what);
-    // scanOrderKey(key), its folder's part kept from the thread's last call.
-    std::string orderKeyOf(const std::string& key) const;
+    // scanOrderKey of the key of a listed file, its folder's part kept from
+    // the thread's last call.
+    std::string orderKeyOf(const std::string& local) const;
     void shedLookups();
 
     std::uint64_t m_id = 0; // this session among the process's, for orderKeyOf's cache
