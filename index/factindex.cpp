@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -338,22 +340,39 @@ namespace {
 
 // The columns device .. facts from `first` on, as a row; empty when its
 // facts do not decode.
-std::optional<Row> rowAt(const Statement& s, int first)
+// A row from its columns device .. reader, as they come, and the bytes of
+// its message or its facts.
+std::optional<Row> rowOf(const std::array<std::int64_t, 7>& integers, bool hasMessage, std::string_view bytes)
 {
     Row row;
-    row.stamp = {asUnsigned(s.integer(first)), asUnsigned(s.integer(first + 1)), s.integer(first + 2),
-                 s.integer(first + 3), s.integer(first + 4)};
-    row.writtenNs = s.integer(first + 5);
-    row.readerUid = static_cast<std::uint32_t>(s.integer(first + 8));
-    if (!s.isNull(first + 6)) {
-        row.message = s.blob(first + 6);
+    row.stamp = {asUnsigned(integers[0]), asUnsigned(integers[1]), integers[2], integers[3], integers[4]};
+    row.writtenNs = integers[5];
+    row.readerUid = static_cast<std::uint32_t>(integers[6]);
+    if (hasMessage) {
+        row.message = std::string(bytes);
         return row;
     }
-    std::optional<search::Facts> facts = decodeFacts(s.blob(first + 7));
+    std::optional<search::Facts> facts = decodeFacts(bytes);
     if (!facts)
         return std::nullopt;
     row.facts = std::move(*facts);
     return row;
+}
+
+// The integer columns of rowOf, from the columns device .. reader of s
+// from `first` on.
+std::array<std::int64_t, 7> integersAt(const Statement& s, int first)
+{
+    return {s.integer(first),     s.integer(first + 1), s.integer(first + 2), s.integer(first + 3),
+            s.integer(first + 4), s.integer(first + 5), s.integer(first + 8)};
+}
+
+// The columns device .. facts from `first` on, as a row; empty when its
+// facts do not decode.
+std::optional<Row> rowAt(const Statement& s, int first)
+{
+    const bool hasMessage = !s.isNull(first + 6);
+    return rowOf(integersAt(s, first), hasMessage, s.blobView(first + (hasMessage ? 6 : 7)));
 }
 
 } // namespace
@@ -710,10 +729,10 @@ std::string valueIndex(Searched column)
 constexpr int lookupLimit = 16384;
 
 // The row of a statement whose columns are ord, path, device .. reader.
-void deliver(const Statement& s, const std::function<void(const std::string& key, Row* row)>& onRow)
+void deliver(const Statement& s, const std::function<void(std::string_view key, Row* row)>& onRow)
 {
     std::optional<Row> row = rowAt(s, 2);
-    onRow(s.blob(1), row ? &*row : nullptr);
+    onRow(s.blobView(1), row ? &*row : nullptr);
 }
 
 } // namespace
@@ -733,7 +752,7 @@ void FactIndex::indexForQueries()
 }
 
 bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
-                            const std::function<void(const std::string& key, Row* row)>& onRow)
+                            const std::function<void(std::string_view key, Row* row)>& onRow)
 {
     const RowFilter::Lookup& lookup = *filter.lookup;
     const std::string index = valueIndex(lookup.column);
@@ -801,10 +820,10 @@ bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, cons
             facts->bindReal(at++, v);
     bool moreMessages = messages->step(), moreFacts = facts->step();
     while (moreMessages || moreFacts) {
-        if (moreMessages && (!moreFacts || messages->blob(0) < facts->blob(0))) {
+        if (moreMessages && (!moreFacts || messages->blobView(0) < facts->blobView(0))) {
             Row row;
-            row.message = messages->blob(2);
-            onRow(messages->blob(1), &row);
+            row.message = std::string(messages->blobView(2));
+            onRow(messages->blobView(1), &row);
             moreMessages = messages->step();
         } else {
             deliver(*facts, onRow);
@@ -814,8 +833,111 @@ bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, cons
     return true;
 }
 
+namespace {
+
+// Steps s, whose columns are ord, path, device .. reader, on a thread of its
+// own a few batches of rows ahead, while the calling thread decodes the
+// rows and hands them to onRow: stepping through the table and decoding
+// and testing its rows take about as long each. What the stepping throws
+// is thrown here once the rows before it have been handed over; what onRow
+// throws stops the stepping.
+void readAhead(Statement& s, const std::function<void(std::string_view key, Row* row)>& onRow)
+{
+    struct Raw {
+        std::string path;
+        std::array<std::int64_t, 7> integers;
+        bool hasMessage;
+        std::string bytes;
+    };
+    using Batch = std::vector<Raw>;
+    constexpr std::size_t batchRows = 512, batchesAhead = 4;
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<Batch> ready, spare;
+    bool done = false, stop = false;
+    std::exception_ptr failure;
+
+    std::thread stepper([&] {
+        try {
+            Batch batch;
+            std::size_t used = 0;
+            const auto handOver = [&] {
+                batch.resize(used);
+                std::unique_lock lock(m);
+                ready.push_back(std::move(batch));
+                changed.notify_all();
+                changed.wait(lock, [&] { return stop || ready.size() < batchesAhead; });
+                batch.clear();
+                if (!spare.empty()) {
+                    batch = std::move(spare.front());
+                    spare.pop_front();
+                }
+                used = 0;
+                return !stop;
+            };
+            while (s.step()) {
+                if (used == batch.size())
+                    batch.emplace_back();
+                Raw& r = batch[used++];
+                r.path.assign(s.blobView(1));
+                r.integers = integersAt(s, 2);
+                r.hasMessage = !s.isNull(8);
+                r.bytes.assign(s.blobView(r.hasMessage ? 8 : 9));
+                if (used == batchRows && !handOver())
+                    break;
+            }
+            if (used > 0)
+                handOver();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(m);
+        done = true;
+        changed.notify_all();
+    });
+    struct Join {
+        std::thread& thread;
+        std::mutex& m;
+        std::condition_variable& changed;
+        bool& stop;
+        ~Join()
+        {
+            {
+                std::lock_guard lock(m);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    } join{stepper, m, changed, stop};
+
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return done || !ready.empty(); });
+            if (ready.empty())
+                break;
+            batch = std::move(ready.front());
+            ready.pop_front();
+            changed.notify_all();
+        }
+        for (const Raw& r : batch) {
+            std::optional<Row> row = rowOf(r.integers, r.hasMessage, r.bytes);
+            onRow(r.path, row ? &*row : nullptr);
+        }
+        // Given back with its strings, to be filled again without allocating.
+        std::lock_guard lock(m);
+        spare.push_back(std::move(batch));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
 void FactIndex::forEachBelow(const std::string& folderKey,
-                             const std::function<void(const std::string& key, Row* row)>& onRow,
+                             const std::function<void(std::string_view key, Row* row)>& onRow,
                              const RowFilter* filter)
 {
     // Mapped, the pages are read where the file system keeps them instead
@@ -831,8 +953,7 @@ void FactIndex::forEachBelow(const std::string& folderKey,
         belowWhere(filter) + " ORDER BY ord";
     Statement s(*m_db, sql.c_str());
     bindBelow(s, from, to, filter);
-    while (s.step())
-        deliver(s, onRow);
+    readAhead(s, onRow);
 }
 
 void FactIndex::markRefreshed(const std::string& folderKey, std::int64_t startedNs)

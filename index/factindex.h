@@ -114,9 +114,9 @@ public:
               const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
     // Every row below folderKey in the index's order, with its key, and of
     // them only those that meet filter when it is given; row is null for one
-    // that does not decode.
+    // that does not decode. Both are valid during the call only.
     void forEachBelow(const std::string& folderKey,
-                      const std::function<void(const std::string& key, Row* row)>& onRow,
+                      const std::function<void(std::string_view key, Row* row)>& onRow,
                       const RowFilter* filter = nullptr);
 
     // Makes, when missing, the indexes a search from the index alone looks
@@ -138,7 +138,7 @@ private:
     // there and the filter's lookup selects few rows; false otherwise, before
     // any row is handed over.
     bool lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
-                     const std::function<void(const std::string& key, Row* row)>& onRow);
+                     const std::function<void(std::string_view key, Row* row)>& onRow);
     FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly);
 
     std::string m_file;

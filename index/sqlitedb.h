@@ -57,6 +57,8 @@ public:
     bool step();
     std::int64_t integer(int column) const;
     std::string blob(int column) const;
+    // The bytes where SQLite holds them, until the next step or reset.
+    std::string_view blobView(int column) const;
     bool isNull(int column) const;
 
 private:

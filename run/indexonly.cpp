@@ -70,8 +70,9 @@ void IndexOnlySearch::run(
     int i = 0;
     m_index->forEachBelow(
         m_key,
-        [&](const std::string& key, fileindex::Row* row) {
-            const std::string path = m_folder + key.substr(m_key.size());
+        [&](std::string_view key, fileindex::Row* row) {
+            std::string path = m_folder;
+            path += key.substr(m_key.size());
             FileResult result;
             if (row) {
                 result = resultOf(loadedFrom(std::move(*row)), test);

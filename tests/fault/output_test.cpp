@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -255,6 +257,35 @@ TEST(Output, AReaderThatLeavesEndsTheSearchQuietly)
         EXPECT_TRUE(run.out.startsWith(QByteArray::fromStdString(t.root() + "/")))
             << run.out.left(200).toStdString();
     }
+}
+
+// From the index alone the rows are read on a thread of their own, some
+// batches ahead of the writing, here more than it reads ahead: the search
+// stops there too, at the next write.
+TEST(Output, AReaderThatLeavesEndsASearchFromTheIndexQuietly)
+{
+    ScratchFolder t;
+    QTemporaryDir cache;
+    ASSERT_TRUE(t.valid() && cache.isValid());
+    manyFiles(t);
+    const std::vector<unsigned char> bytes = soundFile();
+    for (int i = 0; i < 3000; ++i)
+        t.file("more-" + std::to_string(i / 500) + "/m-" + std::to_string(i) + ".vxp", bytes);
+    const std::string index = cache.path().toStdString() + "/index.sqlite";
+    const OutputRun made =
+        runWithSinks(VXPSEARCH_PROGRAM, {"index", "--index", index, t.root()}, Sink::Pipe, Sink::Pipe);
+    ASSERT_EQ(made.exitCode, 0) << describe(made);
+    const OutputRun run =
+        runWithSinks(VXPSEARCH_PROGRAM, {"advanced", "--index-only", "--index", index, t.root()},
+                     Sink::ReaderLeaves, Sink::Pipe);
+    ASSERT_TRUE(run.finished) << describe(run);
+    EXPECT_EQ(run.signal, 0) << describe(run);
+    EXPECT_EQ(run.exitCode, 2) << describe(run);
+    // Only the line that says how old the answer is.
+    EXPECT_TRUE(run.err.startsWith("vxpsearch: answered from the index of ")) << describe(run);
+    EXPECT_EQ(run.err.count('\n'), 1) << describe(run);
+    EXPECT_TRUE(run.out.startsWith(QByteArray::fromStdString(t.root() + "/")))
+        << run.out.left(200).toStdString();
 }
 
 } // namespace
