@@ -110,15 +110,23 @@ void DQOSConverter::onChooseFolder()
     // dialog has gone: closing it and painting the window under it again
     // takes the GUI thread tens of milliseconds on a large folder, which the
     // run's threads use. Cancelled, nothing starts.
-    QFileDialog chooser(this, cp1251(kFolderCaption), m_LastFolder);
-    chooser.setFileMode(QFileDialog::Directory);
-    chooser.setOption(QFileDialog::ShowDirsOnly);
-    connect(&chooser, &QFileDialog::fileSelected, this, [this, tab](const QString& folder) {
+    auto* chooser = new QFileDialog(this, cp1251(kFolderCaption), m_LastFolder);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    connect(chooser, &QFileDialog::fileSelected, this, [this, tab](const QString& folder) {
         // An empty path would name the working directory; do nothing.
         if (!folder.isEmpty() && !(m_run && m_run->running()))
             startSearch(tab, folder);
     });
-    chooser.exec();
+    chooser->exec();
+    // Tearing the closed folder dialog down (its widgets and folder model)
+    // kept the GUI thread 10 to 70 ms while the run's workers were busy, and
+    // the run's first batches waited behind it: it goes once the run has
+    // ended.
+    if (m_run && m_run->running())
+        connect(m_run.get(), &TabRun::done, chooser, &QObject::deleteLater);
+    else
+        delete chooser;
 }
 
 void DQOSConverter::showDesign(const ResultLink& link)
