@@ -192,6 +192,30 @@ private slots:
         QCOMPARE(bar->value(), kFiles);
     }
 
+    // The folder dialog outlives the run it started, so that tearing it
+    // down does not hold up the run's first lines, and no longer: one left
+    // behind per search would pile up hidden. Cancelled, it goes at once.
+    void folderDialogGoesAfterTheRun()
+    {
+        for (int search = 0; search < 2; ++search) {
+            startSearch(0);
+            QVERIFY(waitForSearch(m_dialog.get()));
+            QTRY_VERIFY(m_dialog->findChildren<QFileDialog*>().isEmpty());
+        }
+        QTimer cancel;
+        cancel.setInterval(5);
+        connect(&cancel, &QTimer::timeout, [&cancel] {
+            if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                cancel.stop();
+                chooser->reject();
+            }
+        });
+        cancel.start();
+        QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
+        QVERIFY(!m_dialog->findChild<TabRun*>()->running());
+        QVERIFY(m_dialog->findChildren<QFileDialog*>().isEmpty());
+    }
+
     // While tab 2 searches the user may look at the other tabs, whose search
     // buttons wait; tab 2 gets its whole text.
     void otherTabsWait()
