@@ -85,6 +85,7 @@ ProjectFile::ProjectFile(const std::string& path, std::vector<unsigned char>& wi
         throw std::runtime_error(readermessages::notRegularFile);
     }
     m_size = static_cast<std::uint64_t>(info.st_size);
+    m_opened = info;
 }
 
 ProjectFile::~ProjectFile()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "io/bytecursor.h"
 
 namespace io {
@@ -31,12 +33,15 @@ public:
 
     // The file's length when it was opened.
     std::uint64_t size() const { return m_size; }
+    // What fstat gave on the open file.
+    const struct stat& opened() const { return m_opened; }
 
     std::span<const unsigned char> bytesFrom(std::uint64_t offset) override;
 
 private:
     int m_fd = -1;
     std::uint64_t m_size = 0;
+    struct stat m_opened {};
     std::vector<unsigned char>& m_window;
 };
 

@@ -44,12 +44,20 @@ ProjectReader::~ProjectReader() = default;
 void ProjectReader::read(OSystem* system, std::string path)
 {
     setSystem(system);
+    m_lastOpened.reset();
     {
         // Plain file calls rather than a file stream: a stream's buffer and
         // its registration in the C library's process-wide list of open
         // streams cost an allocation and a shared lock per file, and the
         // parallel search opens thousands of files on many threads.
         ProjectFile file(path, m_window);
+        const struct stat& st = file.opened();
+        constexpr std::int64_t perSecond = 1'000'000'000;
+        m_lastOpened =
+            OpenedFile{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::int64_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * perSecond + st.st_mtim.tv_nsec,
+                       static_cast<std::int64_t>(st.st_ctim.tv_sec) * perSecond + st.st_ctim.tv_nsec};
         ByteCursor in(file.size(), file);
         readTables(in);
     } // closed before the building phase
@@ -58,12 +66,14 @@ void ProjectReader::read(OSystem* system, std::string path)
 
 void ProjectReader::read(OSystem* system, std::istream& in)
 {
+    m_lastOpened.reset();
     const std::vector<unsigned char> bytes = readAll(in);
     read(system, bytes.data(), bytes.size());
 }
 
 void ProjectReader::read(OSystem* system, const unsigned char* bytes, std::size_t size)
 {
+    m_lastOpened.reset();
     setSystem(system);
     ByteCursor in(bytes, size);
     readTables(in);

@@ -9,6 +9,7 @@
 
 #include "index/filestamp.h"
 #include "io/pathat.h"
+#include "io/projectreader.h"
 #include "index/indexlocation.h"
 #include "run/descriptorwait.h"
 #include "run/filescan.h"
@@ -185,7 +186,13 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
     // Taken before the file is looked at, so that any change after it shows
     // in the file's times as later than the row.
     const std::int64_t now = file.stamped ? file.stampedNs : fileindex::nowNs();
-    const std::optional<fileindex::FileStamp> stamp = file.stamped ? file.stamp : fileindex::stampOf(local);
+    // With no row to look up (a first search) the stamp is that of the file
+    // the reader opens: the file whose bytes the row then holds, without a
+    // stat of its own.
+    const bool stampWhenRead = !file.stamped && !m_lookupsWorth;
+    std::optional<fileindex::FileStamp> stamp = file.stamped    ? file.stamp
+                                                : stampWhenRead ? std::nullopt
+                                                                : fileindex::stampOf(local);
     if (stamp && m_lookupsWorth) {
         std::optional<fileindex::Row> row;
         if (LookupSlot* slot = claimSlot()) {
@@ -205,7 +212,13 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
     }
     ++m_read;
     const LoadedFile loaded = loadFile(reader, local);
-    if (stamp && !m_index->readOnly() && (!loaded.message || opensNow(local))) {
+    if (stampWhenRead) {
+        if (const std::optional<io::ProjectReader::OpenedFile>& opened = reader.lastOpened())
+            stamp = fileindex::FileStamp{opened->device, opened->inode, opened->size, opened->mtimeNs,
+                                         opened->ctimeNs};
+    }
+    // A file the reader opened failed on its bytes, if it failed.
+    if (stamp && !m_index->readOnly() && (!loaded.message || stampWhenRead || opensNow(local))) {
         static const uid_t user = ::geteuid();
         fileindex::Row row{*stamp, now, user, std::nullopt, {}};
         if (loaded.message)

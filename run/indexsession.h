@@ -43,8 +43,10 @@ public:
     // file's stamp is taken here unless the scan took it.
     FileResult searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test);
 
-    // Whether the scan should take each file's stamp as it lists it.
-    bool wantsStamps() const { return m_index != nullptr; }
+    // Whether the scan should take each file's stamp as it lists it: not
+    // when there is no row to compare it with, since the reader's own look
+    // at the file it opens gives it then.
+    bool wantsStamps() const { return m_index != nullptr && m_lookupsWorth; }
 
     // After a search that listed the whole tree and searched every file.
     void finish();

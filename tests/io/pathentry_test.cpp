@@ -388,6 +388,58 @@ TEST(PathEntry, OnlyRegularFilesAreRead)
     ::close(sock);
 }
 
+// The reader tells which file it opened, as fstat sees it: a link's target,
+// also for a file whose bytes are then refused; nothing for a path it opens
+// nothing at, nor after a read of bytes.
+TEST(PathEntry, TheFileOpenedIsTold)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.valid());
+    writeFile(folder.path("sound.vxp"), vxpfixture::writeVxp(vxpfixture::sampleDoublet()));
+    writeFile(folder.path("short.vxp"), Bytes{'V', 'X', 'P'});
+    fs::create_symlink("sound.vxp", folder.path("to-sound.vxp"));
+    ASSERT_EQ(::mkfifo(folder.path("pipe.vxp").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* opened; // the file whose stat it gives; null for none
+    } cases[] = {
+        {"a sound file", folder.path("sound.vxp"), "sound.vxp"},
+        {"a link to it", folder.path("to-sound.vxp"), "sound.vxp"},
+        {"a file too short", folder.path("short.vxp"), "short.vxp"},
+        {"missing", folder.path("none.vxp"), nullptr},
+        {"a FIFO", folder.path("pipe.vxp"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        io::ProjectReader reader;
+        vexa::OSystem before;
+        reader.read(&before, vxpfixture::writeVxp(vxpfixture::sampleDoublet()).data(),
+                    vxpfixture::writeVxp(vxpfixture::sampleDoublet()).size());
+        EXPECT_FALSE(reader.lastOpened().has_value()) << "after a read of bytes";
+        vexa::OSystem system;
+        try {
+            reader.read(&system, c.path);
+        } catch (const std::exception&) {
+        }
+        if (!c.opened) {
+            EXPECT_FALSE(reader.lastOpened().has_value());
+            continue;
+        }
+        ASSERT_TRUE(reader.lastOpened().has_value());
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.path(c.opened).c_str(), &st), 0);
+        const io::ProjectReader::OpenedFile& o = *reader.lastOpened();
+        EXPECT_EQ(o.device, static_cast<std::uint64_t>(st.st_dev));
+        EXPECT_EQ(o.inode, static_cast<std::uint64_t>(st.st_ino));
+        EXPECT_EQ(o.size, static_cast<std::int64_t>(st.st_size));
+        EXPECT_EQ(o.mtimeNs,
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
+        EXPECT_EQ(o.ctimeNs,
+                  static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec);
+    }
+}
+
 // No descriptor left is no fault of the file: a type of its own, so that a
 // caller can wait and try again, and the next read once one is free loads.
 TEST(PathEntry, RunningOutOfDescriptorsIsToldApart)
