@@ -24,7 +24,7 @@ constexpr int kBatchIntervalMs = 50;
 constexpr qsizetype kBatchChars = 32 * 1024;
 // Longest time one turn spends appending before it lets the event loop go
 // on; the rest waits for the next turn.
-constexpr int kTurnBudgetMs = 8;
+constexpr int kTurnBudgetMs = 15;
 // About a few hundred lines: what one append lays out at once.
 constexpr qsizetype kSliceChars = 16 * 1024;
 // The progress bar is set at most this often.
