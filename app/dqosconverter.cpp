@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,6 +97,26 @@ DQOSConverter::~DQOSConverter()
     m_run.reset(); // stops and joins a run that still writes to the widgets
 }
 
+namespace {
+
+// The folder dialog lists every entry of the folders it shows, files too,
+// though it shows only folders, and asks its icon provider for each entry's
+// type on the GUI thread; the stock provider opens and reads every file for
+// it. A folder of a few hundred project files then held the event loop for
+// tens of milliseconds, after the answer, while the run had begun. A file's
+// type is never shown here, so it is not looked for. A child of the dialog
+// made after its folder model, so that it goes after the model.
+class FolderTypeProvider : public QObject, public QFileIconProvider {
+public:
+    explicit FolderTypeProvider(QObject* parent) : QObject(parent) {}
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QFileIconProvider::type(info) : QString();
+    }
+};
+
+} // namespace
+
 void DQOSConverter::onChooseFolder()
 {
     if (m_run && m_run->running()) {
@@ -113,6 +135,7 @@ void DQOSConverter::onChooseFolder()
     auto* chooser = new QFileDialog(this, cp1251(kFolderCaption), m_LastFolder);
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly);
+    chooser->setIconProvider(new FolderTypeProvider(chooser));
     connect(chooser, &QFileDialog::fileSelected, this, [this, tab](const QString& folder) {
         // An empty path would name the working directory; do nothing.
         if (!folder.isEmpty() && !(m_run && m_run->running()))

@@ -2,12 +2,16 @@
 // its button or by Esc, the window closed in the middle, the other tabs
 // meanwhile, and the result box that is only for reading.
 #include <QApplication>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -16,6 +20,8 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -214,6 +220,58 @@ private slots:
         QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
         QVERIFY(!m_dialog->findChild<TabRun*>()->running());
         QVERIFY(m_dialog->findChildren<QFileDialog*>().isEmpty());
+    }
+
+    // The folder dialog shows folders only, yet asks a type of every entry
+    // of the folder it lists, on the GUI thread: no file is read for it (a
+    // large folder's files held the event loop after the answer, while the
+    // run had begun), and a folder's type stays as it was.
+    void folderDialogReadsNoFile()
+    {
+        ScratchTree files;
+        QVERIFY(files.valid());
+        // Contents that tell different types apart when read.
+        const std::string contents[] = {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "%PDF-1.4\n%\n",
+                                        "plain words\n", std::string("PK\x03\x04\x14\0\0\0", 8)};
+        QStringList paths;
+        for (std::size_t i = 0; i < std::size(contents); ++i) {
+            const std::string name = "f" + std::to_string(i) + ".vxp";
+            files.addFile(name, contents[i]);
+            paths.append(files.root() + QLatin1Char('/') + QString::fromStdString(name));
+        }
+        files.addFolder("sub");
+        const QFileInfo folder(files.root() + QStringLiteral("/sub"));
+        const QFileIconProvider stock;
+        QSet<QString> stockTypes;
+        for (const QString& path : paths)
+            stockTypes.insert(stock.type(QFileInfo(path)));
+        QVERIFY2(stockTypes.size() == static_cast<qsizetype>(std::size(contents)),
+                 "the stock provider reads no file: these contents show nothing");
+
+        QStringList types;
+        QString folderType;
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            answer.stop();
+            if (const QAbstractFileIconProvider* provider = chooser->iconProvider()) {
+                asked = true;
+                for (const QString& path : paths)
+                    types.append(provider->type(QFileInfo(path)));
+                folderType = provider->type(folder);
+            }
+            chooser->reject();
+        });
+        answer.start();
+        QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
+        QVERIFY(asked);
+        for (const QString& type : types)
+            QCOMPARE(type, types.front());
+        QCOMPARE(folderType, stock.type(folder));
     }
 
     // While tab 2 searches the user may look at the other tabs, whose search
