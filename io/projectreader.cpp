@@ -51,13 +51,7 @@ void ProjectReader::read(OSystem* system, std::string path)
         // streams cost an allocation and a shared lock per file, and the
         // parallel search opens thousands of files on many threads.
         ProjectFile file(path, m_window);
-        const struct stat& st = file.opened();
-        constexpr std::int64_t perSecond = 1'000'000'000;
-        m_lastOpened =
-            OpenedFile{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                       static_cast<std::int64_t>(st.st_size),
-                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * perSecond + st.st_mtim.tv_nsec,
-                       static_cast<std::int64_t>(st.st_ctim.tv_sec) * perSecond + st.st_ctim.tv_nsec};
+        m_lastOpened = file.opened();
         ByteCursor in(file.size(), file);
         readTables(in);
     } // closed before the building phase

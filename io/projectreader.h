@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vexa {
 class OSystem;
@@ -49,14 +50,7 @@ public:
     // The file the last read of a path opened, as fstat saw it once open:
     // the one whose bytes were read, whatever the path names by now. Empty
     // when that read opened none, and after a read of a stream or bytes.
-    struct OpenedFile {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t mtimeNs = 0;
-        std::int64_t ctimeNs = 0;
-    };
-    const std::optional<OpenedFile>& lastOpened() const { return m_lastOpened; }
+    const std::optional<struct stat>& lastOpened() const { return m_lastOpened; }
     void read(vexa::OSystem* system, std::istream& in);
     void read(vexa::OSystem* system, const unsigned char* bytes, std::size_t size);
 
@@ -70,7 +64,7 @@ private:
     // once: the window of a file read from a path, and the working tables.
     std::vector<unsigned char> m_window;
     std::unique_ptr<ProjectTables> m_tables;
-    std::optional<OpenedFile> m_lastOpened;
+    std::optional<struct stat> m_lastOpened;
 };
 
 // Thrown when no file descriptor is left to open a file with (EMFILE,

@@ -213,9 +213,8 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
     ++m_read;
     const LoadedFile loaded = loadFile(reader, local);
     if (stampWhenRead) {
-        if (const std::optional<io::ProjectReader::OpenedFile>& opened = reader.lastOpened())
-            stamp = fileindex::FileStamp{opened->device, opened->inode, opened->size, opened->mtimeNs,
-                                         opened->ctimeNs};
+        if (const std::optional<struct stat>& opened = reader.lastOpened())
+            stamp = fileindex::stampFrom(*opened);
     }
     // A file the reader opened failed on its bytes, if it failed.
     if (stamp && !m_index->readOnly() && (!loaded.message || stampWhenRead || opensNow(local))) {

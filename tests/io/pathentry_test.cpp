@@ -429,14 +429,14 @@ TEST(PathEntry, TheFileOpenedIsTold)
         ASSERT_TRUE(reader.lastOpened().has_value());
         struct stat st {};
         ASSERT_EQ(::stat(folder.path(c.opened).c_str(), &st), 0);
-        const io::ProjectReader::OpenedFile& o = *reader.lastOpened();
-        EXPECT_EQ(o.device, static_cast<std::uint64_t>(st.st_dev));
-        EXPECT_EQ(o.inode, static_cast<std::uint64_t>(st.st_ino));
-        EXPECT_EQ(o.size, static_cast<std::int64_t>(st.st_size));
-        EXPECT_EQ(o.mtimeNs,
-                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
-        EXPECT_EQ(o.ctimeNs,
-                  static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec);
+        const struct stat& o = *reader.lastOpened();
+        EXPECT_EQ(o.st_dev, st.st_dev);
+        EXPECT_EQ(o.st_ino, st.st_ino);
+        EXPECT_EQ(o.st_size, st.st_size);
+        EXPECT_EQ(o.st_mtim.tv_sec, st.st_mtim.tv_sec);
+        EXPECT_EQ(o.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+        EXPECT_EQ(o.st_ctim.tv_sec, st.st_ctim.tv_sec);
+        EXPECT_EQ(o.st_ctim.tv_nsec, st.st_ctim.tv_nsec);
     }
 }
 
