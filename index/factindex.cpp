@@ -37,10 +37,11 @@ constexpr auto batchWait = std::chrono::milliseconds(200);
 
 // The files table, with the searched columns (searchcolumns.h) right after
 // the key, where a scan that tests them finds them soonest. No index of
-// them: rows are written in key order, and an index of a value takes them
-// in random order, a page of it changed per row (each such index made
-// filling 200,000 rows 4.5 s slower, where the filled table's scan with
-// the condition costs a few tens of milliseconds).
+// them is made with it: rows are written in key order, and an index of a
+// value takes them in random order, a page of it changed per row (each such
+// index made filling 200,000 rows 4.5 s slower, where the filled table's
+// scan with the condition costs a few tens of milliseconds). vxpsearch index
+// adds a few once the rows are in (indexForQueries).
 std::string createSchema()
 {
     std::string sql = "CREATE TABLE files(ord BLOB PRIMARY KEY";
@@ -646,25 +647,28 @@ void bindBelow(Statement& s, const std::string& from, const std::string& to, con
             s.bindReal(3 + static_cast<int>(i), filter->values[i]);
 }
 
+// countBelow on the connection c.
+std::int64_t countBelowOn(const Connection& c, const KeyOrder& order, const std::string& folderKey,
+                          const RowFilter* filter)
+{
+    const auto [from, to] = below(order, folderKey);
+    Statement s(c, ("SELECT count(*) FROM files" + belowWhere(filter)).c_str());
+    bindBelow(s, from, to, filter);
+    return s.step() ? s.integer(0) : 0;
+}
+
 } // namespace
 
 std::int64_t FactIndex::countBelow(const std::string& folderKey, const RowFilter* filter)
 {
-    const auto [from, to] = below(m_order, folderKey);
-    Statement s(*m_db, ("SELECT count(*) FROM files" + belowWhere(filter)).c_str());
-    bindBelow(s, from, to, filter);
-    return s.step() ? s.integer(0) : 0;
+    return countBelowOn(*m_db, m_order, folderKey, filter);
 }
 
 std::int64_t FactIndex::countBelowApart(const std::string& folderKey) const
 {
     Connection c(m_uri, m_flags);
     prepareConnection(c);
-    const auto [from, to] = below(m_order, folderKey);
-    Statement s(c, "SELECT count(*) FROM files WHERE ord >= ?1 AND ord < ?2");
-    s.bindBlob(1, from);
-    s.bindBlob(2, to);
-    return s.step() ? s.integer(0) : 0;
+    return countBelowOn(c, m_order, folderKey, nullptr);
 }
 
 std::int64_t
