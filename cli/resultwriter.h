@@ -10,7 +10,13 @@
 // - On a terminal, control characters, bytes that are not UTF-8 and the
 //   backslash are shown escaped (terminaltext.h): no file name or title can
 //   drive the terminal. Pipes and files get the bytes unchanged.
-// - A message goes to standard error as "vxpsearch: TEXT\n".
+// - A message goes to standard error as "vxpsearch: TEXT\n". On a terminal
+//   it is written at once. Otherwise it is written in the order of the
+//   records around it without a write of its own where that order cannot
+//   show: through standard output's buffer when both streams are one open
+//   file (2>&1), in a buffer of its own when they are different files
+//   (written when full and at the end); on the same file opened twice, at
+//   once as on a terminal.
 // - The progress line, if any, is wiped before anything is written.
 // - A failed write to standard output throws OutputFailed, which ends the
 //   command (exitStatusFor).
@@ -42,6 +48,8 @@ public:
 
     explicit ResultWriter(Terminator terminator = Terminator::Newline, std::FILE* out = stdout,
                           std::FILE* err = stderr);
+    // Writes the messages still held.
+    ~ResultWriter();
     ResultWriter(const ResultWriter&) = delete;
     ResultWriter& operator=(const ResultWriter&) = delete;
 
@@ -64,11 +72,19 @@ public:
     // Text of the program's own on standard error, written as it is (the
     // counts of --stats).
     void errorText(std::string_view bytes);
+    // A message written at once, whatever the streams are: the last word of
+    // a command whose output failed.
+    void messageNow(std::string_view bytes);
     // Everything written so far handed to the system. Throws OutputFailed.
     void finish();
 
+    // Where messages go until they are written.
+    enum class Messages { AtOnce, WithRecords, Held };
+    Messages messages() const { return m_messages; }
+
 private:
     void put(std::string_view bytes);
+    void writeHeld();
     void afterRecord();
     void noteOutputError();
 
@@ -80,6 +96,8 @@ private:
     Progress* m_progress = nullptr;
     Records m_records = Records::Text;
     int m_outError = 0; // errno of the first failed write to m_out; 0 while none failed
+    Messages m_messages;
+    std::string m_held; // messages not yet written, with Messages::Held
 };
 
 // The exit status of a command whose output failed: 2, as grep. A closed

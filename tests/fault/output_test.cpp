@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +287,65 @@ TEST(Output, AReaderThatLeavesEndsASearchFromTheIndexQuietly)
     EXPECT_EQ(run.err.count('\n'), 1) << describe(run);
     EXPECT_TRUE(run.out.startsWith(QByteArray::fromStdString(t.root() + "/")))
         << run.out.left(200).toStdString();
+}
+
+// Where both streams are one open file (2>&1), each reader's message stands
+// where the search found its file, among the records; on two pipes each has
+// its own lines in that order. More messages than are held before a write.
+TEST(Output, MessagesStandWhereTheirFilesAreFound)
+{
+    ScratchFolder t;
+    QTemporaryDir cache;
+    ASSERT_TRUE(t.valid() && cache.isValid());
+    std::vector<std::string> both, out, err;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f-%03d.vxp", i);
+        const std::string path = t.root() + "/" + name;
+        if (i % 3 == 0) {
+            t.file(name);
+            out.push_back(path);
+            both.push_back(path);
+        } else {
+            t.file(name, {'V', 'X', 'P'});
+            const std::string line = "vxpsearch: " + path + ": Ошибка при чтении файла: файл поврежден";
+            err.push_back(line);
+            both.push_back(line);
+        }
+    }
+    const std::string index = cache.path().toStdString() + "/index.sqlite";
+    ASSERT_EQ(runWithSinks(VXPSEARCH_PROGRAM, {"index", "--index", index, t.root()}, Sink::Pipe, Sink::Pipe)
+                  .exitCode,
+              0);
+    const std::vector<std::vector<std::string>> searches{
+        {"advanced", "--jobs", "1", "--no-index", t.root()},
+        {"advanced", "--jobs", "4", "--index", index, t.root()},
+        {"advanced", "--index-only", "--index", index, t.root()},
+    };
+    const std::string age = "vxpsearch: answered from the index of ";
+    for (const std::vector<std::string>& args : searches) {
+        for (const Sink errSink : {Sink::Output, Sink::Pipe}) {
+            SCOPED_TRACE(args[1] + " " + args[2] + (errSink == Sink::Output ? ", 2>&1" : ", two pipes"));
+            const OutputRun run = runWithSinks(VXPSEARCH_PROGRAM, args, Sink::Pipe, errSink);
+            ASSERT_TRUE(run.finished) << describe(run);
+            EXPECT_EQ(run.exitCode, 0) << describe(run);
+            std::vector<std::string> gotOut = records(run.out, '\n');
+            std::vector<std::string> gotErr = records(run.err, '\n');
+            std::vector<std::string>& first = errSink == Sink::Output ? gotOut : gotErr;
+            if (args[1] == "--index-only") {
+                ASSERT_FALSE(first.empty());
+                EXPECT_EQ(first.front().rfind(age, 0), 0u) << first.front();
+                first.erase(first.begin());
+            }
+            if (errSink == Sink::Output) {
+                EXPECT_EQ(gotOut, both);
+                EXPECT_TRUE(gotErr.empty());
+            } else {
+                EXPECT_EQ(gotOut, out);
+                EXPECT_EQ(gotErr, err);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -37,6 +37,8 @@ bool connect(Sink sink, int terminalSlave, Connection& c)
         case Sink::Full:
             c.child = open("/dev/full", O_WRONLY | O_CLOEXEC);
             return c.child >= 0;
+        case Sink::Output:
+            return false; // made from standard output's connection
         case Sink::Pipe:
         case Sink::ReaderLeaves: {
             int ends[2];
@@ -69,7 +71,10 @@ OutputRun runWithSinks(const std::string& program, const std::vector<std::string
     }
     Connection out;
     Connection err;
-    if (!connect(outSink, slave, out) || !connect(errSink, slave, err)) {
+    const bool connected = connect(outSink, slave, out) &&
+                           (errSink == Sink::Output ? (err.child = fcntl(out.child, F_DUPFD_CLOEXEC, 0)) >= 0
+                                                    : connect(errSink, slave, err));
+    if (!connected) {
         for (int* fd : {&master, &slave, &out.child, &out.parent, &err.child, &err.parent})
             closeFd(*fd);
         return run;

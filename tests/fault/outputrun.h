@@ -18,6 +18,7 @@ enum class Sink {
     Terminal,     // a pseudo-terminal in raw mode: bytes arrive unchanged
     Full,         // /dev/full: every write fails with ENOSPC
     ReaderLeaves, // a pipe closed by the reader after its first bytes
+    Output,       // for standard error: standard output's own open file (2>&1)
 };
 
 struct OutputRun {
@@ -25,8 +26,8 @@ struct OutputRun {
     int exitCode = -1;     // when it exited
     int signal = 0;        // when a signal ended it
     QByteArray out;        // what reached standard output (for ReaderLeaves: the first read)
-    QByteArray err;
-    QByteArray terminal; // what reached the terminal, if either stream was one
+    QByteArray err;        // empty with Sink::Output: out has both
+    QByteArray terminal;   // what reached the terminal, if either stream was one
     std::chrono::duration<double> elapsed{};
 };
 
