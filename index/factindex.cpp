@@ -794,17 +794,21 @@ bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, cons
     }
     // The rows with the reader's message, in key order from their own
     // index, and the others the filter selects: those in the range, sorted,
-    // and those without the value, which its index holds in key order. Two
-    // streams in key order, merged.
+    // and those without the value, which the index of the rows without a
+    // value holds in key order (the value's own index holds them too, but
+    // among the rows with the reader's message, each looked up in the table
+    // only to be passed over). Two streams in key order, merged.
     std::unique_ptr<Statement> messages, facts;
     const std::string columns =
         "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, "
-        "reader FROM files INDEXED BY " +
-        index + " WHERE +ord >= ?1 AND +ord < ?2 AND message IS NULL AND ";
+        "reader FROM files INDEXED BY ";
+    const std::string inRange = columns + index + " WHERE +ord >= ?1 AND +ord < ?2 AND message IS NULL AND ";
+    const std::string noValue = columns + unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " + unvalued() +
+                                " AND " + column + " IS NULL AND ";
     // ?3 .. for the range's bounds; each copy of the filter's plain ?s
     // takes the numbers after the highest before it.
-    const std::string sql = columns + rangeFrom(3) + " AND " + filter.sql + " UNION ALL " + columns + column +
-                            " IS NULL AND " + filter.sql + " ORDER BY ord";
+    const std::string sql = inRange + rangeFrom(3) + " AND " + filter.sql + " UNION ALL " + noValue +
+                            filter.sql + " ORDER BY ord";
     try {
         messages = std::make_unique<Statement>(
             *m_db, ("SELECT ord, path, message FROM files INDEXED BY " + std::string(messagesIndex) +
