@@ -256,6 +256,14 @@ RecordText ResultFormat::record(const std::string& path, const run::FileResult& 
     // bytes, without decoding it to text and encoding it back.
     if (!m_explain && matched && m_format == OutputFormat::Paths && m_folderExact)
         return {writtenBytes(path), {}};
+    // So is a reader's message on standard error, the path's bytes put
+    // before the message's.
+    if (!m_explain && failed && m_format != OutputFormat::Dialog && m_folderExact) {
+        QByteArray line = writtenBytes(path);
+        line += ": ";
+        line += run::toLocalPath(result.message);
+        return {{}, line};
+    }
     const QString shown = shownPath(run::fromLocalPath(path));
     if (m_explain && (m_format == OutputFormat::Paths || m_format == OutputFormat::Dialog)) {
         return {recordBytes(shown + QStringLiteral(": ") + explanation(result)), {}};

@@ -41,29 +41,6 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& out)
     return length;
 }
 
-namespace {
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace
-
 QString fromLocalPath(std::string_view bytes)
 {
     // Most names are plain ASCII, which needs no decoding: the scan converts
@@ -111,20 +88,36 @@ std::string toLocalPath(const QString& path)
             out[static_cast<std::size_t>(i)] = static_cast<char>(units[i]);
         return out;
     }
-    out.reserve(static_cast<std::size_t>(size));
+    // At most three bytes a unit (a pair of them makes four), written
+    // without a check of the room for each.
+    out.resize(static_cast<std::size_t>(size) * 3);
+    char* const begin = out.data();
+    char* at = begin;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = path.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
-            appendUtf8(out, QChar::surrogateToUcs4(u, path.at(i + 1).unicode()));
+        const char16_t u = units[i];
+        if (u < 0x80) {
+            *at++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *at++ = static_cast<char>(0xC0 | (u >> 6));
+            *at++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t c = QChar::surrogateToUcs4(u, units[i + 1]);
+            *at++ = static_cast<char>(0xF0 | (c >> 18));
+            *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
             ++i;
         } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
-            out += static_cast<char>(u - kEscapeBase); // a byte kept by fromLocalPath
+            *at++ = static_cast<char>(u - kEscapeBase); // a byte kept by fromLocalPath
         } else if (QChar::isSurrogate(u)) {
-            out += '?'; // a lone surrogate that no file name decodes to
+            *at++ = '?'; // a lone surrogate that no file name decodes to
         } else {
-            appendUtf8(out, u);
+            *at++ = static_cast<char>(0xE0 | (u >> 12));
+            *at++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+    out.resize(static_cast<std::size_t>(at - begin));
     return out;
 }
 

@@ -17,6 +17,8 @@ const Case kCases[] = {
     {"ASCII", "lens/a.vxp", true},
     {"Cyrillic", "\xD0\x9B\xD0\xB8\xD0\xBD\xD0\xB7\xD0\xB0.vxp", true}, // Линза.vxp
     {"outside the BMP", "\xF0\x9F\x94\xAD.vxp", true},
+    {"three-byte characters", "\xE2\x82\xAC \xE6\xBC\xA2.vxp", true}, // "€ 漢.vxp"
+    {"every width and a kept byte in one name", "a\xD0\x9B\xE2\x82\xAC\xF0\x9F\x94\xAD\xFF.vxp", false},
     {"Latin-1 bytes", "\xE9t\xE9.vxp", false},
     {"lone 0xFF", "\xFF\xFElens.vxp", false},
     {"truncated sequence at the end", "a\xD0", false},
