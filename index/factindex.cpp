@@ -210,7 +210,6 @@ struct FactIndex::Writer {
 
     void run(const std::string& uri, int flags)
     {
-        std::unique_ptr<Connection> db;
         std::unique_ptr<Statement> insert;
         try {
             db = std::make_unique<Connection>(uri, flags);
@@ -229,6 +228,8 @@ struct FactIndex::Writer {
         batch.reserve(queueLimit);
         std::unique_lock lock(m);
         queue.reserve(queueLimit);
+        ready = true;
+        idle.notify_all();
         for (;;) {
             wake.wait(lock, [&] { return stopping || !queue.empty(); });
             if (queue.empty())
@@ -289,6 +290,23 @@ struct FactIndex::Writer {
         }
     }
 
+    // PRAGMA data_version on the writer's connection, between batches: it
+    // changes only when another connection commits.
+    std::optional<std::int64_t> dataVersion()
+    {
+        std::unique_lock lock(m);
+        idle.wait(lock, [&] { return ready && !busy; });
+        if (!db || failed.load())
+            return std::nullopt;
+        try {
+            Statement s(*db, "PRAGMA data_version");
+            if (s.step())
+                return s.integer(0);
+        } catch (const SqliteError&) {
+        }
+        return std::nullopt;
+    }
+
     void fail(const std::string& what)
     {
         std::lock_guard lock(failure);
@@ -296,9 +314,13 @@ struct FactIndex::Writer {
             problem = what;
     }
 
+    // Used by the writer's thread, and by another only with m held while
+    // the writer is ready and not busy.
+    std::unique_ptr<Connection> db;
     std::mutex m;
     std::condition_variable wake, space, idle;
     std::vector<Pending> queue; // in the order stored; at most queueLimit
+    bool ready = false;         // the writer's connection is made, or failed to be
     bool stopping = false;
     bool flushing = false; // someone waits for every row to be written
     bool busy = false;
@@ -616,6 +638,13 @@ std::optional<std::string> FactIndex::flush()
         return std::nullopt;
     m_writer->reported = true;
     return m_writer->problem;
+}
+
+std::optional<std::int64_t> FactIndex::othersCommitMark()
+{
+    if (!m_writer)
+        return std::nullopt;
+    return m_writer->dataVersion();
 }
 
 bool FactIndex::anyBelow(const std::string& folderKey)

@@ -98,6 +98,13 @@ public:
     // first write that failed, once; empty otherwise.
     std::optional<std::string> flush();
 
+    // A mark of what other connections have committed, taken on the writer's
+    // connection, whose own commits do not move it: two marks are equal only
+    // when no other connection (another process, or another index open in
+    // this one) committed between them. Empty on a read-only index or after
+    // a write failed.
+    std::optional<std::int64_t> othersCommitMark();
+
     // Rows whose key lies below folderKey (a key from folderKey()), and of
     // them only those that meet filter when it is given.
     std::int64_t countBelow(const std::string& folderKey, const RowFilter* filter = nullptr);

@@ -99,6 +99,9 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
     if (!notice.empty())
         warn(notice);
     m_slots = std::make_unique<LookupSlot[]>(lookupSlots);
+    // Before anything below the folder is counted: what is counted then
+    // holds at the end only if no other connection commits meanwhile.
+    m_markBefore = m_index->othersCommitMark();
     // A tree the index has no row of (a first search) is read without
     // looking up each file: reading a file is never wrong, and rows another
     // search writes meanwhile only save work.
@@ -126,10 +129,15 @@ IndexSession::IndexSession(const std::string& folder, const IndexChoice& choice)
 
 IndexSession::~IndexSession()
 {
-    if (m_counter.joinable())
-        m_counter.join();
+    awaitCount();
     m_spare.reset();
     m_slots.reset();
+}
+
+void IndexSession::awaitCount()
+{
+    if (m_counter.joinable())
+        m_counter.join();
 }
 
 void IndexSession::warn(const std::string& what)
@@ -271,12 +279,15 @@ void IndexSession::finish()
                 // Rows of files no longer listed show as more rows than the files
                 // that have one; only then is the tree listed again to find them.
                 // Counted as the search began, every row then is either one a
-                // listed file found or one to drop; rows written since only make
-                // the count larger, so none is missed.
-                if (m_counter.joinable())
-                    m_counter.join();
-                const bool gone =
-                    m_rowsBefore ? *m_rowsBefore > m_found : m_index->countBelow(m_key) > m_reused + m_stored;
+                // listed file found or one to drop, as long as this search alone
+                // wrote since: its own rows are of files it had looked up. A row
+                // another search or vxpsearch index writes meanwhile for a new
+                // file is found without having been counted and would hide the
+                // row of a file that is gone, so then the rows are counted now.
+                awaitCount();
+                const bool alone = m_markBefore && m_index->othersCommitMark() == m_markBefore;
+                const bool gone = (alone && m_rowsBefore) ? *m_rowsBefore > m_found
+                                                          : m_index->countBelow(m_key) > m_reused + m_stored;
                 if (gone) {
                     report.dropped =
                         m_index->dropBelow(m_key, [&](const std::function<void(const std::string&)>& keep) {

@@ -51,6 +51,11 @@ public:
     // After a search that listed the whole tree and searched every file.
     void finish();
 
+    // Waits until the rows below the folder as the search began are
+    // counted, which otherwise goes on while the search runs: a test puts
+    // another writer's rows after the count.
+    void awaitCount();
+
 private:
     // The lookups, one per worker that needs one. A worker claims a free
     // slot, mostly the one it had before, with one atomic exchange: a lock
@@ -89,6 +94,8 @@ private:
     // not be counted.
     std::thread m_counter;
     std::optional<std::int64_t> m_rowsBefore; // the counter's, until it is joined
+    // FactIndex::othersCommitMark before anything was counted.
+    std::optional<std::int64_t> m_markBefore;
     std::atomic<bool> m_warned{false};
 };
 

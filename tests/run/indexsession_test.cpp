@@ -1,0 +1,150 @@
+// run.indexsession: a search that uses the index drops the row of a file
+// that is gone, even when another writer adds the row of a new file while
+// the search runs. The other writer's commit is put between the session's
+// count of the rows it began with and its lookups, where the new row made
+// the count look as if no row were left over.
+#include "run/indexsession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "index/factindex.h"
+#include "index/filestamp.h"
+#include "index/indexlocation.h"
+#include "io/projectreader.h"
+#include "outcomes.h"
+#include "projectfiles.h"
+#include "run/filescan.h"
+#include "run/filesearch.h"
+#include "run/indexonly.h"
+#include "scratchtree.h"
+
+namespace {
+namespace fs = std::filesystem;
+using run::testing::addProject;
+using run::testing::ScratchTree;
+using run::testing::singlet;
+
+const run::NotingTest everything = [](const search::Facts& facts, std::any&) {
+    return run::testing::titleTest(facts);
+};
+
+// Who writes rows below the folder while the search runs.
+enum class OtherWriter {
+    Index,         // another process's index, as vxpsearch index writes it
+    StoppedSearch, // another search of the folder, stopped before its end
+};
+
+// Writes the rows of `files` (paths below root) as the other writer does.
+void writeRows(OtherWriter writer, const ScratchTree& tree, const run::IndexChoice& choice,
+               const std::vector<std::string>& files)
+{
+    const std::string root = tree.rootBytes();
+    io::ProjectReader reader;
+    if (writer == OtherWriter::StoppedSearch) {
+        run::IndexSession other(root, choice);
+        for (const std::string& f : files) {
+            run::ListedFile listed;
+            listed.path = tree.pathBytes(f);
+            other.searchFile(reader, listed, everything);
+        }
+        return; // no finish: the rows it stored are committed as it closes
+    }
+    std::string problem, notice;
+    std::unique_ptr<fileindex::FactIndex> index =
+        fileindex::FactIndex::open(choice.file, run::scanKeyOrder(), problem, notice);
+    ASSERT_TRUE(index) << problem;
+    const std::string key = *fileindex::folderKey(root);
+    for (const std::string& f : files) {
+        const std::string path = tree.pathBytes(f);
+        const run::LoadedFile loaded = run::loadFile(reader, path);
+        ASSERT_FALSE(loaded.message) << f;
+        index->store(key + "/" + f, fileindex::Row{*fileindex::stampOf(path), fileindex::nowNs(), ::geteuid(),
+                                                   std::nullopt, loaded.facts});
+    }
+    ASSERT_FALSE(index->flush());
+}
+
+struct Case {
+    const char* name;
+    bool indexedBefore; // a search filled the index before the files changed
+    OtherWriter writer;
+};
+
+TEST(IndexSession, TheRowOfAGoneFileIsDroppedWhileAnotherWriterAddsRows)
+{
+    const Case cases[] = {
+        {"rows counted, then another index writes the new file's row", true, OtherWriter::Index},
+        {"rows counted, then a search stopped midway writes it", true, OtherWriter::StoppedSearch},
+        {"no rows yet, then another index writes the rows of both files", false, OtherWriter::Index},
+        {"no rows yet, then a search stopped midway writes them", false, OtherWriter::StoppedSearch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchTree tree;
+        QTemporaryDir cache;
+        ASSERT_TRUE(tree.valid() && cache.isValid());
+        run::IndexReport report;
+        run::IndexChoice choice;
+        choice.use = run::IndexChoice::Use::File;
+        choice.file = cache.path().toStdString() + "/index.sqlite";
+        choice.report = &report;
+        const std::string root = tree.rootBytes();
+
+        addProject(tree, "a.vxp", singlet("yes a", 40.0));
+        addProject(tree, "sub/b.vxp", singlet("yes b", 50.0));
+        addProject(tree, "gone.vxp", singlet("yes gone", 60.0));
+        if (c.indexedBefore) {
+            run::searchFolder(
+                root, everything, 1, [](int, const std::string&, const run::FileResult&) {}, {}, nullptr,
+                choice);
+            ASSERT_TRUE(report.upToDate);
+        }
+        addProject(tree, "new.vxp", singlet("yes new", 70.0));
+
+        run::IndexSession session(root, choice);
+        session.awaitCount();
+        // The other writer saw gone.vxp before it was deleted, and new.vxp.
+        writeRows(c.writer, tree, choice,
+                  c.indexedBefore ? std::vector<std::string>{"new.vxp"}
+                                  : std::vector<std::string>{"gone.vxp", "new.vxp"});
+        fs::remove(tree.rootPath() / "gone.vxp");
+
+        io::ProjectReader reader;
+        run::scanListedFiles(root, session.wantsStamps(), [&](const run::ListedFile& file) {
+            session.searchFile(reader, file, everything);
+        });
+        report = {};
+        session.finish();
+        EXPECT_TRUE(report.upToDate);
+        EXPECT_EQ(report.dropped, 1);
+
+        std::string problem, notice;
+        const std::unique_ptr<fileindex::FactIndex> index =
+            fileindex::FactIndex::open(choice.file, run::scanKeyOrder(), problem, notice);
+        ASSERT_TRUE(index) << problem;
+        const std::string key = *fileindex::folderKey(root);
+        const std::unique_ptr<fileindex::FactIndex::Lookup> lookup = index->lookup();
+        ASSERT_TRUE(lookup);
+        EXPECT_FALSE(lookup->find(key + "/gone.vxp"));
+        EXPECT_TRUE(lookup->find(key + "/new.vxp"));
+
+        std::vector<std::string> listed;
+        run::IndexOnlySearch fromIndex(root, choice);
+        fromIndex.run(everything,
+                      [&](int, const std::string& path, const run::FileResult&) { listed.push_back(path); });
+        const std::vector<std::string> expected{tree.pathBytes("a.vxp"), tree.pathBytes("new.vxp"),
+                                                tree.pathBytes("sub/b.vxp")};
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+} // namespace
