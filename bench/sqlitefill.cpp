@@ -1,0 +1,189 @@
+// vxp-sqlite-fill: what SQLite alone takes to fill a table shaped like the
+// index's files table, rows in key order, without any search around it.
+// It gives the floor of a first search's writer thread and how that floor
+// moves with the row's size and the way the file is written.
+//
+//   vxp-sqlite-fill [--rows N] [--journal wal|off] [--sync normal|off]
+//                   [--batch ROWS] [--cache KIB] [--key BYTES] [--path BYTES]
+//                   [--facts BYTES] [--reals N] [--real-type TYPE] [--replace 0|1]
+//                   FILE
+//
+// FILE is removed first. Prints the seconds spent inserting and committing
+// (the open and the final close with its checkpoint each on their own) and
+// the file's size.
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(sqlite3* db, int rc, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "vxp-sqlite-fill: %s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3* db, const std::string& sql)
+{
+    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+}
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// A key of `bytes` bytes whose order is that of i, made of a shared start
+// (the folders) and a unique end, like a scan order key.
+std::string keyOf(long i, std::size_t bytes)
+{
+    char end[32];
+    std::snprintf(end, sizeof end, "%012ld", i);
+    std::string key(bytes > 12 ? bytes - 12 : 0, 'k');
+    for (std::size_t j = 0; j < key.size(); j += 7)
+        key[j] = '\x02';
+    return key + end;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long rows = 200000, batch = 2048, cacheKib = 2000;
+    std::size_t keyBytes = 146, pathBytes = 64, factsBytes = 207;
+    int reals = 17;
+    bool replace = true;
+    std::string realType = "REAL";
+    std::string journal = "wal", sync = "normal", file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto next = [&] {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vxp-sqlite-fill: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return std::string(argv[++i]);
+        };
+        if (a == "--rows")
+            rows = std::stol(next());
+        else if (a == "--journal")
+            journal = next();
+        else if (a == "--sync")
+            sync = next();
+        else if (a == "--batch")
+            batch = std::stol(next());
+        else if (a == "--cache")
+            cacheKib = std::stol(next());
+        else if (a == "--key")
+            keyBytes = std::stoul(next());
+        else if (a == "--path")
+            pathBytes = std::stoul(next());
+        else if (a == "--facts")
+            factsBytes = std::stoul(next());
+        else if (a == "--reals")
+            reals = std::stoi(next());
+        else if (a == "--real-type")
+            realType = next();
+        else if (a == "--replace")
+            replace = next() == "1";
+        else
+            file = a;
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "usage: vxp-sqlite-fill [options] FILE\n");
+        return 2;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ::unlink((file + suffix).c_str());
+
+    auto t0 = std::chrono::steady_clock::now();
+    sqlite3* db = nullptr;
+    check(db,
+          sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                          nullptr),
+          "open");
+    exec(db, "PRAGMA page_size=16384");
+    exec(db, "PRAGMA journal_mode=" + journal);
+    exec(db, "PRAGMA synchronous=" + sync);
+    exec(db, "PRAGMA cache_size=-" + std::to_string(cacheKib));
+    std::string create = "CREATE TABLE files(ord BLOB PRIMARY KEY";
+    std::string insert = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO files VALUES(?1";
+    for (int r = 0; r < reals; ++r) {
+        create += ", r" + std::to_string(r) + " " + realType;
+        insert += ", ?" + std::to_string(2 + r);
+    }
+    create +=
+        ", path BLOB, device INTEGER, inode INTEGER, size INTEGER, mtime INTEGER, ctime INTEGER, written "
+        "INTEGER, reader INTEGER, message BLOB, facts BLOB) WITHOUT ROWID";
+    for (int p = 0; p < 10; ++p)
+        insert += ", ?" + std::to_string(2 + reals + p);
+    insert += ")";
+    exec(db, create);
+    const double opened = seconds(t0);
+
+    sqlite3_stmt* s = nullptr;
+    check(db, sqlite3_prepare_v2(db, insert.c_str(), -1, &s, nullptr), "prepare");
+    std::mt19937_64 random(1);
+    std::string facts(factsBytes, '\0');
+    for (char& c : facts)
+        c = static_cast<char>(random() % 7 == 0 ? random() : 0);
+    const std::string path(pathBytes, 'p');
+    // Made before the clock starts: the writer gets them made, too.
+    std::vector<std::string> keys;
+    std::vector<double> values;
+    for (long i = 0; i < rows; ++i)
+        keys.push_back(keyOf(i, keyBytes));
+    for (long i = 0; i < rows * reals; ++i)
+        values.push_back(1.0 + static_cast<double>(random() % 1000) / 7.0);
+    t0 = std::chrono::steady_clock::now();
+    for (long i = 0; i < rows; ++i) {
+        if (i % batch == 0)
+            exec(db, "BEGIN IMMEDIATE");
+        const std::string& key = keys[static_cast<std::size_t>(i)];
+        sqlite3_reset(s);
+        sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        for (int r = 0; r < reals; ++r)
+            sqlite3_bind_double(s, 2 + r, values[static_cast<std::size_t>(i * reals + r)]);
+        int p = 2 + reals;
+        if (pathBytes > 0)
+            sqlite3_bind_blob(s, p, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_null(s, p);
+        ++p;
+        sqlite3_bind_int64(s, p++, 2049);
+        sqlite3_bind_int64(s, p++, 1000000 + i);
+        sqlite3_bind_int64(s, p++, 2000 + i % 1000);
+        sqlite3_bind_int64(s, p++, 1735000000123456789 + i);
+        sqlite3_bind_int64(s, p++, 1735000000123456789 + i);
+        sqlite3_bind_int64(s, p++, 1735000001123456789 + i);
+        sqlite3_bind_int64(s, p++, 0);
+        sqlite3_bind_null(s, p++);
+        sqlite3_bind_blob(s, p++, facts.data(), static_cast<int>(facts.size()), SQLITE_STATIC);
+        check(db, sqlite3_step(s), "step");
+        if ((i + 1) % batch == 0 || i + 1 == rows)
+            exec(db, "COMMIT");
+    }
+    const double inserted = seconds(t0);
+    sqlite3_finalize(s);
+    t0 = std::chrono::steady_clock::now();
+    sqlite3_close(db);
+    const double closed = seconds(t0);
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    std::printf("open %.3f s  insert+commit %.3f s (%.2f us/row)  close %.3f s  file %.1f MB\n", opened,
+                inserted, 1e6 * inserted / static_cast<double>(rows), closed,
+                static_cast<double>(st.st_size) / 1e6);
+    return 0;
+}
