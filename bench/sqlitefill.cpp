@@ -98,7 +98,10 @@ int main(int argc, char** argv)
             realType = next();
         else if (a == "--replace")
             replace = next() == "1";
-        else
+        else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "vxp-sqlite-fill: unknown option %s\n", a.c_str());
+            return 2;
+        } else
             file = a;
     }
     if (file.empty()) {
