@@ -1,5 +1,7 @@
 #include "index/factindex.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +12,13 @@
 #include <chrono>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -175,6 +180,93 @@ bool isCantOpen(const SqliteError& e)
            e.code == SQLITE_AUTH || e.code == SQLITE_IOERR;
 }
 
+// New indexes are made in files named after the index and this mark, each
+// locked by the process making it for as long as it does (lockFilling).
+constexpr const char* fillingMark = ".filling-";
+
+// The files of new indexes this process is making: a look for abandoned
+// ones must not open them, since closing a descriptor of a file gives up
+// every lock this process holds on it, SQLite's as well.
+std::mutex fillingMutex;
+std::set<std::string>& fillingFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+void fillingStarted(const std::string& file)
+{
+    std::lock_guard lock(fillingMutex);
+    fillingFiles().insert(file);
+}
+
+void fillingEnded(const std::string& file)
+{
+    std::lock_guard lock(fillingMutex);
+    fillingFiles().erase(file);
+}
+
+// A lock on the first byte, of the open file rather than the process: SQLite
+// locks other bytes (far past it) with locks of the process, which it does
+// not touch.
+bool lockFilling(int fd)
+{
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// The mode SQLite gives a database it creates, under the process's umask
+// (read where the kernel shows it: setting it to learn it would race with
+// other threads creating files). A new index made beside its place gets it
+// too, so that others may read it as before.
+mode_t createdMode()
+{
+    mode_t mask = 022;
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+                break;
+            }
+        std::fclose(f);
+    }
+    return 0644 & ~mask;
+}
+
+// Removes the files of new indexes of file that no process is making any
+// more (killed midway): nobody holds their lock.
+void removeAbandoned(const std::string& file)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    const std::string start = (slash == std::string::npos ? file : file.substr(slash + 1)) + fillingMark;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, start.c_str(), start.size()) != 0)
+            continue;
+        const std::string path = (slash == std::string::npos ? "" : folder) + e->d_name;
+        {
+            std::lock_guard lock(fillingMutex);
+            if (fillingFiles().count(path))
+                continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (lockFilling(fd))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 } // namespace
 
 namespace {
@@ -197,7 +289,12 @@ struct Pending {
 struct FactIndex::Writer {
     static constexpr int firstSearched = 12; // the parameter of the first searched column
 
-    Writer(const std::string& uri, int flags) : thread([this, uri, flags] { run(uri, flags); }) {}
+    // filling: the database is a new file no other connection sees yet
+    // (FactIndex::complete), written without a journal.
+    Writer(const std::string& uri, int flags, bool filling)
+        : thread([this, uri, flags, filling] { run(uri, flags, filling); })
+    {
+    }
     ~Writer()
     {
         {
@@ -208,13 +305,14 @@ struct FactIndex::Writer {
         thread.join();
     }
 
-    void run(const std::string& uri, int flags)
+    void run(const std::string& uri, int flags, bool filling)
     {
         std::unique_ptr<Statement> insert;
         try {
             db = std::make_unique<Connection>(uri, flags);
             prepareConnection(*db);
-            db->exec("PRAGMA synchronous=NORMAL");
+            db->exec(filling ? "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"
+                             : "PRAGMA synchronous=NORMAL");
             const std::string sql = "INSERT OR REPLACE INTO files(path, device, inode, size, mtime, ctime, "
                                     "written, message, facts, reader, ord" +
                                     searchedNames() +
@@ -429,21 +527,89 @@ std::optional<Row> FactIndex::Lookup::findOrdered(const std::string& ord)
     }
 }
 
-FactIndex::FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly)
-    : m_file(std::move(file)), m_order(order), m_uri(std::move(uri)), m_flags(flags), m_readOnly(readOnly)
+FactIndex::FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly,
+                     std::string filling, int fillingLock)
+    : m_file(std::move(file)), m_order(order), m_uri(std::move(uri)), m_flags(flags), m_readOnly(readOnly),
+      m_filling(std::move(filling)), m_fillingLock(fillingLock)
+{
+    try {
+        openConnections();
+    } catch (...) {
+        closeAll();
+        throw;
+    }
+}
+
+void FactIndex::openConnections()
 {
     m_db = std::make_unique<Connection>(m_uri, m_flags);
     prepareConnection(*m_db);
     m_db->exec("PRAGMA temp_store=FILE");
-    if (!m_readOnly)
+    if (!m_filling.empty())
+        m_db->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
+    else if (!m_readOnly)
         m_db->exec("PRAGMA synchronous=NORMAL");
     if (!m_readOnly)
-        m_writer = std::make_unique<Writer>(m_uri, m_flags);
+        m_writer = std::make_unique<Writer>(m_uri, m_flags, !m_filling.empty());
 }
 
 FactIndex::~FactIndex()
 {
+    closeAll();
+}
+
+void FactIndex::closeAll()
+{
     m_writer.reset(); // writes what is queued
+    m_db.reset();
+    if (m_filling.empty())
+        return;
+    ::unlink(m_filling.c_str());
+    fillingEnded(m_filling);
+    ::close(m_fillingLock);
+    m_filling.clear();
+    m_fillingLock = -1;
+}
+
+std::optional<std::string> FactIndex::complete()
+{
+    if (m_filling.empty())
+        return std::nullopt;
+    std::optional<std::string> problem;
+    if (m_writer) {
+        flush();
+        if (m_writer->failed.load())
+            problem = "a write failed";
+    }
+    m_writer.reset();
+    m_db.reset();
+    if (!problem) {
+        // Searches use the index with write-ahead logging, which the file
+        // carries from here on. The switch needs no other connection, and
+        // closing this one leaves no log beside the file.
+        try {
+            Connection c(m_uri, m_flags);
+            Statement mode(c, "PRAGMA journal_mode=WAL");
+            if (!mode.step() || mode.blob(0) != "wal")
+                problem = "cannot switch it to write-ahead logging";
+        } catch (const SqliteError& e) {
+            problem = e.what();
+        }
+    }
+    // A link, not a rename: an index that another process made meanwhile,
+    // and may be using, is never replaced.
+    if (!problem && ::link(m_filling.c_str(), m_file.c_str()) != 0 && errno != EEXIST)
+        problem = "cannot put it in place: " + errnoText(errno);
+    closeAll();
+    m_uri = uriOf(m_file, nullptr);
+    if (!problem) {
+        try {
+            openConnections();
+        } catch (const SqliteError& e) {
+            problem = e.what();
+        }
+    }
+    return problem;
 }
 
 namespace {
@@ -511,6 +677,44 @@ bool moveAside(const std::string& file, std::string& problem, std::string& notic
 
 } // namespace
 
+namespace {
+
+constexpr int writable = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+
+} // namespace
+
+std::unique_ptr<FactIndex> FactIndex::openNew(const std::string& file, const KeyOrder& order)
+{
+    std::string filling = file + fillingMark + "XXXXXX";
+    const int fd = ::mkostemp(filling.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (::fchmod(fd, createdMode()) != 0 || !lockFilling(fd)) {
+        ::unlink(filling.c_str());
+        ::close(fd);
+        return nullptr;
+    }
+    fillingStarted(filling);
+    const std::string uri = uriOf(filling, nullptr);
+    try {
+        Connection c(uri, writable);
+        prepareConnection(c);
+        c.exec("PRAGMA page_size=16384; PRAGMA journal_mode=OFF");
+        std::string notice;
+        useSchema(c, file, notice);
+    } catch (const SqliteError&) {
+        ::unlink(filling.c_str());
+        fillingEnded(filling);
+        ::close(fd);
+        return nullptr;
+    }
+    try {
+        return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, writable, false, filling, fd));
+    } catch (const SqliteError&) {
+        return nullptr; // the constructor gave the file up
+    }
+}
+
 std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrder& order,
                                            std::string& problem, std::string& notice)
 {
@@ -522,8 +726,13 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrd
     }
     if (!exists && !makeParents(file, problem))
         return nullptr;
-
-    const int writable = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    removeAbandoned(file);
+    // Made whole beside it, without a journal, and put in place at the end;
+    // where that cannot be (a folder that may not be written), made in place
+    // as before, which says why it cannot.
+    if (!exists)
+        if (std::unique_ptr<FactIndex> made = openNew(file, order))
+            return made;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             const std::string uri = uriOf(file, nullptr);

@@ -12,6 +12,12 @@
 // thread, and one writer thread of the index writes them in batches. Every
 // other call is for one thread at a time.
 //
+// A new index: when file does not exist, open makes the database in a file
+// of its own beside it, without a journal, and complete puts it in file's
+// place once every row is in, so that no other process ever sees it half
+// made. A search that does not complete (killed, stopped, a failed write)
+// leaves only that file of its own, which the next open removes.
+//
 // Faults: open reports why the database cannot be used. A database of
 // another schema version is emptied and used; a damaged one is moved aside
 // and made anew. A write that fails (a full disk) ends the writing; what was
@@ -139,6 +145,14 @@ public:
     void markRefreshed(const std::string& folderKey, std::int64_t startedNs);
     std::optional<std::int64_t> refreshedAt(const std::string& folderKey);
 
+    // After the last row and mark of a search: a new index made beside file
+    // takes file's place, unless another process made file meanwhile (its
+    // index is then kept, and this one's rows dropped). The index is then
+    // used in place, as one that existed. The reason when it could not be
+    // put in place (nothing but the destructor may be called then);
+    // nothing for an index opened in place.
+    std::optional<std::string> complete();
+
 private:
     struct Writer;
     // forEachBelow through the indexes of indexForQueries, when they are
@@ -146,13 +160,23 @@ private:
     // any row is handed over.
     bool lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
                      const std::function<void(std::string_view key, Row* row)>& onRow);
-    FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly);
+    FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly,
+              std::string filling = {}, int fillingLock = -1);
+    // A new index for file, made beside it; empty when it cannot be made so.
+    static std::unique_ptr<FactIndex> openNew(const std::string& file, const KeyOrder& order);
+    void openConnections();
+    // Closes every connection; a new index not completed is removed.
+    void closeAll();
 
     std::string m_file;
     KeyOrder m_order;
     std::string m_uri; // how every connection opens it
     int m_flags;
     bool m_readOnly;
+    // The file a new index is made in until complete, and the descriptor
+    // that holds its lock (it is abandoned once no process holds that).
+    std::string m_filling;
+    int m_fillingLock = -1;
     std::unique_ptr<Connection> m_db; // the calling thread's connection
     std::unique_ptr<Writer> m_writer;
 };

@@ -299,7 +299,11 @@ void IndexSession::finish()
                 m_index->markRefreshed(m_key, m_startedNs);
                 if (m_choice.forQueries)
                     m_index->indexForQueries();
-                report.upToDate = true;
+                if (const std::optional<std::string> problem = m_index->complete())
+                    warn("index " + m_index->file() + " cannot be made (" + *problem +
+                         "); searching without it");
+                else
+                    report.upToDate = true;
             }
         } catch (const std::exception& e) {
             warn("index " + m_index->file() + ": " + e.what());

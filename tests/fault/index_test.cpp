@@ -344,5 +344,42 @@ TEST_F(IndexTest, ASearchKilledMidwayLeavesNoWrongRow)
     }
 }
 
+// A search that fills a new index makes it beside its place and puts it
+// there only when complete: killed while it fills, it leaves no index at
+// all, only a file of its own, which the next search removes.
+TEST_F(IndexTest, AFirstSearchKilledWhileItFillsLeavesNoIndex)
+{
+    for (int i = 0; i < 3000; ++i)
+        m_tree.file("many/" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".vxp",
+                    doublet(0.01 + 1e-5 * i));
+    const fs::path folder = fs::path(indexFile()).parent_path();
+    const auto filling = [&] {
+        std::vector<std::string> out;
+        if (fs::exists(folder))
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string().find(".filling-") != std::string::npos)
+                    out.push_back(e.path().filename().string());
+        return out;
+    };
+    QProcess p;
+    QStringList env = QProcess::systemEnvironment();
+    env.append(m_env);
+    p.setEnvironment(env);
+    p.start(QStringLiteral(VXPSEARCH_PROGRAM),
+            {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    for (int wait = 0; wait < 2000 && filling().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(p.state(), QProcess::Running) << "the run ended before it could be killed";
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_FALSE(fs::exists(indexFile()));
+    EXPECT_EQ(filling().size(), 1u);
+
+    expectSameAsWithout("after a first search was killed");
+    EXPECT_TRUE(fs::exists(indexFile()));
+    EXPECT_TRUE(filling().empty());
+}
+
 } // namespace
 } // namespace faulttest
