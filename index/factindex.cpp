@@ -571,8 +571,9 @@ void FactIndex::closeAll()
     m_fillingLock = -1;
 }
 
-std::optional<std::string> FactIndex::complete()
+std::optional<std::string> FactIndex::complete(bool& lost)
 {
+    lost = false;
     if (m_filling.empty())
         return std::nullopt;
     std::optional<std::string> problem;
@@ -598,8 +599,12 @@ std::optional<std::string> FactIndex::complete()
     }
     // A link, not a rename: an index that another process made meanwhile,
     // and may be using, is never replaced.
-    if (!problem && ::link(m_filling.c_str(), m_file.c_str()) != 0 && errno != EEXIST)
-        problem = "cannot put it in place: " + errnoText(errno);
+    if (!problem && ::link(m_filling.c_str(), m_file.c_str()) != 0) {
+        if (errno == EEXIST)
+            lost = true;
+        else
+            problem = "cannot put it in place: " + errnoText(errno);
+    }
     closeAll();
     m_uri = uriOf(m_file, nullptr);
     if (!problem) {

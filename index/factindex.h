@@ -146,12 +146,12 @@ public:
     std::optional<std::int64_t> refreshedAt(const std::string& folderKey);
 
     // After the last row and mark of a search: a new index made beside file
-    // takes file's place, unless another process made file meanwhile (its
-    // index is then kept, and this one's rows dropped). The index is then
-    // used in place, as one that existed. The reason when it could not be
-    // put in place (nothing but the destructor may be called then);
-    // nothing for an index opened in place.
-    std::optional<std::string> complete();
+    // takes file's place, unless another process made file meanwhile: its
+    // index is then kept, this one's rows are dropped and lost is set. The
+    // index is then used in place, as one that existed. The reason when it
+    // could not be put in place (nothing but the destructor may be called
+    // then); nothing for an index opened in place.
+    std::optional<std::string> complete(bool& lost);
 
 private:
     struct Writer;

@@ -299,11 +299,15 @@ void IndexSession::finish()
                 m_index->markRefreshed(m_key, m_startedNs);
                 if (m_choice.forQueries)
                     m_index->indexForQueries();
-                if (const std::optional<std::string> problem = m_index->complete())
+                // A new index that another search or index run put in place
+                // first leaves this one's rows unwritten, with no word: that
+                // index is as right as this one would have been.
+                bool lost = false;
+                if (const std::optional<std::string> problem = m_index->complete(lost))
                     warn("index " + m_index->file() + " cannot be made (" + *problem +
                          "); searching without it");
                 else
-                    report.upToDate = true;
+                    report.upToDate = !lost;
             }
         } catch (const std::exception& e) {
             warn("index " + m_index->file() + ": " + e.what());

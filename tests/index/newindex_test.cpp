@@ -102,7 +102,9 @@ TEST_F(NewIndexTest, ItIsSeenInItsPlaceOnlyOnceComplete)
     ASSERT_EQ(names().size(), 1u);
     EXPECT_EQ(names()[0].rfind("index.sqlite.", 0), 0u) << names()[0];
 
-    EXPECT_EQ(index->complete(), std::nullopt);
+    bool lost = true;
+    EXPECT_EQ(index->complete(lost), std::nullopt);
+    EXPECT_FALSE(lost);
     EXPECT_TRUE(fs::exists(file()));
     for (const std::string& name : names())
         EXPECT_EQ(name.find(".filling-"), std::string::npos) << name;
@@ -124,8 +126,11 @@ TEST_F(NewIndexTest, OfTwoMadeAtOnceTheFirstInPlaceIsKept)
     storeMessage(*first, "/t/a.vxp", "by the first");
     storeMessage(*second, "/t/a.vxp", "by the second");
     storeMessage(*second, "/t/b.vxp", "by the second");
-    EXPECT_EQ(second->complete(), std::nullopt);
-    EXPECT_EQ(first->complete(), std::nullopt);
+    bool lost = true;
+    EXPECT_EQ(second->complete(lost), std::nullopt);
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(first->complete(lost), std::nullopt);
+    EXPECT_TRUE(lost);
     // The first now uses the second's index, and writes into it.
     storeMessage(*first, "/t/c.vxp", "by the first");
     first.reset();

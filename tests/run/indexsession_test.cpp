@@ -125,7 +125,10 @@ TEST(IndexSession, TheRowOfAGoneFileIsDroppedWhileAnotherWriterAddsRows)
         report = {};
         session.finish();
         EXPECT_TRUE(report.upToDate);
-        EXPECT_EQ(report.dropped, 1);
+        // A new index is the search's own until it completes: the rows the
+        // other writer wrote meanwhile, into an index of its own that it
+        // never completed, never reach it and leave nothing to drop.
+        EXPECT_EQ(report.dropped, c.indexedBefore ? 1 : 0);
 
         std::string problem, notice;
         const std::unique_ptr<fileindex::FactIndex> index =
