@@ -88,7 +88,8 @@ void TabRun::turn()
 
     const bool due = m_batchGoesOn || m_sessionFinished || m_sinceShown.elapsed() >= kBatchIntervalMs ||
                      m_backlog.size() - m_shownUpTo >= kBatchChars;
-    if (due && m_shownUpTo < m_backlog.size()) {
+    const bool appends = due && m_shownUpTo < m_backlog.size();
+    if (appends) {
         if (!m_batchGoesOn)
             m_sinceShown.start();
         const ResultBoxWriter::Edit edit(*m_writer);
@@ -113,7 +114,11 @@ void TabRun::turn()
         finish();
         return;
     }
-    m_turn.start(m_batchGoesOn ? 0 : kPollMs); // the rest of a batch after the events that waited
+    // The rest of a batch, or what came in while this one went in, after the
+    // events that waited (the paint of this batch): a run that makes lines
+    // faster than the box takes them would otherwise leave the GUI thread
+    // idle until the next poll, with a backlog to show after its end.
+    m_turn.start(m_batchGoesOn || appends ? 0 : kPollMs);
 }
 
 void TabRun::showProgress()
