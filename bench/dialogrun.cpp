@@ -1,6 +1,6 @@
 // vxp-dialog-run: the search dialog's own run over a folder, without a user.
 //
-//   vxp-dialog-run [--run-time] FOLDER [TAB]
+//   vxp-dialog-run [--run-time] [--painted] FOLDER [TAB]
 //
 // Builds the dialog offscreen (unless QT_QPA_PLATFORM says otherwise),
 // makes TAB (0 to 3, default 0) current with every criterion off, presses
@@ -15,6 +15,11 @@
 // and "longest gap: S", the longest time between two ticks of a 1 ms timer
 // on the GUI thread meanwhile: how long the event loop was kept from its
 // events. vxp-side-by-side then times the run by the first.
+//
+// With --painted, the window is painted once before the button is pressed,
+// as a user sees it before choosing a folder; without it the window's first
+// paint (its fonts and style drawn for the first time) falls inside the
+// timed run, right after the answer.
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,7 +97,8 @@ void answerFolderDialog(const QString& folder, QElapsedTimer& run, GapProbe& pro
 
 [[noreturn]] void usage(const char* problem)
 {
-    std::fprintf(stderr, "vxp-dialog-run: %s\nusage: vxp-dialog-run [--run-time] FOLDER [TAB]\n", problem);
+    std::fprintf(stderr, "vxp-dialog-run: %s\nusage: vxp-dialog-run [--run-time] [--painted] FOLDER [TAB]\n",
+                 problem);
     std::exit(2);
 }
 
@@ -99,8 +106,17 @@ void answerFolderDialog(const QString& folder, QElapsedTimer& run, GapProbe& pro
 
 int main(int argc, char** argv)
 {
-    const bool reportRunTime = argc > 1 && std::strcmp(argv[1], "--run-time") == 0;
-    const int first = reportRunTime ? 2 : 1;
+    bool reportRunTime = false;
+    bool painted = false;
+    int first = 1;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--run-time") == 0)
+            reportRunTime = true;
+        else if (std::strcmp(argv[first], "--painted") == 0)
+            painted = true;
+        else
+            break;
+    }
     if (argc < first + 1 || argc > first + 2)
         usage("one folder and at most one tab");
     const int tab = argc == first + 2 ? std::atoi(argv[first + 1]) : 0;
@@ -124,6 +140,14 @@ int main(int argc, char** argv)
         return 1;
     }
     tabs->setCurrentIndex(tab);
+    if (painted) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!(dialog.windowHandle() && dialog.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        dialog.repaint();
+        QCoreApplication::processEvents();
+    }
     QElapsedTimer run;
     GapProbe probe;
     answerFolderDialog(folder, run, probe);
