@@ -1,6 +1,8 @@
 // DQOSConverter: starting a tab's search and showing that it runs. The run
 // itself is the run library's, as the command line's, so the two give the
 // same lines in the same order.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,6 +37,39 @@ TabWidgets tabWidgets(const DQOSConverterUi& ui, int tab)
     return all[tab];
 }
 
+// Holds the layout requests that reach a tab widget until it goes, then
+// makes them up with one. Whatever a run changes in its page (the search
+// button's text, the result box's scroll bar appearing) reaches the tab
+// widget as a layout request, and the tab widget answers each by placing its
+// tab bar and pages again and repainting the whole page, 8 to 25 ms of the
+// GUI thread with the run's workers busy. Its tabs and pages stay as they
+// are during a run, and a resize lays it out without a request.
+class LayoutRequestHold : public QObject {
+public:
+    explicit LayoutRequestHold(QWidget* target) : m_target(target) { m_target->installEventFilter(this); }
+    ~LayoutRequestHold() override
+    {
+        m_target->removeEventFilter(this);
+        if (m_held)
+            QCoreApplication::postEvent(m_target, new QEvent(QEvent::LayoutRequest));
+    }
+    LayoutRequestHold(const LayoutRequestHold&) = delete;
+    LayoutRequestHold& operator=(const LayoutRequestHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_target || event->type() != QEvent::LayoutRequest)
+            return false;
+        m_held = true;
+        return true;
+    }
+
+private:
+    QWidget* const m_target;
+    bool m_held = false;
+};
+
 } // namespace
 
 run::NotingTest DQOSConverter::tabTest(int tab) const
@@ -67,6 +102,7 @@ void DQOSConverter::startSearch(int tab, const QString& folder)
     m_runTab = tab;
     m_runFolder = folder;
     m_searchButtonText = w.button->text();
+    m_layoutHold = std::make_unique<LayoutRequestHold>(m_Ui->tabWidget);
     for (int t = 0; t < 4; ++t) {
         if (t != tab)
             tabWidgets(*m_Ui, t).button->setEnabled(false);
@@ -77,6 +113,7 @@ void DQOSConverter::startSearch(int tab, const QString& folder)
 
 void DQOSConverter::searchDone()
 {
+    m_layoutHold.reset();
     for (int t = 0; t < 4; ++t) {
         QPushButton* button = tabWidgets(*m_Ui, t).button;
         button->setEnabled(true);

@@ -92,5 +92,8 @@ private:
     int m_runTab = -1;
     QString m_runFolder;
     QString m_searchButtonText; // the buttons' own text, back after a run
+    // While a run goes on, the tab widget's layout requests wait until its
+    // end (dialogsearch.cpp).
+    std::unique_ptr<QObject> m_layoutHold;
     UrlOpener m_openUrl = desktopOpener();
 };

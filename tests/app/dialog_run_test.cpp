@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,25 @@ QString fullText(const QString& folder)
         [&](int, const std::string& path, const run::FileResult& r) { text += run::resultLine(path, r); });
     return text;
 }
+
+// Counts the layout requests that reach a widget's own handling while a
+// run goes on; installed before the run's own filters, it sees only what
+// they let through.
+class LayoutRequestsSeen : public QObject {
+public:
+    explicit LayoutRequestsSeen(QWidget* target) { target->installEventFilter(this); }
+    const TabRun* run = nullptr;
+    int whileRunning = 0;
+    int after = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && run)
+            ++(run->running() ? whileRunning : after);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -294,6 +314,29 @@ private slots:
             QCOMPARE(widget<QPushButton>(kSearchButtons[t])->text(), u8(kSearchText));
         }
         QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // The layout requests that reach the tab widget while a search runs
+    // (each would repaint the whole page) wait for its end and are made up
+    // then: a tab renamed during the run has its room afterwards, and a
+    // rename after the run is laid out at once.
+    void tabWidgetLaysOutAfterTheRun()
+    {
+        auto* tabs = widget<QTabWidget>("tabWidget");
+        LayoutRequestsSeen seen(tabs);
+        startSearch(0);
+        seen.run = m_dialog->findChild<TabRun*>();
+        QVERIFY(seen.run && seen.run->running());
+        const int before = tabs->tabBar()->width();
+        // Through the tab bar: only its layout request tells the tab widget.
+        tabs->tabBar()->setTabText(1, tabs->tabText(1) + u8(" с названием подлиннее"));
+        QVERIFY(waitForSearch(m_dialog.get()));
+        QTRY_VERIFY(tabs->tabBar()->width() > before);
+        QCOMPARE(seen.whileRunning, 0);
+        QVERIFY(seen.after > 0);
+        const int afterRun = tabs->tabBar()->width();
+        tabs->tabBar()->setTabText(2, tabs->tabText(2) + u8(" и ещё длиннее"));
+        QTRY_VERIFY(tabs->tabBar()->width() > afterRun);
     }
 
     // Closing the window in the middle of a search stops it; the dialog then
