@@ -2,13 +2,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 
 namespace fileindex {
 
 namespace {
 
-// Changes with any change of the record's fields or their order.
-constexpr std::uint8_t blobVersion = 2;
+// Changes with any change of the record's fields, their order or their
+// encoding.
+constexpr std::uint8_t blobVersion = 3;
 
 // A field added to the record and not to the list below would be lost on
 // the way through the index, and a search from it would differ from one
@@ -19,31 +22,71 @@ static_assert(sizeof(search::Facts) == 240,
               "search::Facts changed: list every field in fields() below, raise blobVersion and this size");
 #endif
 
+// A record is its version, a mask with a bit for each number of the record
+// that is not +0.0, and the fields in order: the numbers with their bit set
+// as their eight bytes, integers and a text's length as variable-length
+// integers (seven bits a byte, zigzag for a sign), the rest a byte each. A
+// first search writes every file's row on one thread, and most of a
+// system's numbers are zero: each byte left out is one it need not write.
+constexpr std::size_t numberCount = 17;
+constexpr std::size_t maskBytes = (numberCount + 7) / 8;
+
+std::uint64_t zigzag(std::int64_t v)
+{
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+
+std::int64_t unzigzag(std::uint64_t u)
+{
+    return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
+}
+
 class Writer {
 public:
     // Room for a record without its title: every file stored comes through
     // here, and growing the string byte by byte cost more than the fields.
-    Writer() { m_out.reserve(256); }
+    Writer() { m_out.reserve(160); }
     void byte(std::uint8_t b) { m_out.push_back(static_cast<char>(b)); }
-    void u64(std::uint64_t v)
+    void mask() { m_out.append(maskBytes, '\0'); }
+    void varint(std::uint64_t v)
     {
+        char bytes[10];
+        std::size_t n = 0;
+        while (v >= 0x80) {
+            bytes[n++] = static_cast<char>(static_cast<std::uint8_t>(v) | 0x80);
+            v >>= 7;
+        }
+        bytes[n++] = static_cast<char>(v);
+        m_out.append(bytes, n);
+    }
+    void number(double x)
+    {
+        const std::size_t k = m_numbers++;
+        // A number added to fields() needs numberCount raised; the decoder
+        // refuses a record with fewer.
+        if (k >= numberCount)
+            throw std::logic_error("facts blob: more numbers than numberCount");
+        const auto v = std::bit_cast<std::uint64_t>(x);
+        if (v == 0)
+            return;
+        m_out[1 + k / 8] = static_cast<char>(static_cast<std::uint8_t>(m_out[1 + k / 8]) | (1u << (k % 8)));
         char bytes[8];
         for (int i = 0; i < 8; ++i)
             bytes[i] = static_cast<char>(static_cast<std::uint8_t>(v >> (8 * i)));
         m_out.append(bytes, 8);
     }
-    void number(double x) { u64(std::bit_cast<std::uint64_t>(x)); }
-    void integer(int v) { u64(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
+    void integer(int v) { varint(zigzag(v)); }
     void flag(bool b) { byte(b ? 1 : 0); }
     void text(const std::string& s)
     {
-        u64(s.size());
+        varint(s.size());
         m_out += s;
     }
     std::string take() { return std::move(m_out); }
 
 private:
     std::string m_out;
+    std::size_t m_numbers = 0;
 };
 
 // Every read past the end marks the record bad instead of reading.
@@ -58,24 +101,65 @@ public:
         }
         return static_cast<std::uint8_t>(m_in[m_at++]);
     }
-    std::uint64_t u64()
+    void mask()
     {
+        if (m_in.size() - m_at < maskBytes) {
+            m_bad = true;
+            m_at = m_in.size();
+            return;
+        }
+        m_mask = m_in.substr(m_at, maskBytes);
+        m_at += maskBytes;
+    }
+    // At most ten bytes, the last of them giving no bit past the 64th.
+    std::uint64_t varint()
+    {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = byte();
+            if (m_bad)
+                return 0;
+            v |= std::uint64_t{b & 0x7fu} << shift;
+            if (b < 0x80) {
+                m_bad = m_bad || (shift == 63 && b > 1);
+                return v;
+            }
+        }
+        m_bad = true;
+        return 0;
+    }
+    double number()
+    {
+        const std::size_t k = m_numbers++;
+        if (m_mask.size() != maskBytes || k >= numberCount) {
+            m_bad = true;
+            return 0.0;
+        }
+        if ((static_cast<std::uint8_t>(m_mask[k / 8]) & (1u << (k % 8))) == 0)
+            return 0.0;
         // One check for the eight bytes; a value cut short marks the record
         // bad, as a read past the end does.
         if (m_in.size() - m_at < 8) {
             m_bad = true;
             m_at = m_in.size();
-            return 0;
+            return 0.0;
         }
         std::uint64_t v = 0;
         for (int i = 0; i < 8; ++i)
             v |= std::uint64_t{static_cast<std::uint8_t>(m_in[m_at + static_cast<std::size_t>(i)])}
                  << (8 * i);
         m_at += 8;
-        return v;
+        return std::bit_cast<double>(v);
     }
-    double number() { return std::bit_cast<double>(u64()); }
-    int integer() { return static_cast<int>(static_cast<std::int64_t>(u64())); }
+    int integer()
+    {
+        const std::int64_t v = unzigzag(varint());
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            m_bad = true;
+            return 0;
+        }
+        return static_cast<int>(v);
+    }
     bool flag()
     {
         const std::uint8_t b = byte();
@@ -84,7 +168,7 @@ public:
     }
     std::string text()
     {
-        const std::uint64_t n = u64();
+        const std::uint64_t n = varint();
         if (m_bad || n > m_in.size() - m_at) {
             m_bad = true;
             return {};
@@ -93,11 +177,22 @@ public:
         m_at += n;
         return s;
     }
-    bool good() const { return !m_bad && m_at == m_in.size(); }
+    // Every byte read, and no bit of the mask set past the numbers.
+    bool good() const
+    {
+        if (m_bad || m_at != m_in.size() || m_numbers != numberCount)
+            return false;
+        for (std::size_t k = numberCount; k < 8 * maskBytes; ++k)
+            if (static_cast<std::uint8_t>(m_mask[k / 8]) & (1u << (k % 8)))
+                return false;
+        return true;
+    }
 
 private:
     std::string_view m_in;
+    std::string_view m_mask;
     std::size_t m_at = 0;
+    std::size_t m_numbers = 0;
     bool m_bad = false;
 };
 
@@ -182,6 +277,7 @@ std::string encodeFacts(const search::Facts& f)
 {
     Writer w;
     w.byte(blobVersion);
+    w.mask();
     Put put{w};
     fields(put, f);
     return w.take();
@@ -192,6 +288,7 @@ std::optional<search::Facts> decodeFacts(std::string_view bytes)
     Reader r(bytes);
     if (r.byte() != blobVersion)
         return std::nullopt;
+    r.mask();
     search::Facts f;
     Get get{r};
     fields(get, f);

@@ -234,7 +234,7 @@ TEST_F(IndexTest, AnIndexOfAnotherVersionIsNeverTrusted)
     sqlite3_stmt* version = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
     ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(version, 0), 4);
+    EXPECT_EQ(sqlite3_column_int(version, 0), 5);
     sqlite3_finalize(version);
     sqlite3_close(db);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,12 +56,36 @@ search::Facts longTitle()
     return f;
 }
 
+// Values at the edges of their encodings: a negative zero is no zero, the
+// integers at the ends of their range, a value in every number.
+search::Facts extremes()
+{
+    search::Facts f = triplet();
+    f.objectSize = -0.0;
+    f.objectPosition = std::numeric_limits<double>::denorm_min();
+    f.objectFieldAngle = -std::numeric_limits<double>::infinity();
+    f.imageSize = std::numeric_limits<double>::max();
+    f.imageFieldAngle = 1.0;
+    f.paraxial.imagePosition = -1.0;
+    f.paraxial.frontFocalDistance = 2.0;
+    f.spacesLength = 3.0;
+    f.lensCount = std::numeric_limits<int>::min();
+    f.reflectingNodes = std::numeric_limits<int>::max();
+    f.transmittingNodes = -1;
+    f.conicSurfaces = 64;
+    f.asphericSurfaces = 8192;
+    return f;
+}
+
 struct Case {
     const char* name;
     search::Facts (*make)();
 };
 
-const Case kCases[] = {{"a default record", plain}, {"a triplet", triplet}, {"a long odd title", longTitle}};
+const Case kCases[] = {{"a default record", plain},
+                       {"a triplet", triplet},
+                       {"a long odd title", longTitle},
+                       {"values at the edges of their encodings", extremes}};
 
 TEST(FactsBlob, ComesBackAsStored)
 {
@@ -85,6 +110,10 @@ TEST(FactsBlob, ComesBackAsStored)
         EXPECT_EQ(back->lensCount, f.lensCount);
         EXPECT_EQ(back->asphericSurfaces, f.asphericSurfaces);
         EXPECT_EQ(back->maxWavelength, f.maxWavelength);
+        EXPECT_EQ(std::signbit(back->objectSize), std::signbit(f.objectSize));
+        EXPECT_EQ(back->objectPosition, f.objectPosition);
+        EXPECT_EQ(back->reflectingNodes, f.reflectingNodes);
+        EXPECT_EQ(back->transmittingNodes, f.transmittingNodes);
         // Every field, including those not named above.
         EXPECT_EQ(fileindex::encodeFacts(*back), bytes);
     }
@@ -100,6 +129,24 @@ TEST(FactsBlob, BytesCutShortOrRunOnAreNoFacts)
                 << "cut to " << size << " of " << bytes.size() << " bytes";
         EXPECT_FALSE(fileindex::decodeFacts(bytes + '\0').has_value()) << "one byte more";
     }
+}
+
+// Bytes of a whole length that no record is made of: a mark for a number
+// the record has not, or an integer longer than any.
+TEST(FactsBlob, BytesNoRecordIsMadeOfAreNoFacts)
+{
+    const std::string bytes = fileindex::encodeFacts(plain());
+    ASSERT_TRUE(fileindex::decodeFacts(bytes).has_value());
+    // The version, the mask of the 17 numbers (three bytes), then the fields.
+    std::string marked = bytes;
+    marked[3] = static_cast<char>(marked[3] | 0x02); // the 18th number
+    EXPECT_FALSE(fileindex::decodeFacts(marked).has_value());
+    // The default's title is empty: its length is the one byte after the
+    // two flags, which eleven bytes with their high bit set stand in for.
+    std::string longer = bytes;
+    ASSERT_EQ(longer[6], '\0');
+    longer.replace(6, 1, std::string(10, '\x80') + '\x00');
+    EXPECT_FALSE(fileindex::decodeFacts(longer).has_value());
 }
 
 } // namespace
