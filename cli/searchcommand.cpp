@@ -128,6 +128,7 @@ int runSearch(const SearchOptions& options)
         writer.message(indexAgeLine(run::toLocalPath(options.folders.at(static_cast<qsizetype>(i))),
                                     indexOnly[i]->refreshedNs(), fileindex::nowNs()));
     }
+    bool matchedInParts = false; // a file matched in a search made in parts
     try {
         if (const QByteArray header = format.header(); !header.isEmpty())
             writer.record(view(header));
@@ -161,6 +162,22 @@ int runSearch(const SearchOptions& options)
             stats.count(result);
             progress.update(index + 1);
         };
+        // From the index, an output of each row's own record, in scan order,
+        // is made on several threads, each of a part of the rows, and written
+        // here part after part. Sorted, counted, or shown with a progress
+        // line or on a terminal, it is made here row by row.
+        const bool inParts = matchesOnly && options.sortKey.isEmpty() && !progress.shown() &&
+                             !writer.outputIsTerminal() && jobs > 1;
+        struct Piece {
+            bool message; // else records, each with its terminator
+            std::string bytes;
+        };
+        struct Part {
+            std::vector<Piece> pieces;
+            bool matched = false;
+        };
+        std::vector<Part> parts(inParts ? static_cast<std::size_t>(4 * jobs) : 0);
+        const char terminator = options.nullTerminated ? '\0' : '\n';
         const qsizetype last = options.folders.size() - 1;
         for (qsizetype i = 0; i <= last; ++i) {
             format.setFolder(options.folders.at(i));
@@ -180,7 +197,37 @@ int runSearch(const SearchOptions& options)
                 onResult(inFolder, path, result);
                 searched = inFolder + 1;
             };
-            if (options.indexOnly) {
+            if (options.indexOnly && inParts) {
+                const auto onRecord = [&](int slot, const std::string& path, const run::FileResult& result) {
+                    const RecordText text = format.record(path, result);
+                    Part& part = parts[static_cast<std::size_t>(slot)];
+                    if (!text.err.isEmpty())
+                        part.pieces.push_back({true, text.err.toStdString()});
+                    if (!text.out.isEmpty()) {
+                        if (part.pieces.empty() || part.pieces.back().message)
+                            part.pieces.push_back({false, {}});
+                        part.pieces.back().bytes.append(text.out.constData(),
+                                                        static_cast<std::size_t>(text.out.size()));
+                        part.pieces.back().bytes += terminator;
+                    }
+                    if (result.outcome == run::FileOutcome::Matched)
+                        part.matched = true;
+                };
+                const auto written = [&](int slot) {
+                    Part& part = parts[static_cast<std::size_t>(slot)];
+                    for (const Piece& piece : part.pieces) {
+                        if (piece.message)
+                            writer.message(piece.bytes);
+                        else
+                            writer.write(piece.bytes);
+                    }
+                    part.pieces.clear();
+                    matchedInParts = matchedInParts || part.matched;
+                    part.matched = false;
+                };
+                searched = indexOnly[static_cast<std::size_t>(i)]->runInParts(
+                    test, jobs, static_cast<int>(parts.size()), onRecord, written, options.criteria);
+            } else if (options.indexOnly) {
                 // Only the total of the progress line needs the rows counted.
                 const std::function<void(int)> listed =
                     progress.shown() ? std::function<void(int)>(onListed) : std::function<void(int)>();
@@ -219,7 +266,7 @@ int runSearch(const SearchOptions& options)
     }
     if (options.stats)
         writer.errorText(stats.line().toStdString());
-    return stats.anyMatched() ? 0 : 1;
+    return stats.anyMatched() || matchedInParts ? 0 : 1;
 }
 
 } // namespace cli

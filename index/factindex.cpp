@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -19,6 +20,7 @@
 #include <exception>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -998,89 +1000,158 @@ void FactIndex::indexForQueries()
     m_db->exec(sql.c_str());
 }
 
-bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
-                            const std::function<void(std::string_view key, Row* row)>& onRow)
-{
-    const RowFilter::Lookup& lookup = *filter.lookup;
-    const std::string index = valueIndex(lookup.column);
-    const char* const column = searchedColumns[static_cast<std::size_t>(lookup.column)];
+namespace {
+
+// The statements of a lookup of the rows a filter selects through the
+// indexes of indexForQueries (FactIndex::lookUpBelow), on one connection.
+// Made only when those indexes are there and the range looked up holds at
+// most lookupLimit rows; throws SqliteError when SQLite will not plan them.
+class LookUp {
+public:
+    // Statements for a filter that make() has accepted on another connection.
+    static std::unique_ptr<LookUp> again(const Connection& db, const RowFilter& filter)
     {
-        Statement all(*m_db, ("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" +
-                              std::string(messagesIndex) + "', '" + unvaluedIndex + "', '" + index + "')")
-                                 .c_str());
-        if (!all.step() || all.integer(0) != 3)
-            return false;
+        return std::unique_ptr<LookUp>(new LookUp(db, filter));
     }
+    static std::unique_ptr<LookUp> make(const Connection& db, const RowFilter& filter)
+    {
+        const RowFilter::Lookup& lookup = *filter.lookup;
+        const std::string index = valueIndex(lookup.column);
+        {
+            Statement all(db, ("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" +
+                               std::string(messagesIndex) + "', '" + unvaluedIndex + "', '" + index + "')")
+                                  .c_str());
+            if (!all.step() || all.integer(0) != 3)
+                return nullptr;
+        }
+        {
+            // Rows with the reader's message have no value in the range.
+            Statement count(db, ("SELECT count(*) FROM (SELECT 1 FROM files INDEXED BY " + index + " WHERE " +
+                                 rangeFrom(lookup, 1) + " LIMIT " + std::to_string(lookupLimit + 1) + ")")
+                                    .c_str());
+            bindRange(count, lookup, 1);
+            if (!count.step() || count.integer(0) > lookupLimit)
+                return nullptr;
+        }
+        return std::unique_ptr<LookUp>(new LookUp(db, filter));
+    }
+
+    // The rows from ?1 to ?2 in key order.
+    void run(const std::string& from, const std::string& to,
+             const std::function<void(std::string_view key, Row* row)>& onRow)
+    {
+        for (Statement* s : {&m_messages, &m_inRange, &m_noValue}) {
+            s->reset();
+            s->bindBlob(1, from);
+            s->bindBlob(2, to);
+        }
+        int at = bindRange(m_inRange, *m_filter.lookup, 3);
+        for (const double v : m_filter.values)
+            m_inRange.bindReal(at++, v);
+        at = 3;
+        for (const double v : m_filter.values)
+            m_noValue.bindReal(at++, v);
+        bool moreMessages = m_messages.step(), moreInRange = m_inRange.step(), moreNoValue = m_noValue.step();
+        for (;;) {
+            // The stream whose row comes first; no row is in two of them.
+            Statement* next = nullptr;
+            const auto offer = [&](bool more, Statement& s) {
+                if (more && (!next || s.blobView(0) < next->blobView(0)))
+                    next = &s;
+            };
+            offer(moreMessages, m_messages);
+            offer(moreInRange, m_inRange);
+            offer(moreNoValue, m_noValue);
+            if (!next)
+                return;
+            if (next == &m_messages) {
+                Row row;
+                row.message = std::string(m_messages.blobView(2));
+                onRow(m_messages.blobView(1), &row);
+                moreMessages = m_messages.step();
+            } else if (next == &m_inRange) {
+                deliver(m_inRange, onRow);
+                moreInRange = m_inRange.step();
+            } else {
+                deliver(m_noValue, onRow);
+                moreNoValue = m_noValue.step();
+            }
+        }
+    }
+
+private:
     // The range as SQL, its bounds numbered from `first` on.
-    const auto rangeFrom = [&](int first) {
+    static std::string rangeFrom(const RowFilter::Lookup& lookup, int first)
+    {
+        const char* const column = searchedColumns[static_cast<std::size_t>(lookup.column)];
         std::string range;
         if (lookup.min)
             range += std::string(column) + " >= ?" + std::to_string(first++);
         if (lookup.max)
             range += (range.empty() ? "" : " AND ") + std::string(column) + " <= ?" + std::to_string(first);
         return range;
-    };
-    const auto bindRange = [&](Statement& s, int first) {
+    }
+    static int bindRange(Statement& s, const RowFilter::Lookup& lookup, int first)
+    {
         for (const std::optional<double>& bound : {lookup.min, lookup.max})
             if (bound)
                 s.bindReal(first++, *bound);
         return first;
-    };
-    {
-        // Rows with the reader's message have no value in the range.
-        Statement count(*m_db, ("SELECT count(*) FROM (SELECT 1 FROM files INDEXED BY " + index + " WHERE " +
-                                rangeFrom(1) + " LIMIT " + std::to_string(lookupLimit + 1) + ")")
-                                   .c_str());
-        bindRange(count, 1);
-        if (!count.step() || count.integer(0) > lookupLimit)
-            return false;
     }
-    // The rows with the reader's message, in key order from their own
-    // index, and the others the filter selects: those in the range, sorted,
-    // and those without the value, which the index of the rows without a
-    // value holds in key order (the value's own index holds them too, but
-    // among the rows with the reader's message, each looked up in the table
-    // only to be passed over). Two streams in key order, merged.
-    std::unique_ptr<Statement> messages, facts;
-    const std::string columns =
-        "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, "
-        "reader FROM files INDEXED BY ";
-    const std::string inRange = columns + index + " WHERE +ord >= ?1 AND +ord < ?2 AND message IS NULL AND ";
-    const std::string noValue = columns + unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " + unvalued() +
-                                " AND " + column + " IS NULL AND ";
-    // ?3 .. for the range's bounds; each copy of the filter's plain ?s
-    // takes the numbers after the highest before it.
-    const std::string sql = inRange + rangeFrom(3) + " AND " + filter.sql + " UNION ALL " + noValue +
-                            filter.sql + " ORDER BY ord";
+
+    static constexpr const char* columns = "SELECT ord, path, device, inode, size, mtime, ctime, written, "
+                                           "message, facts, reader FROM files ";
+    // The rows in the range: their keys from the value's index, those from
+    // ?1 to ?2 picked there, and then each looked up in the table in key
+    // order (where the table is searched by value, SQLite looks every row of
+    // the range up before it compares its key).
+    static std::string inRangeSql(const RowFilter& filter)
+    {
+        const RowFilter::Lookup& lookup = *filter.lookup;
+        return std::string(columns) + "WHERE ord IN (SELECT ord FROM files INDEXED BY " +
+               valueIndex(lookup.column) + " WHERE " + rangeFrom(lookup, 3) +
+               " AND ord >= ?1 AND ord < ?2) AND message IS NULL AND " + filter.sql + " ORDER BY ord";
+    }
+    // The rows without the value, from the index of the rows without a
+    // value, in key order (the value's own index holds them too, but among
+    // the rows with the reader's message, each looked up in the table only
+    // to be passed over).
+    static std::string noValueSql(const RowFilter& filter)
+    {
+        const char* const column = searchedColumns[static_cast<std::size_t>(filter.lookup->column)];
+        return std::string(columns) + "INDEXED BY " + unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " +
+               unvalued() + " AND " + column + " IS NULL AND " + filter.sql + " ORDER BY ord";
+    }
+    // The filter's plain ?s take the numbers after the highest before them.
+    LookUp(const Connection& db, const RowFilter& filter)
+        : m_filter(filter),
+          m_messages(db, ("SELECT ord, path, message FROM files INDEXED BY " + std::string(messagesIndex) +
+                          " WHERE message IS NOT NULL AND ord >= ?1 AND ord < ?2 ORDER BY ord")
+                             .c_str()),
+          m_inRange(db, inRangeSql(filter).c_str()), m_noValue(db, noValueSql(filter).c_str())
+    {
+    }
+
+    // The rows with the reader's message come in key order from their own
+    // index; the three streams in key order are merged.
+    const RowFilter& m_filter;
+    Statement m_messages, m_inRange, m_noValue;
+};
+
+} // namespace
+
+bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
+                            const std::function<void(std::string_view key, Row* row)>& onRow)
+{
+    std::unique_ptr<LookUp> lookUp;
     try {
-        messages = std::make_unique<Statement>(
-            *m_db, ("SELECT ord, path, message FROM files INDEXED BY " + std::string(messagesIndex) +
-                    " WHERE message IS NOT NULL AND ord >= ?1 AND ord < ?2 ORDER BY ord")
-                       .c_str());
-        facts = std::make_unique<Statement>(*m_db, sql.c_str());
+        lookUp = LookUp::make(*m_db, filter);
     } catch (const SqliteError&) {
         return false; // a plan that cannot use the indexes: every row is tested instead
     }
-    messages->bindBlob(1, from);
-    messages->bindBlob(2, to);
-    facts->bindBlob(1, from);
-    facts->bindBlob(2, to);
-    int at = bindRange(*facts, 3);
-    for (int copy = 0; copy < 2; ++copy)
-        for (const double v : filter.values)
-            facts->bindReal(at++, v);
-    bool moreMessages = messages->step(), moreFacts = facts->step();
-    while (moreMessages || moreFacts) {
-        if (moreMessages && (!moreFacts || messages->blobView(0) < facts->blobView(0))) {
-            Row row;
-            row.message = std::string(messages->blobView(2));
-            onRow(messages->blobView(1), &row);
-            moreMessages = messages->step();
-        } else {
-            deliver(*facts, onRow);
-            moreFacts = facts->step();
-        }
-    }
+    if (!lookUp)
+        return false;
+    lookUp->run(from, to, onRow);
     return true;
 }
 
@@ -1205,6 +1276,325 @@ void FactIndex::forEachBelow(const std::string& folderKey,
     Statement s(*m_db, sql.c_str());
     bindBelow(s, from, to, filter);
     readAhead(s, onRow);
+}
+
+namespace {
+
+// Where the rows from `from` to `to` below folderKey may be cut into parts
+// of consecutive keys: the first and the end of each subfolder's keys, and
+// of its subfolders' down to `depth` levels, found by a lookup of the first
+// row past each, at most `budget` lookups in all. Cuts are only places in
+// the order of the keys: any of them gives every row to exactly one part.
+void cutsBelow(Statement& first, const KeyOrder& order, const std::string& from, const std::string& to,
+               const std::string& folderKey, int depth, int& budget, std::vector<std::string>& cuts)
+{
+    const std::string prefix = folderKey + '/';
+    // Past the files of the folder itself at once, where they come before
+    // its subfolders: the keys of its subfolders' files then start with a
+    // mark above the one that starts the keys of its own.
+    const std::string own = order.ofFolder(folderKey);
+    const std::string ofFile = order.ofFile(prefix + 'x'), ofChild = order.ofFolder(prefix + 'x');
+    std::string subfolders;
+    if (ofFile.size() > own.size() && ofChild.size() > own.size() &&
+        ofFile.compare(0, own.size(), own) == 0 && ofChild.compare(0, own.size(), own) == 0 &&
+        static_cast<unsigned char>(ofFile[own.size()]) < static_cast<unsigned char>(ofChild[own.size()]))
+        subfolders = own + ofChild[own.size()];
+    std::string at = from;
+    while (budget-- > 0) {
+        first.reset();
+        first.bindBlob(1, at);
+        first.bindBlob(2, to);
+        if (!first.step())
+            return;
+        const std::string_view path = first.blobView(1);
+        if (path.substr(0, prefix.size()) != prefix)
+            return;
+        const std::size_t slash = path.find('/', prefix.size());
+        if (slash == std::string_view::npos) {
+            // A file of the folder itself: the next key after it, or the
+            // first a subfolder's file may have.
+            at = first.blob(0);
+            at += '\0';
+            if (at < subfolders)
+                at = subfolders;
+            continue;
+        }
+        const std::string child(path.substr(0, slash));
+        std::string start = order.ofFolder(child);
+        std::string end = start + '\xff';
+        if (start < at)
+            start = at;
+        if (end > to)
+            end = to;
+        if (end <= start) {
+            at = first.blob(0);
+            at += '\0';
+            continue;
+        }
+        if (cuts.empty() || cuts.back() < start)
+            cuts.push_back(start);
+        if (depth > 1)
+            cutsBelow(first, order, start, end, child, depth - 1, budget, cuts);
+        if (cuts.back() < end)
+            cuts.push_back(end);
+        at = std::move(end);
+    }
+}
+
+} // namespace
+
+void FactIndex::forEachBelowInParts(
+    const std::string& folderKey, const std::function<void(int slot, std::string_view key, Row* row)>& onRow,
+    const std::function<void(int slot)>& done, int threads, int inHand, const RowFilter* filter)
+{
+    m_db->exec("PRAGMA mmap_size=1099511627776");
+    const auto [from, to] = below(m_order, folderKey);
+    // On the calling thread, in parts of a fixed number of rows, so that
+    // what the caller keeps of a part stays small.
+    const auto alone = [&] {
+        constexpr int partRows = 1024;
+        int rows = 0;
+        forEachBelow(
+            folderKey,
+            [&](std::string_view key, Row* row) {
+                onRow(0, key, row);
+                if (++rows == partRows) {
+                    rows = 0;
+                    done(0);
+                }
+            },
+            filter);
+        if (rows > 0)
+            done(0);
+    };
+    // Parts enough for the threads to share the work evenly where the
+    // subfolders differ in size.
+    std::vector<std::string> cuts{from};
+    {
+        Statement first(*m_db,
+                        "SELECT ord, path FROM files WHERE ord >= ?1 AND ord < ?2 ORDER BY ord LIMIT 1");
+        int budget = 1024;
+        for (int depth = 1; depth <= 3; ++depth) {
+            cuts.resize(1);
+            int left = budget;
+            cutsBelow(first, m_order, from, to, folderKey, depth, left, cuts);
+            if (static_cast<int>(cuts.size()) > 4 * threads || left <= 0)
+                break;
+        }
+    }
+    const bool lookUp = [&] {
+        if (!filter || !filter->lookup)
+            return false;
+        try {
+            return LookUp::make(*m_db, *filter) != nullptr;
+        } catch (const SqliteError&) {
+            return false;
+        }
+    }();
+    // Each thread costs its start, its connection and the pages it maps,
+    // about a millisecond: the rows of a lookup (at most lookupLimit and the
+    // reader's messages) are worth a few threads, those of a whole scan a
+    // few more (measured on 200,000 rows).
+    threads = std::min(threads, lookUp ? 4 : 8);
+    if (lookUp && cuts.size() > 2 * static_cast<std::size_t>(threads)) {
+        // Rows looked up are few, and each part reads the keys of the whole
+        // range of values again: two parts a thread.
+        const std::size_t every = (cuts.size() + 2 * threads - 1) / (2 * threads);
+        std::vector<std::string> fewer;
+        for (std::size_t k = 0; k < cuts.size(); k += every)
+            fewer.push_back(std::move(cuts[k]));
+        cuts = std::move(fewer);
+    }
+    if (cuts.back() < to)
+        cuts.push_back(to);
+    const int parts = static_cast<int>(cuts.size()) - 1;
+    threads = std::min(threads, parts);
+    inHand = std::min(inHand, 4 * threads);
+    if (threads < 2 || inHand < 1) {
+        alone();
+        return;
+    }
+    const auto dataVersion = [&] {
+        Statement s(*m_db, "PRAGMA data_version");
+        return s.step() ? s.integer(0) : -1;
+    }();
+
+    std::mutex m;
+    std::condition_variable changed;
+    int started = 0;   // threads that hold their read transaction
+    int handed = 0;    // parts taken by a thread
+    int written = 0;   // parts given to done
+    bool stop = false; // an error, or a write while the threads started
+    bool go = false;   // every thread reads the same moment
+    // Each part's state: read on, its rows so far ready to be written (a
+    // part of many rows is written in pieces, so that what its slot holds
+    // stays small), or read to its end.
+    enum State : char { Reading, Piece, Finished };
+    std::vector<State> state(static_cast<std::size_t>(parts), Reading);
+    struct Stopped {}; // the reading of a part given up
+    std::exception_ptr failure;
+    const auto fail = [&](std::exception_ptr e) {
+        std::lock_guard lock(m);
+        if (!failure)
+            failure = e;
+        stop = true;
+        changed.notify_all();
+    };
+
+    const auto work = [&] {
+        try {
+            Connection db(m_uri, m_flags);
+            lookupConnection(db);
+            db.exec("PRAGMA mmap_size=1099511627776");
+            // A read transaction from here on: the index as it stands now.
+            db.exec("BEGIN");
+            {
+                Statement s(db, "SELECT 1 FROM files LIMIT 1");
+                s.step();
+            }
+            std::unique_ptr<LookUp> lookups = lookUp ? LookUp::again(db, *filter) : nullptr;
+            std::unique_ptr<Statement> scan;
+            if (!lookups) {
+                scan = std::make_unique<Statement>(
+                    db,
+                    ("SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader "
+                     "FROM files" +
+                     belowWhere(filter) + " ORDER BY ord")
+                        .c_str());
+            }
+            {
+                std::unique_lock lock(m);
+                ++started;
+                changed.notify_all();
+                changed.wait(lock, [&] { return go || stop; });
+            }
+            for (;;) {
+                int part = 0;
+                {
+                    std::unique_lock lock(m);
+                    changed.wait(lock, [&] { return stop || handed >= parts || handed < written + inHand; });
+                    if (stop || handed >= parts)
+                        break;
+                    part = handed++;
+                }
+                const int slot = part % inHand;
+                // The part whose turn it is to be written is written in
+                // pieces of pieceRows rows while its next rows are read; a
+                // part ahead is held whole up to holdRows rows, then waits
+                // for its turn. What a slot holds stays bounded.
+                constexpr int pieceRows = 1024, holdRows = 8192;
+                int rows = 0;
+                const auto mine = [&](std::string_view key, Row* row) {
+                    onRow(slot, key, row);
+                    if (++rows % pieceRows != 0)
+                        return;
+                    std::unique_lock lock(m);
+                    if (rows >= holdRows)
+                        changed.wait(lock, [&] { return stop || written == part; });
+                    if (!stop && written == part) {
+                        rows = 0;
+                        state[static_cast<std::size_t>(part)] = Piece;
+                        changed.notify_all();
+                        changed.wait(lock,
+                                     [&] { return stop || state[static_cast<std::size_t>(part)] != Piece; });
+                    }
+                    if (stop)
+                        throw Stopped{};
+                };
+                const std::string& partFrom = cuts[static_cast<std::size_t>(part)];
+                const std::string& partTo = cuts[static_cast<std::size_t>(part) + 1];
+                if (lookups) {
+                    lookups->run(partFrom, partTo, mine);
+                } else {
+                    scan->reset();
+                    bindBelow(*scan, partFrom, partTo, filter);
+                    while (scan->step())
+                        deliver(*scan, mine);
+                }
+                std::lock_guard lock(m);
+                state[static_cast<std::size_t>(part)] = Finished;
+                changed.notify_all();
+            }
+            db.exec("COMMIT");
+        } catch (const Stopped&) {
+            // Another thread failed, or the writing did.
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    };
+
+    std::vector<std::thread> pool;
+    const auto joinAll = [&] {
+        {
+            std::lock_guard lock(m);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : pool)
+            t.join();
+        pool.clear();
+    };
+    try {
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those there are do the work.
+    }
+    bool same = false;
+    {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return stop || started == static_cast<int>(pool.size()); });
+    }
+    try {
+        same = !pool.empty() && dataVersion >= 0 && [&] {
+            Statement s(*m_db, "PRAGMA data_version");
+            return s.step() && s.integer(0) == dataVersion;
+        }();
+    } catch (const SqliteError&) {
+        same = false;
+    }
+    {
+        std::lock_guard lock(m);
+        if (same && !stop)
+            go = true;
+        else
+            stop = true;
+    }
+    changed.notify_all();
+    if (!go) {
+        joinAll();
+        // A write came between the threads' reads, or no thread could start.
+        // A failure of a thread before it read a row is not the reading's:
+        // the calling thread's connection tries again.
+        alone();
+        return;
+    }
+    try {
+        for (int part = 0; part < parts;) {
+            State now = Reading;
+            {
+                std::unique_lock lock(m);
+                changed.wait(lock,
+                             [&] { return failure || state[static_cast<std::size_t>(part)] != Reading; });
+                if (failure)
+                    break;
+                now = state[static_cast<std::size_t>(part)];
+            }
+            done(part % inHand);
+            std::lock_guard lock(m);
+            if (now == Piece)
+                state[static_cast<std::size_t>(part)] = Reading;
+            else
+                ++written, ++part;
+            changed.notify_all();
+        }
+    } catch (...) {
+        joinAll();
+        throw;
+    }
+    joinAll();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void FactIndex::markRefreshed(const std::string& folderKey, std::int64_t startedNs)

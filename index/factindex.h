@@ -132,6 +132,22 @@ public:
                       const std::function<void(std::string_view key, Row* row)>& onRow,
                       const RowFilter* filter = nullptr);
 
+    // forEachBelow on several threads, each with a connection of its own.
+    // The rows are taken in parts of consecutive keys (cut where the
+    // folder's subfolders, and theirs, begin and end). The rows of a part are
+    // handed to onRow(slot, key, row), in key order, on one of up to
+    // `threads` threads; then done(slot) is called on the calling thread,
+    // for part after part in key order. slot (0 to inHand - 1) is the part's
+    // place among those in hand at once, free again when done returns. Every
+    // thread reads the index as it stood at one moment: when a write is
+    // committed while they start, the rows are read as forEachBelow reads
+    // them, on the calling thread, one part for all. What onRow, done or the
+    // reading throws is thrown here once every thread has stopped.
+    void forEachBelowInParts(const std::string& folderKey,
+                             const std::function<void(int slot, std::string_view key, Row* row)>& onRow,
+                             const std::function<void(int slot)>& done, int threads, int inHand,
+                             const RowFilter* filter = nullptr);
+
     // Makes, when missing, the indexes a search from the index alone looks
     // its rows up in (the reader's messages in key order, and each of the
     // searchcolumns.h indexedColumns by value); every later write keeps

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -73,17 +74,40 @@ void IndexOnlySearch::run(
         [&](std::string_view key, fileindex::Row* row) {
             std::string path = m_folder;
             path += key.substr(m_key.size());
-            FileResult result;
-            if (row) {
-                result = resultOf(loadedFrom(std::move(*row)), test);
-            } else {
-                result.outcome = FileOutcome::Failed;
-                result.message = QString::fromStdString("the index's row of this file cannot be read" +
-                                                        runIndexFirst(m_folder));
-            }
-            onResult(i++, path, result);
+            onResult(i++, path, resultOfRow(row, test));
         },
         only);
+}
+
+FileResult IndexOnlySearch::resultOfRow(fileindex::Row* row, const NotingTest& test) const
+{
+    if (row)
+        return resultOf(loadedFrom(std::move(*row)), test);
+    FileResult result;
+    result.outcome = FileOutcome::Failed;
+    result.message =
+        QString::fromStdString("the index's row of this file cannot be read" + runIndexFirst(m_folder));
+    return result;
+}
+
+int IndexOnlySearch::runInParts(
+    const NotingTest& test, int threads, int inHand,
+    const std::function<void(int slot, const std::string& path, const FileResult&)>& onResult,
+    const std::function<void(int slot)>& done, const std::optional<search::Criteria>& matching)
+{
+    const std::optional<fileindex::RowFilter> filter =
+        matching ? fileindex::rowFilter(*matching) : std::nullopt;
+    std::atomic<int> rows{0};
+    m_index->forEachBelowInParts(
+        m_key,
+        [&](int slot, std::string_view key, fileindex::Row* row) {
+            std::string path = m_folder;
+            path += key.substr(m_key.size());
+            onResult(slot, path, resultOfRow(row, test));
+            rows.fetch_add(1, std::memory_order_relaxed);
+        },
+        done, threads, inHand, filter ? &*filter : nullptr);
+    return rows.load();
 }
 
 } // namespace run

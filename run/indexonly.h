@@ -17,6 +17,7 @@
 
 namespace fileindex {
 class FactIndex;
+struct Row;
 } // namespace fileindex
 
 namespace run {
@@ -55,7 +56,19 @@ public:
              const std::function<void(int count)>& onListed = {},
              const std::optional<search::Criteria>& matching = std::nullopt);
 
+    // run on up to `threads` threads, for an output made of each row's own
+    // record: onResult(slot, path, result) on any of them, then done(slot)
+    // on the calling thread for the rows of the slot, slot after slot in
+    // scan order (fileindex::FactIndex::forEachBelowInParts). Returns how
+    // many rows were read.
+    int runInParts(const NotingTest& test, int threads, int inHand,
+                   const std::function<void(int slot, const std::string& path, const FileResult&)>& onResult,
+                   const std::function<void(int slot)>& done,
+                   const std::optional<search::Criteria>& matching = std::nullopt);
+
 private:
+    FileResult resultOfRow(fileindex::Row* row, const NotingTest& test) const;
+
     std::string m_folder; // as given
     std::string m_key;    // its key
     std::string m_file;

@@ -629,5 +629,77 @@ TEST_F(IndexOnlyRangeTest, EveryRangeCriterionGivesTheSearchsOutput)
     EXPECT_GT(matched, static_cast<int>(cases.size()) / 2);
 }
 
+// The rows are read on several threads, each a part of them cut where
+// folders begin and end, and written part after part: on a tree whose files
+// lie at every level, in folders of every size (empty ones, ones with only
+// subfolders, names that differ in case only), any number of threads gives
+// the search's output, from the folder the index was made for and from a
+// folder below it, for a search that tests every row and for one that looks
+// its rows up.
+TEST_F(IndexOnlyRangeTest, ReadingOnManyThreadsGivesTheSearchsOutput)
+{
+    std::mt19937_64 rng(20270104);
+    int n = 0;
+    const auto add = [&](const std::string& folder, int count) {
+        for (int k = 0; k < count; ++k, ++n) {
+            const vxpbench::Design design = vxpbench::designOf(static_cast<std::uint64_t>(n));
+            m_tree.file(folder + std::string(vxpbench::designName(design)) + "-" + std::to_string(n) + ".vxp",
+                        vxpbench::designFile(design, rng));
+        }
+    };
+    add("", 7);
+    for (int d = 0; d < 9; ++d) {
+        const std::string top = (d % 4 == 1 ? "D" : "d") + std::to_string(d) + "/";
+        if (d % 3 != 2)
+            add(top, 1 + d % 4 * 5);
+        for (int sub = 0; sub < d % 4; ++sub) {
+            const std::string below = top + "s" + std::to_string(sub) + "/";
+            add(below, 1 + (d + sub) % 5 * 4);
+            if (sub == 1)
+                add(below + "deep/", 9);
+        }
+        m_tree.folder(top + "empty");
+    }
+    add("\xc9t\xe9/", 3);
+    add("zz/", 1);
+    // Two folders of more rows than a part is written in at once, the
+    // first written in pieces while it is read, the second read ahead.
+    const std::vector<unsigned char> same = soundFile();
+    for (const char* big : {"big/", "big2/"})
+        for (int k = 0; k < 1100; ++k)
+            m_tree.file(big + std::to_string(k) + ".vxp", same);
+    const std::string root = m_tree.root();
+    const std::string below = m_tree.path("d3");
+    ASSERT_EQ(run({"index", QString::fromStdString(root)}).exitCode, 0);
+    const QString searched = m_cache.path() + "/searched.sqlite";
+    ASSERT_EQ(run({"advanced", "--index", searched, QString::fromStdString(root)}).exitCode, 0);
+    const std::vector<QStringList> cases{
+        {"advanced"},
+        {"advanced", "-0", "--format", "jsonl"},
+        {"photo", "--focal-length=45:55", "--f-number=2.5:3.2"},
+        {"micro", "--magnification=-11:-0.5"},
+    };
+    for (const std::string& folder : {root, below}) {
+        for (const QStringList& c : cases) {
+            const QStringList args = c + QStringList{QString::fromStdString(folder)};
+            const ProgramRun search = run(withOption(args, "--no-index"));
+            ASSERT_TRUE(search.finished);
+            for (const char* jobs : {"1", "2", "3", "8", "16"}) {
+                for (const QStringList& index : {QStringList{}, QStringList{"--index", searched}}) {
+                    const ProgramRun fromIndex =
+                        run(withOption(args, "--index-only") + QStringList{"--jobs", jobs} + index);
+                    const std::string name =
+                        (args + QStringList{"--jobs", jobs} + index).join(' ').toStdString();
+                    ASSERT_TRUE(fromIndex.finished) << name;
+                    EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString()) << name;
+                    EXPECT_EQ(withoutAgeLine(fromIndex.err, folder).toStdString(), search.err.toStdString())
+                        << name;
+                    EXPECT_EQ(fromIndex.exitCode, search.exitCode) << name;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace faulttest
