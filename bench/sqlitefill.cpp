@@ -4,7 +4,7 @@
 // moves with the row's size and the way the file is written.
 //
 //   vxp-sqlite-fill [--rows N] [--journal wal|off] [--sync normal|off]
-//                   [--batch ROWS] [--cache KIB] [--key BYTES] [--path BYTES]
+//                   [--batch ROWS] [--cache KIB] [--page BYTES] [--key BYTES] [--path BYTES]
 //                   [--facts BYTES] [--reals N] [--real-type TYPE] [--replace 0|1]
 //                   FILE
 //
@@ -61,7 +61,7 @@ std::string keyOf(long i, std::size_t bytes)
 
 int main(int argc, char** argv)
 {
-    long rows = 200000, batch = 2048, cacheKib = 2000;
+    long rows = 200000, batch = 2048, cacheKib = 2000, page = 16384;
     std::size_t keyBytes = 146, pathBytes = 64, factsBytes = 207;
     int reals = 17;
     bool replace = true;
@@ -96,6 +96,8 @@ int main(int argc, char** argv)
             reals = std::stoi(next());
         else if (a == "--real-type")
             realType = next();
+        else if (a == "--page")
+            page = std::stol(next());
         else if (a == "--replace")
             replace = next() == "1";
         else if (a.rfind("--", 0) == 0) {
@@ -117,7 +119,7 @@ int main(int argc, char** argv)
           sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                           nullptr),
           "open");
-    exec(db, "PRAGMA page_size=16384");
+    exec(db, "PRAGMA page_size=" + std::to_string(page));
     exec(db, "PRAGMA journal_mode=" + journal);
     exec(db, "PRAGMA synchronous=" + sync);
     exec(db, "PRAGMA cache_size=-" + std::to_string(cacheKib));
