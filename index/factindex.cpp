@@ -331,31 +331,37 @@ struct FactIndex::Writer {
         ready = true;
         idle.notify_all();
         for (;;) {
-            wake.wait(lock, [&] { return stopping || !queue.empty(); });
-            if (queue.empty())
+            wake.wait(lock, [&] { return stopping || queued > 0; });
+            if (queued == 0)
                 return;
-            wake.wait_for(lock, batchWait, [&] { return stopping || flushing || queue.size() >= batchSize; });
+            wake.wait_for(lock, batchWait, [&] { return stopping || flushing || queued >= batchSize; });
             // The whole queue at once, by a swap: the workers that store rows
             // queue on this lock, and taking the rows out one by one held it
-            // for as long as the moves took.
-            batch.clear();
+            // for as long as the moves took. The rows written stay in the
+            // batch, to be swapped out one by one by the workers that store
+            // the next ones: the strings of a row are freed by a worker, not
+            // by this thread, which every row waits for.
             batch.swap(queue);
+            const std::size_t rows = queued;
+            queued = 0;
             busy = true;
             lock.unlock();
             space.notify_all();
             if (!failed.load())
-                write(*db, *insert, batch);
+                write(*db, *insert, batch, rows);
             lock.lock();
             busy = false;
             idle.notify_all();
         }
     }
 
-    void write(Connection& db, Statement& insert, const std::vector<Pending>& batch)
+    // The first `rows` rows of batch.
+    void write(Connection& db, Statement& insert, const std::vector<Pending>& batch, std::size_t rows)
     {
         try {
             db.exec("BEGIN IMMEDIATE");
-            for (const Pending& row : batch) {
+            for (std::size_t i = 0; i < rows; ++i) {
+                const Pending& row = batch[i];
                 insert.reset();
                 insert.bindBlobInPlace(1, row.key);
                 insert.bind(2, asInteger(row.stamp.device));
@@ -419,8 +425,12 @@ struct FactIndex::Writer {
     std::unique_ptr<Connection> db;
     std::mutex m;
     std::condition_variable wake, space, idle;
-    std::vector<Pending> queue; // in the order stored; at most queueLimit
-    bool ready = false;         // the writer's connection is made, or failed to be
+    // The rows stored, in their order, are the first `queued` of queue (at
+    // most queueLimit); the others are rows written before, kept for the
+    // room their strings have.
+    std::vector<Pending> queue;
+    std::size_t queued = 0;
+    bool ready = false; // the writer's connection is made, or failed to be
     bool stopping = false;
     bool flushing = false; // someone waits for every row to be written
     bool busy = false;
@@ -822,19 +832,31 @@ void FactIndex::store(std::string key, std::string ord, Row row)
 {
     if (!m_writer || m_writer->failed.load())
         return;
-    Pending pending{std::move(key), std::move(ord),         row.stamp, row.writtenNs,
-                    row.readerUid,  std::move(row.message), {},        {}};
+    // Made here, and swapped into the queue for a row written before, whose
+    // strings it frees when it is made again for this thread's next row.
+    thread_local Pending pending;
+    pending.key = std::move(key);
+    pending.ord = std::move(ord);
+    pending.stamp = row.stamp;
+    pending.writtenNs = row.writtenNs;
+    pending.readerUid = row.readerUid;
+    pending.message = std::move(row.message);
     if (!pending.message) {
         pending.facts = encodeFacts(row.facts);
         pending.searched = searchedValues(row.facts);
     }
     bool wakeWriter = false;
     {
-        std::unique_lock lock(m_writer->m);
-        m_writer->space.wait(lock, [&] { return m_writer->queue.size() < queueLimit; });
-        m_writer->queue.push_back(std::move(pending));
+        Writer& w = *m_writer;
+        std::unique_lock lock(w.m);
+        w.space.wait(lock, [&] { return w.queued < queueLimit; });
+        if (w.queued < w.queue.size())
+            std::swap(w.queue[w.queued], pending);
+        else
+            w.queue.push_back(std::move(pending));
+        ++w.queued;
         // The first row starts the writer's wait for a batch; a full batch ends it.
-        wakeWriter = m_writer->queue.size() == 1 || m_writer->queue.size() >= batchSize;
+        wakeWriter = w.queued == 1 || w.queued >= batchSize;
     }
     if (wakeWriter)
         m_writer->wake.notify_one();
@@ -847,7 +869,7 @@ std::optional<std::string> FactIndex::flush()
     std::unique_lock lock(m_writer->m);
     m_writer->flushing = true;
     m_writer->wake.notify_all();
-    m_writer->idle.wait(lock, [&] { return m_writer->queue.empty() && !m_writer->busy; });
+    m_writer->idle.wait(lock, [&] { return m_writer->queued == 0 && !m_writer->busy; });
     m_writer->flushing = false;
     std::lock_guard failure(m_writer->failure);
     if (!m_writer->problem || m_writer->reported)
