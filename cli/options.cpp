@@ -170,12 +170,14 @@ bool parseIndexOption(const LongOption& o, ArgumentWalk& walk, bool allowOff, ru
 }
 
 // The arguments of a command that takes operands and long options: the
-// operands go to `operands`; "-h" or "--help" gives the command's help and
-// ends the walk (false); every other long option goes to onOption, which
+// operands go to `operands`; "-h" or "--help" gives the command's help
+// (made only then: laying it out is a good part of a short run) and ends
+// the walk (false); every other long option goes to onOption, which
 // returns false for one it does not know, and every other short one to
 // onShortOption, if given, likewise.
-bool walkCommand(const QString& command, const QStringList& args, const QString& help, CommandLine& out,
-                 QStringList& operands, const std::function<bool(const LongOption&, ArgumentWalk&)>& onOption,
+bool walkCommand(const QString& command, const QStringList& args, const std::function<QString()>& help,
+                 CommandLine& out, QStringList& operands,
+                 const std::function<bool(const LongOption&, ArgumentWalk&)>& onOption,
                  const std::function<bool(const QString&)>& onShortOption = {})
 {
     ArgumentWalk walk(command, args);
@@ -191,7 +193,7 @@ bool walkCommand(const QString& command, const QStringList& args, const QString&
         }
         if (arg == QLatin1String("-h")) {
             out.action = CommandLine::Action::Help;
-            out.helpText = help;
+            out.helpText = help();
             return false;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -203,7 +205,7 @@ bool walkCommand(const QString& command, const QStringList& args, const QString&
         if (o.name == QLatin1String("help")) {
             walk.noValue(o);
             out.action = CommandLine::Action::Help;
-            out.helpText = help;
+            out.helpText = help();
             return false;
         }
         if (!onOption(o, walk))
@@ -261,7 +263,8 @@ void parseSearch(const TabOptionTable<Criteria>& tab, Tab which, const QStringLi
         out.search.nullTerminated = true;
         return true;
     };
-    if (!walkCommand(command, args, searchHelp(which), out, operands, onOption, onShortOption))
+    if (!walkCommand(
+            command, args, [which] { return searchHelp(which); }, out, operands, onOption, onShortOption))
         return;
     if (operands.isEmpty())
         throw UsageError(command + QStringLiteral(": missing FOLDER"));
@@ -279,7 +282,7 @@ void parseIndex(const QStringList& args, CommandLine& out)
     const QString command = QStringLiteral("index");
     out.action = CommandLine::Action::Index;
     const bool run = walkCommand(
-        command, args, indexHelp(), out, out.index.folders, [&](const LongOption& o, ArgumentWalk& walk) {
+        command, args, indexHelp, out, out.index.folders, [&](const LongOption& o, ArgumentWalk& walk) {
             if (o.name == QLatin1String("jobs")) {
                 out.index.jobs = parseJobs(QStringLiteral("--jobs"), walk.valueOf(o));
                 return true;
@@ -294,7 +297,7 @@ void parseDescribe(const QStringList& args, CommandLine& out)
 {
     const QString command = QStringLiteral("describe");
     out.action = CommandLine::Action::Describe;
-    const bool run = walkCommand(command, args, describeHelp(), out, out.describe.files,
+    const bool run = walkCommand(command, args, describeHelp, out, out.describe.files,
                                  [&](const LongOption& o, ArgumentWalk& walk) {
                                      if (o.name != QLatin1String("json"))
                                          return false;
