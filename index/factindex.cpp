@@ -811,6 +811,25 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrd
     return nullptr;
 }
 
+std::unique_ptr<FactIndex> FactIndex::openToRead(const std::string& file, const KeyOrder& order,
+                                                 std::string& problem, std::string& notice)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), W_OK) == 0) {
+        try {
+            std::unique_ptr<FactIndex> index(
+                new FactIndex(file, order, uriOf(file, nullptr), writable, true));
+            Statement mode(*index->m_db, "PRAGMA journal_mode");
+            if (userVersion(*index->m_db) == schemaVersion && !hasForeignTables(*index->m_db) &&
+                mode.step() && mode.blob(0) == "wal")
+                return index;
+        } catch (const SqliteError&) {
+            // Damaged, perhaps: open() says so, and moves it aside.
+        }
+    }
+    return open(file, order, problem, notice);
+}
+
 std::unique_ptr<FactIndex::Lookup> FactIndex::lookup()
 {
     try {

@@ -68,6 +68,12 @@ public:
     // database rebuilt or opened read-only.
     static std::unique_ptr<FactIndex> open(const std::string& file, const KeyOrder& order,
                                            std::string& problem, std::string& notice);
+    // For a search from the index alone, which writes nothing: an index of
+    // this schema in write-ahead logging opens on one connection, without
+    // the writer's thread and connection or a transaction on the schema,
+    // and is read only. Any other opens as open() opens it.
+    static std::unique_ptr<FactIndex> openToRead(const std::string& file, const KeyOrder& order,
+                                                 std::string& problem, std::string& notice);
     ~FactIndex();
     FactIndex(const FactIndex&) = delete;
     FactIndex& operator=(const FactIndex&) = delete;

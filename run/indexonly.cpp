@@ -39,7 +39,7 @@ IndexOnlySearch::IndexOnlySearch(const std::string& folder, const IndexChoice& c
     if (::stat(m_file.c_str(), &st) != 0)
         throw IndexOnlyRefused("there is no index " + m_file + runIndexFirst(folder));
     std::string problem, notice;
-    m_index = fileindex::FactIndex::open(m_file, scanKeyOrder(), problem, notice);
+    m_index = fileindex::FactIndex::openToRead(m_file, scanKeyOrder(), problem, notice);
     if (!m_index)
         throw IndexOnlyRefused(problem);
     // A read-only index answers as well as any; only a rebuilt one is news.

@@ -19,6 +19,7 @@
 #include <limits>
 #include <random>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,65 @@ TEST_F(IndexOnlyTest, AFolderTheIndexNeverSawWholeIsRefused)
         const ProgramRun answered = run({"advanced", "--index-only", folder});
         EXPECT_EQ(answered.out, run({"advanced", "--no-index", folder}).out) << folder.toStdString();
         EXPECT_TRUE(answered.err.startsWith(ageLineStart)) << describe(answered);
+    }
+}
+
+// An index of another schema, or a damaged one, is made anew as a search
+// would make it, and then has nothing to answer with; one this program
+// made but no longer in write-ahead logging answers as any other.
+TEST_F(IndexOnlyTest, AnIndexOfAnotherVersionOrDamagedIsNotTrusted)
+{
+    buildTree();
+    const QString root = QString::fromStdString(m_tree.root());
+    const auto onDatabase = [](const std::string& file, const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> spoil;
+        const char* notice; // empty: the index answers
+    };
+    const std::vector<Case> cases{
+        {"another schema", [&](const std::string& f) { onDatabase(f, "PRAGMA user_version=1"); },
+         "was made by another version of vxpsearch; made anew"},
+        {"a damaged header",
+         [](const std::string& f) {
+             std::FILE* out = std::fopen(f.c_str(), "r+b");
+             ASSERT_NE(out, nullptr);
+             std::fputs("not a database at all", out);
+             std::fclose(out);
+         },
+         "was damaged; moved aside to "},
+        {"a rollback journal", [&](const std::string& f) { onDatabase(f, "PRAGMA journal_mode=DELETE"); },
+         ""},
+    };
+    const ProgramRun search = run({"advanced", "--no-index", root});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_cache.path().toStdString() + "/vxpsearch");
+        ASSERT_EQ(run({"index", root}).exitCode, 0);
+        c.spoil(indexFile());
+        const ProgramRun fromIndex = run({"advanced", "--index-only", root});
+        ASSERT_TRUE(fromIndex.finished);
+        if (*c.notice == '\0') {
+            EXPECT_EQ(fromIndex.exitCode, search.exitCode) << describe(fromIndex);
+            EXPECT_EQ(fromIndex.out.toStdString(), search.out.toStdString());
+            EXPECT_EQ(withoutAgeLine(fromIndex.err, root.toStdString()).toStdString(),
+                      search.err.toStdString());
+            continue;
+        }
+        EXPECT_EQ(fromIndex.exitCode, 2) << describe(fromIndex);
+        EXPECT_TRUE(fromIndex.out.isEmpty()) << describe(fromIndex);
+        const std::string err = fromIndex.err.toStdString();
+        EXPECT_NE(err.find(c.notice), std::string::npos) << err;
+        EXPECT_NE(err.find("has never been brought up to date for"), std::string::npos) << err;
+        // Made anew, it holds the right schema, and a second try says only that.
+        const ProgramRun again = run({"advanced", "--index-only", root});
+        EXPECT_EQ(again.exitCode, 2);
+        EXPECT_EQ(again.err.toStdString().find(c.notice), std::string::npos) << again.err.toStdString();
     }
 }
 
