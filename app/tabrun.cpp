@@ -32,6 +32,17 @@ constexpr int kProgressIntervalMs = 50;
 // Text already shown is dropped from the backlog once it is this long.
 constexpr qsizetype kCompactChars = 1024 * 1024;
 
+// A progress bar whose value changes repaints at once, and a repaint at
+// once paints all of the window that waits to be painted (the box's new
+// lines, its scroll bar): inside a turn, and before the run's end is told.
+// The new value is painted with the rest instead.
+void setBarValue(QProgressBar* bar, int value)
+{
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true); // marks it for the next paint
+}
+
 } // namespace
 
 TabRun::TabRun(const Widgets& widgets, const QString& folder, run::NotingTest test, int jobs, QObject* parent)
@@ -51,7 +62,7 @@ void TabRun::start()
     // A busy bar until the scan has counted the files: it runs alongside
     // the search, which starts on the first files listed.
     m_widgets.bar->setRange(0, 0);
-    m_widgets.bar->setValue(0);
+    setBarValue(m_widgets.bar, 0);
     // The caption counts once the run has ended: a label whose text changes
     // lays the whole dialog out again.
     m_widgets.caption->setText(runtexts::plainCaption());
@@ -127,7 +138,7 @@ void TabRun::showProgress()
     if (m_total > 0) {
         if (m_widgets.bar->maximum() != m_total)
             m_widgets.bar->setRange(0, m_total);
-        m_widgets.bar->setValue(m_counts.progress);
+        setBarValue(m_widgets.bar, m_counts.progress);
     }
 }
 
@@ -156,10 +167,10 @@ void TabRun::finish()
     }
     if (m_total > 0) {
         m_widgets.bar->setRange(0, m_total);
-        m_widgets.bar->setValue(m_counts.progress);
+        setBarValue(m_widgets.bar, m_counts.progress);
     } else {
         m_widgets.bar->setRange(0, 100); // as the layout makes it
-        m_widgets.bar->setValue(0);
+        setBarValue(m_widgets.bar, 0);
         // Stopped before the scan had counted the files, how far the run got
         // is not known: no progress shown, rather than a full bar.
         if (m_total < 0)
