@@ -1437,10 +1437,12 @@ void FactIndex::forEachBelowInParts(
     // reader's messages) are worth a few threads, those of a whole scan a
     // few more (measured on 200,000 rows).
     threads = std::min(threads, lookUp ? 4 : 8);
-    if (lookUp && cuts.size() > 2 * static_cast<std::size_t>(threads)) {
+    if (lookUp && cuts.size() > 8 * static_cast<std::size_t>(threads)) {
         // Rows looked up are few, and each part reads the keys of the whole
-        // range of values again: two parts a thread.
-        const std::size_t every = (cuts.size() + 2 * threads - 1) / (2 * threads);
+        // range of values again: eight parts a thread, enough to even out
+        // parts of unlike sizes (with two a thread, a trace showed the four
+        // threads ending 12 to 20 ms into a 21 ms read).
+        const std::size_t every = (cuts.size() + 8 * threads - 1) / (8 * threads);
         std::vector<std::string> fewer;
         for (std::size_t k = 0; k < cuts.size(); k += every)
             fewer.push_back(std::move(cuts[k]));
