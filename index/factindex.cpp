@@ -610,12 +610,19 @@ std::optional<std::string> FactIndex::complete(bool& lost)
         }
     }
     // A link, not a rename: an index that another process made meanwhile,
-    // and may be using, is never replaced.
+    // and may be using, is never replaced. A file system without hard links
+    // gets a rename that refuses to replace, where it has one.
     if (!problem && ::link(m_filling.c_str(), m_file.c_str()) != 0) {
-        if (errno == EEXIST)
+        int error = errno;
+        if (error != EEXIST &&
+            ::renameat2(AT_FDCWD, m_filling.c_str(), AT_FDCWD, m_file.c_str(), RENAME_NOREPLACE) == 0)
+            error = 0;
+        else if (error != EEXIST && errno == EEXIST)
+            error = EEXIST;
+        if (error == EEXIST)
             lost = true;
-        else
-            problem = "cannot put it in place: " + errnoText(errno);
+        else if (error != 0)
+            problem = "cannot put it in place: " + errnoText(error);
     }
     closeAll();
     m_uri = uriOf(m_file, nullptr);
