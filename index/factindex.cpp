@@ -34,6 +34,7 @@ namespace fileindex {
 namespace {
 
 constexpr int busyTimeoutMs = 30000;
+constexpr int writable = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 constexpr std::size_t queueLimit = 8192; // rows waiting for the writer
 // Rows the writer waits for before it writes them all, in one transaction.
 constexpr std::size_t batchSize = 2048;
@@ -626,6 +627,7 @@ std::optional<std::string> FactIndex::complete(bool& lost)
     }
     closeAll();
     m_uri = uriOf(m_file, nullptr);
+    m_flags = writable;
     if (!problem) {
         try {
             openConnections();
@@ -701,27 +703,36 @@ bool moveAside(const std::string& file, std::string& problem, std::string& notic
 
 } // namespace
 
-namespace {
-
-constexpr int writable = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-
-} // namespace
-
 std::unique_ptr<FactIndex> FactIndex::openNew(const std::string& file, const KeyOrder& order)
 {
-    std::string filling = file + fillingMark + "XXXXXX";
-    const int fd = ::mkostemp(filling.data(), O_CLOEXEC);
+    // Another process's look for abandoned files may find this one between
+    // its making and its lock, and remove it: the lock then holds a file
+    // without a name, and a new one is made. Once the name is seen to be the
+    // locked file's, nobody removes it.
+    std::string filling;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        filling = file + fillingMark + "XXXXXX";
+        fd = ::mkostemp(filling.data(), O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat held {
+        }, named{};
+        if (::fchmod(fd, createdMode()) != 0 || !lockFilling(fd) || ::fstat(fd, &held) != 0 ||
+            ::stat(filling.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
         return nullptr;
-    if (::fchmod(fd, createdMode()) != 0 || !lockFilling(fd)) {
-        ::unlink(filling.c_str());
-        ::close(fd);
-        return nullptr;
-    }
     fillingStarted(filling);
+    // The file is there: no connection to it may make another in its place.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const std::string uri = uriOf(filling, nullptr);
     try {
-        Connection c(uri, writable);
+        Connection c(uri, flags);
         prepareConnection(c);
         c.exec("PRAGMA page_size=16384; PRAGMA journal_mode=OFF");
         std::string notice;
@@ -733,7 +744,7 @@ std::unique_ptr<FactIndex> FactIndex::openNew(const std::string& file, const Key
         return nullptr;
     }
     try {
-        return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, writable, false, filling, fd));
+        return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, flags, false, filling, fd));
     } catch (const SqliteError&) {
         return nullptr; // the constructor gave the file up
     }
