@@ -51,6 +51,19 @@ int compareFolded(std::string_view a, std::string_view b)
 {
     std::size_t i = 0;
     std::size_t j = 0;
+    // Plain ASCII, byte against byte, as foldedAt folds it: most names are
+    // such, and the folder's files are sorted by it.
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    while (i < a.size() && i < b.size()) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        if (lower(x) != lower(y))
+            return lower(x) < lower(y) ? -1 : 1;
+        ++i;
+    }
+    j = i;
     while (i < a.size() && j < b.size()) {
         std::size_t n = 0;
         std::size_t m = 0;
@@ -172,9 +185,24 @@ std::string scanOrderFolderKey(std::string_view folder)
 std::string scanOrderKeyIn(std::string_view folderKey, std::string_view name)
 {
     std::string out;
+    scanOrderKeyIn(out, folderKey, name);
+    return out;
+}
+
+void scanOrderKeyIn(std::string& out, std::string_view folderKey, std::string_view name)
+{
+    out.clear();
     out.reserve(folderKey.size() + name.size() * 2 + 8);
     out.append(folderKey);
     appendLevel(out, name, fileLevel);
+}
+
+std::string scanOrderFolderKeyIn(std::string_view folderKey, std::string_view name)
+{
+    std::string out;
+    out.reserve(folderKey.size() + name.size() * 2 + 8);
+    out.append(folderKey);
+    appendLevel(out, name, folderLevel);
     return out;
 }
 

@@ -42,5 +42,12 @@ std::string scanOrderFolderKey(std::string_view folder);
 // name without a separator: the files of one folder share the key of their
 // folder, which need not be made again for each.
 std::string scanOrderKeyIn(std::string_view folderKey, std::string_view name);
+// The same into out, whose room is used again.
+void scanOrderKeyIn(std::string& out, std::string_view folderKey, std::string_view name);
+
+// scanOrderFolderKey(folder + "/" + name) from scanOrderFolderKey(folder),
+// for a name without a separator: a scan that keys its files makes each
+// subfolder's key from its parent's.
+std::string scanOrderFolderKeyIn(std::string_view folderKey, std::string_view name);
 
 } // namespace run

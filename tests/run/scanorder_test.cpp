@@ -178,4 +178,24 @@ TEST(ScanOrder, AFilesKeyFromItsFoldersKeyIsItsWholeKey)
     }
 }
 
+// Every folder level of the mixed paths, its key made from its parent's.
+TEST(ScanOrder, AFoldersKeyFromItsParentsKeyIsItsWholeKey)
+{
+    int checked = 0;
+    for (const std::string& p : mixedPaths()) {
+        for (std::size_t end = p.find('/', 1); end != std::string::npos; end = p.find('/', end + 1)) {
+            const std::string folder = p.substr(0, end);
+            const std::size_t slash = folder.rfind('/');
+            if (slash == std::string::npos)
+                continue;
+            EXPECT_EQ(run::scanOrderFolderKeyIn(run::scanOrderFolderKey(folder.substr(0, slash)),
+                                                folder.substr(slash + 1)),
+                      run::scanOrderFolderKey(folder))
+                << "'" << folder << "'";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
 } // namespace
