@@ -125,7 +125,9 @@ void prepareConnection(Connection& c)
 }
 
 // A lookup connection per worker: a small page cache each, so that memory
-// stays bounded by the workers, whatever the size of the index.
+// stays bounded by the workers, whatever the size of the index. Not mapped:
+// each connection's mapping counts every page it touches in the process's
+// resident size again, some 600 MB for 200,000 rows on 15 workers.
 Connection& lookupConnection(Connection& c)
 {
     prepareConnection(c);
@@ -446,8 +448,23 @@ struct FactIndex::Lookup::Parts {
     Parts(const std::string& uri, int flags, const KeyOrder& order)
         : db(uri, flags), find(lookupConnection(db), "SELECT device, inode, size, mtime, ctime, written, "
                                                      "message, facts, reader FROM files WHERE ord = ?1"),
+          run(db, "SELECT ord, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
+                  "WHERE ord >= ?1 AND ord <= ?2 ORDER BY ord"),
           order(order)
     {
+    }
+    // Before `count` more rows are read: the read transaction they are read
+    // in, a new one after every readsPerTransaction.
+    void beginReads(int count)
+    {
+        constexpr int readsPerTransaction = 1024;
+        if (reads > 0 && reads + count > readsPerTransaction) {
+            reads = 0;
+            db.exec("COMMIT");
+        }
+        if (reads == 0)
+            db.exec("BEGIN");
+        reads += count;
     }
     ~Parts()
     {
@@ -459,6 +476,7 @@ struct FactIndex::Lookup::Parts {
     }
     Connection db;
     Statement find;
+    Statement run; // the rows from ?1 to ?2, in key order
     KeyOrder order;
     // Lookups run in read transactions of many lookups each: a transaction
     // of its own per lookup would take and give back the log's read lock
@@ -519,14 +537,8 @@ std::optional<Row> FactIndex::Lookup::find(const std::string& key)
 std::optional<Row> FactIndex::Lookup::findOrdered(const std::string& ord)
 {
     Statement& s = m_parts->find;
-    constexpr int readsPerTransaction = 1024;
     try {
-        if (m_parts->reads == readsPerTransaction) {
-            m_parts->reads = 0;
-            m_parts->db.exec("COMMIT");
-        }
-        if (m_parts->reads++ == 0)
-            m_parts->db.exec("BEGIN");
+        m_parts->beginReads(1);
         s.reset();
         s.bindBlobInPlace(1, ord);
         std::optional<Row> row;
@@ -538,6 +550,37 @@ std::optional<Row> FactIndex::Lookup::findOrdered(const std::string& ord)
         // A row that cannot be read is no row: the file is read instead.
         return std::nullopt;
     }
+}
+
+bool FactIndex::Lookup::findRun(const std::vector<std::string_view>& ords,
+                                const std::function<void(std::size_t i, Row&& row)>& onRow)
+{
+    if (ords.empty())
+        return true;
+    if (!std::is_sorted(ords.begin(), ords.end()))
+        return false;
+    Statement& s = m_parts->run;
+    try {
+        m_parts->beginReads(static_cast<int>(ords.size()));
+        s.reset();
+        s.bindBlobInPlace(1, ords.front());
+        s.bindBlobInPlace(2, ords.back());
+        std::size_t i = 0;
+        while (i < ords.size() && s.step()) {
+            const std::string_view ord = s.blobView(0);
+            while (i < ords.size() && ords[i] < ord)
+                ++i;
+            if (i < ords.size() && ords[i] == ord) {
+                if (std::optional<Row> row = rowAt(s, 1))
+                    onRow(i, std::move(*row));
+                ++i;
+            }
+        }
+        s.reset();
+    } catch (const SqliteError&) {
+        return false;
+    }
+    return true;
 }
 
 FactIndex::FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly,

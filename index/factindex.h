@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "index/filestamp.h"
 #include "search/facts.h"
@@ -90,6 +91,14 @@ public:
         std::optional<Row> find(const std::string& key);
         // The same by the key's order key (KeyOrder::ofFile), made by the caller.
         std::optional<Row> findOrdered(const std::string& ord);
+        // The rows of several keys by their order keys, given in increasing
+        // order (a folder's files as the scan lists them): one pass through
+        // the rows from the first to the last, instead of a search of the
+        // table per key. onRow(i, row) for each key i that has a row that
+        // decodes. False when the rows cannot be read, after any handed
+        // over before, or when the keys are not in order.
+        bool findRun(const std::vector<std::string_view>& ords,
+                     const std::function<void(std::size_t i, Row&& row)>& onRow);
 
     private:
         friend class FactIndex;

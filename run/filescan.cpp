@@ -28,6 +28,7 @@ struct FolderScan::Folder {
     int error = 0; // why it is not readable: the errno of the call that failed; 0 for no folder at all
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::string ord;                                 // its scan order key, when the scan keys its files
     std::vector<ListedFile> files;                   // in listing order
     std::vector<std::unique_ptr<Folder>> subfolders; // in listing order
 };
@@ -103,11 +104,21 @@ void scanListedFiles(const std::string& folder, bool stamps,
                      const std::function<void(const ListedFile& file)>& onFile,
                      const std::function<void(const FolderError&)>& onFolderError)
 {
-    FolderScan scan(folder);
+    ListingOptions options;
+    options.stamps = stamps;
+    scanListedFiles(
+        folder, options, [&onFile](ListedFile& file) { onFile(file); }, onFolderError);
+}
+
+void scanListedFiles(const std::string& folder, const ListingOptions& options,
+                     const std::function<void(ListedFile& file)>& onFile,
+                     const std::function<void(const FolderError&)>& onFolderError)
+{
+    FolderScan scan(folder, options.folderOrd);
     std::deque<ListedFile> files;
     std::vector<std::pair<std::size_t, FolderError>> errors;
     while (FolderScan::Folder* next = scan.claim(1)) {
-        FolderScan::listFolder(*next, stamps);
+        FolderScan::listFolder(*next, options);
         scan.finish(*next, files, onFolderError ? &errors : nullptr);
         auto error = errors.begin();
         for (std::size_t i = 0; i <= files.size(); ++i) {
@@ -154,10 +165,11 @@ void stampFiles(std::vector<ListedFile>& files)
         ::close(fd);
 }
 
-FolderScan::FolderScan(std::string root)
+FolderScan::FolderScan(std::string root, std::string rootOrd)
 {
     auto folder = std::make_unique<Folder>();
     folder->path = std::move(root);
+    folder->ord = std::move(rootOrd);
     m_pending.push_back(std::move(folder));
 }
 
@@ -184,6 +196,15 @@ int FolderScan::claimable(int maxAhead) const
 
 void FolderScan::listFolder(Folder& folder, bool stamps)
 {
+    ListingOptions options;
+    options.stamps = stamps;
+    listFolder(folder, options);
+}
+
+void FolderScan::listFolder(Folder& folder, const ListingOptions& options)
+{
+    const bool stamps = options.stamps;
+    const bool keys = !folder.ord.empty();
     if (folder.path.empty())
         return; // no folder at all, not the working directory
 
@@ -213,9 +234,13 @@ void FolderScan::listFolder(Folder& folder, bool stamps)
     // entries (a leading dot) are not listed, nor anything that is neither a
     // regular file nor a folder once links are followed (dangling links,
     // devices, pipes, sockets).
+    // Each file's path is made once, as it is listed; the name is its end.
     struct FileEntry {
-        std::string name;
+        std::string path;
+        std::string_view name() const { return std::string_view(path).substr(nameAt); }
+        std::size_t nameAt = 0;
         std::optional<fileindex::FileStamp> stamp;
+        std::string ord; // with keys
     };
     std::vector<FileEntry> fileEntries;
     std::vector<std::string> folderNames;
@@ -257,7 +282,8 @@ void FolderScan::listFolder(Folder& folder, bool stamps)
         if (isFolder) {
             folderNames.emplace_back(name);
         } else if (isFile && isProjectName(name)) {
-            fileEntries.push_back({std::string(name), stamp});
+            fileEntries.push_back({joined(folder.path, name), folder.path.size() + 1, stamp,
+                                   keys ? scanOrderKeyIn(folder.ord, name) : ""});
         }
     }
 
@@ -265,17 +291,32 @@ void FolderScan::listFolder(Folder& folder, bool stamps)
     folder.device = static_cast<std::uint64_t>(info.st_dev);
     folder.inode = static_cast<std::uint64_t>(info.st_ino);
     // By name, not in the file system's own order, which differs from one
-    // file system to the next.
-    std::sort(fileEntries.begin(), fileEntries.end(),
-              [](const FileEntry& a, const FileEntry& b) { return nameOrderLess(a.name, b.name); });
+    // file system to the next. The keys' plain bytes are in that order, and
+    // are compared with memcmp where names are folded character by
+    // character at every comparison.
+    if (keys) {
+        std::sort(fileEntries.begin(), fileEntries.end(),
+                  [](const FileEntry& a, const FileEntry& b) { return a.ord < b.ord; });
+    } else {
+        std::sort(fileEntries.begin(), fileEntries.end(),
+                  [](const FileEntry& a, const FileEntry& b) { return nameOrderLess(a.name(), b.name()); });
+    }
     std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
     folder.files.reserve(fileEntries.size());
-    for (FileEntry& entry : fileEntries)
-        folder.files.push_back({joined(folder.path, entry.name), stamps, entry.stamp, stampedNs});
+    for (FileEntry& entry : fileEntries) {
+        ListedFile& file = folder.files.emplace_back();
+        file.path = std::move(entry.path);
+        file.stamped = stamps;
+        file.stamp = entry.stamp;
+        file.stampedNs = stampedNs;
+        file.ord = std::move(entry.ord);
+    }
     folder.subfolders.reserve(folderNames.size());
     for (const std::string& name : folderNames) {
         auto sub = std::make_unique<Folder>();
         sub->path = joined(folder.path, name);
+        if (keys)
+            sub->ord = scanOrderFolderKeyIn(folder.ord, name);
         folder.subfolders.push_back(std::move(sub));
     }
 }

@@ -27,6 +27,19 @@ struct ListedFile {
     // file.
     std::optional<fileindex::FileStamp> stamp;
     std::int64_t stampedNs = 0; // the clock before the stamp was taken
+    // With keys asked for, the file's scan order key (scanorder.h) as the
+    // index keeps it; empty otherwise.
+    std::string ord;
+};
+
+// What a listing takes of each file besides its path.
+struct ListingOptions {
+    bool stamps = false; // each file's stamp
+    // The scan order key of the folder scanned, as the index keeps it
+    // (scanOrderFolderKey of its key): each file is then given its own, made
+    // once from its folder's, and a folder's files are put in order by
+    // those bytes instead of comparing names character by character.
+    std::string folderOrd;
 };
 
 // A folder of the scan that could not be opened or listed, with the errno
@@ -68,6 +81,10 @@ void scanFiles(const std::string& folder, const std::function<void(const std::st
 void scanListedFiles(const std::string& folder, bool stamps,
                      const std::function<void(const ListedFile& file)>& onFile,
                      const std::function<void(const FolderError&)>& onFolderError = {});
+// The same with what options ask of each file.
+void scanListedFiles(const std::string& folder, const ListingOptions& options,
+                     const std::function<void(ListedFile& file)>& onFile,
+                     const std::function<void(const FolderError&)>& onFolderError = {});
 
 // Takes the stamps of files listed without them: each folder that holds a
 // run of them is opened once, and its files are stamped relative to it (one
@@ -91,7 +108,9 @@ class FolderScan {
 public:
     struct Folder;
 
-    explicit FolderScan(std::string root);
+    // The scan of root; with root's key (ListingOptions::folderOrd), every
+    // folder listed gets its own and keys its files.
+    explicit FolderScan(std::string root, std::string rootOrd = {});
     ~FolderScan();
     FolderScan(const FolderScan&) = delete;
     FolderScan& operator=(const FolderScan&) = delete;
@@ -104,6 +123,9 @@ public:
     // Lists a claimed folder: its project files and its subfolders, each by
     // name in scan order; with stamps, each file's stamp too.
     static void listFolder(Folder& folder, bool stamps = false);
+    // The same with what options ask of each file; options.folderOrd is not
+    // used (the folder has its key from the scan).
+    static void listFolder(Folder& folder, const ListingOptions& options);
 
     // Takes a listed folder back and appends to files the paths that are now
     // next in scan order. Each folder that could not be read among them goes

@@ -29,22 +29,30 @@ FileResult testFile(io::ProjectReader& reader, const std::string& path, const No
 
 // Finished results per worker that may wait for delivery. Enough to keep the
 // workers busy when one file is slow or one worker loses its CPU for a
-// while, and independent of the number of files.
-constexpr int kWindowPerWorker = 256;
+// while, and independent of the number of files. Files the index answers
+// take a few microseconds each: with 256, the workers waited for room behind
+// a batch whose worker had lost its CPU.
+constexpr int kWindowPerWorker = 512;
 
 // Files a worker claims at once, so that the workers take the shared lock
 // once per few files, not once per file.
 constexpr int kClaimBatch = 4;
-// The most, when many files are listed and waiting.
-constexpr int kMaxClaimBatch = 32;
+// The most, when many files are listed and waiting. The index answers a
+// file in a few microseconds, and workers that came back for more every
+// 32 files queued on the shared lock and slept on it.
+constexpr int kMaxClaimBatch = 64;
 
 // Workers list more folders while fewer paths than this wait: enough to
 // keep every worker fed while folders are being listed, small against any
-// list.
-constexpr std::size_t kScanAhead = 512;
+// list. With 512, workers that the index answers quickly ran out of paths
+// while a folder of a few hundred files was being listed, and slept.
+constexpr std::size_t kScanAhead = 4096;
 // Folders that may be listed at once, or listed and waiting for their turn
 // in scan order, per worker.
 constexpr int kFoldersAheadPerWorker = 2;
+
+// Files the run on the calling thread searches at a time.
+constexpr std::size_t kRunInTurn = 64;
 
 // How often a calling thread that waits for results looks at the caller's
 // stop flag: nothing wakes it when the flag is set from outside.
@@ -96,9 +104,8 @@ bool stopRequested(const std::atomic<bool>* stop)
 class ParallelRun {
 public:
     ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session)
-        : m_scan(folder), m_test(test), m_session(session), m_stamps(session && session->wantsStamps()),
-          m_jobs(jobs), m_window(jobs * kWindowPerWorker), m_foldersAhead(jobs * kFoldersAheadPerWorker),
-          m_slots(static_cast<std::size_t>(m_window))
+        : m_scan(folder), m_test(test), m_session(session), m_jobs(jobs), m_window(jobs * kWindowPerWorker),
+          m_foldersAhead(jobs * kFoldersAheadPerWorker), m_slots(static_cast<std::size_t>(m_window))
     {
         m_threads.reserve(static_cast<std::size_t>(jobs));
         // The first worker lists the folder and starts the others as it finds
@@ -344,8 +351,9 @@ private:
     {
         io::ProjectReader reader;
         std::vector<ListedFile> files;
-        int first = 0;    // the files claimed are first .. first + files.size() - 1
-        int finished = 0; // of them, searched and parked, not yet marked done
+        std::vector<IndexSession::Found> found; // their rows, when the index has them
+        int first = 0;                          // the files claimed are first .. first + files.size() - 1
+        int finished = 0;                       // of them, searched and parked, not yet marked done
         for (;;) {
             bool wakeCaller = false;
             {
@@ -402,13 +410,19 @@ private:
             // Each claimed file's slot is this worker's until it is marked done:
             // slot i is free once file i - window was delivered, which the claim
             // waited for, and nobody else looks at it before it is done.
-            if (m_stamps)
-                stampFiles(files);
+            // The claimed files are in scan order, which is the index's: their
+            // rows come in one pass through it. Their stamps are taken here,
+            // not as their folder is listed: the folders are handed on in scan
+            // order, and a listing that took them held up the next.
+            if (m_session)
+                m_session->prepare(files, found);
             for (ListedFile& file : files) {
                 Slot& slot = slotOf(first + finished);
                 try {
-                    slot.result = m_session ? m_session->searchFile(reader, file, m_test)
-                                            : testFile(reader, file.path, m_test);
+                    slot.result = m_session
+                                      ? m_session->searchFile(reader, file, m_test,
+                                                              &found[static_cast<std::size_t>(finished)])
+                                      : testFile(reader, file.path, m_test);
                 } catch (...) {
                     slot.error = std::current_exception();
                 }
@@ -421,7 +435,6 @@ private:
     FolderScan m_scan; // guarded by m_mutex, but for the folders being listed
     const NotingTest& m_test;
     IndexSession* const m_session = nullptr; // observed
-    const bool m_stamps;                     // each claimed batch is stamped
     int m_jobs;                              // the most workers; guarded by m_mutex
     const int m_window;
     const int m_foldersAhead;
@@ -469,16 +482,36 @@ bool searchInTurn(const std::string& folder, const NotingTest& test, IndexSessio
     struct Stopped {}; // ends the scan from inside its callback
     io::ProjectReader reader;
     int count = 0;
+    // Files are searched a run at a time, whose rows the index gives in one
+    // pass; a folder that cannot be read waits for the files before it.
+    std::vector<ListedFile> files;
+    std::vector<IndexSession::Found> found;
+    const auto searchRun = [&] {
+        session.prepare(files, found);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (stopRequested(stop))
+                throw Stopped{};
+            onResult(count, files[i].path, session.searchFile(reader, files[i], test, &found[i]));
+            ++count;
+        }
+        files.clear();
+    };
     try {
         scanListedFiles(
-            folder, session.wantsStamps(),
-            [&](const ListedFile& file) {
+            folder, session.listingOptions(),
+            [&](ListedFile& file) {
                 if (stopRequested(stop))
                     throw Stopped{};
-                onResult(count, file.path, session.searchFile(reader, file, test));
-                ++count;
+                files.push_back(std::move(file));
+                if (files.size() == kRunInTurn)
+                    searchRun();
             },
-            onFolderError);
+            [&](const FolderError& error) {
+                searchRun();
+                if (onFolderError)
+                    onFolderError(error);
+            });
+        searchRun();
     } catch (const Stopped&) {
         return false;
     }

@@ -183,14 +183,71 @@ void IndexSession::shedLookups()
     }
 }
 
-FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test)
+ListingOptions IndexSession::listingOptions()
+{
+    ListingOptions options;
+    if (wantsStamps()) {
+        options.folderOrd = scanOrderFolderKey(m_key);
+        options.stamps = true;
+    }
+    return options;
+}
+
+void IndexSession::prepare(std::vector<ListedFile>& files, std::vector<Found>& found)
+{
+    // Kept from one run to the next with their strings, which are then
+    // filled again without allocating.
+    if (found.size() < files.size())
+        found.resize(files.size());
+    for (Found& f : found) {
+        f.looked = false;
+        f.row.reset();
+    }
+    if (!wantsStamps() || files.empty())
+        return;
+    if (!files.front().stamped)
+        stampFiles(files);
+    LookupSlot* slot = claimSlot();
+    if (!slot)
+        return;
+    if (!slot->lookup && !m_lookupsShed.load(std::memory_order_acquire))
+        slot->lookup = m_index->lookup();
+    if (slot->lookup) {
+        thread_local std::vector<std::string_view> ords;
+        ords.clear();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (files[i].ord.empty())
+                orderKeyInto(files[i].path, found[i].ord);
+            else
+                found[i].ord = files[i].ord;
+            ords.push_back(found[i].ord);
+        }
+        const bool looked = slot->lookup->findRun(
+            ords, [&](std::size_t i, fileindex::Row&& row) { found[i].row = std::move(row); });
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            found[i].looked = looked;
+            if (!looked)
+                found[i].row.reset();
+        }
+    }
+    releaseSlot(slot);
+}
+
+FileResult IndexSession::searchFile(io::ProjectReader& reader, ListedFile& file, const NotingTest& test,
+                                    Found* found)
 {
     const std::string& local = file.path;
     if (!m_index) {
         ++m_read;
         return resultOf(loadFile(reader, local), test);
     }
-    std::string ord = orderKeyOf(local);
+    // The file's order key: prepare's, the scan's, or made here.
+    std::string ownOrd;
+    const std::string* ord = found && found->looked ? &found->ord : file.ord.empty() ? nullptr : &file.ord;
+    if (!ord) {
+        orderKeyInto(local, ownOrd);
+        ord = &ownOrd;
+    }
     // Taken before the file is looked at, so that any change after it shows
     // in the file's times as later than the row.
     const std::int64_t now = file.stamped ? file.stampedNs : fileindex::nowNs();
@@ -202,20 +259,23 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
                                                 : stampWhenRead ? std::nullopt
                                                                 : fileindex::stampOf(local);
     if (stamp && m_lookupsWorth) {
-        std::optional<fileindex::Row> row;
-        if (LookupSlot* slot = claimSlot()) {
+        std::optional<fileindex::Row> ownRow;
+        std::optional<fileindex::Row>* row = &ownRow;
+        if (found && found->looked) {
+            row = &found->row;
+        } else if (LookupSlot* slot = claimSlot()) {
             if (!slot->lookup && !m_lookupsShed.load(std::memory_order_acquire))
                 slot->lookup = m_index->lookup();
             if (slot->lookup)
-                row = slot->lookup->findOrdered(ord);
+                ownRow = slot->lookup->findOrdered(*ord);
             releaseSlot(slot);
         }
-        if (row)
+        if (*row)
             ++m_found;
-        if (row && row->stamp == *stamp && fileindex::settled(*stamp, row->writtenNs) &&
-            readable(local, *row)) {
+        if (*row && (*row)->stamp == *stamp && fileindex::settled(*stamp, (*row)->writtenNs) &&
+            readable(local, **row)) {
             ++m_reused;
-            return resultOf(loadedFrom(std::move(*row)), test);
+            return resultOf(loadedFrom(std::move(**row)), test);
         }
     }
     ++m_read;
@@ -233,21 +293,23 @@ FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile&
         else
             row.facts = loaded.facts;
         // The listed path is the folder as given and the part below it.
-        m_index->store(m_key + local.substr(std::min(m_folder.size(), local.size())), std::move(ord),
+        m_index->store(m_key + local.substr(std::min(m_folder.size(), local.size())), std::string(*ord),
                        std::move(row));
         ++m_stored;
     }
     return resultOf(loaded, test);
 }
 
-std::string IndexSession::orderKeyOf(const std::string& local) const
+void IndexSession::orderKeyInto(const std::string& local, std::string& ord) const
 {
     // The listed path is the folder as given and the part below it; the key
     // is the folder's key and that part.
     const std::string_view below = std::string_view(local).substr(std::min(m_folder.size(), local.size()));
     const std::size_t slash = below.rfind('/');
-    if (slash == std::string_view::npos)
-        return scanOrderKey(m_key + std::string(below));
+    if (slash == std::string_view::npos) {
+        ord = scanOrderKey(m_key + std::string(below));
+        return;
+    }
     // The files of a folder come to a worker in runs: its folder's part of
     // the key is made once per run, not once per file.
     struct Folder {
@@ -262,7 +324,7 @@ std::string IndexSession::orderKeyOf(const std::string& local) const
         last.local.assign(folder);
         last.ord = scanOrderFolderKey(m_key + std::string(below.substr(0, slash)));
     }
-    return scanOrderKeyIn(last.ord, below.substr(slash + 1));
+    scanOrderKeyIn(ord, last.ord, below.substr(slash + 1));
 }
 
 void IndexSession::finish()

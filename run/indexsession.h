@@ -39,14 +39,34 @@ public:
     IndexSession(const IndexSession&) = delete;
     IndexSession& operator=(const IndexSession&) = delete;
 
+    // A file's row as prepare found it.
+    struct Found {
+        bool looked = false; // the index was asked; otherwise searchFile asks it
+        std::optional<fileindex::Row> row;
+        std::string ord; // the file's order key, when looked
+    };
+
     // searchFile with the index; from any number of threads at once. The
-    // file's stamp is taken here unless the scan took it.
-    FileResult searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test);
+    // file's stamp is taken here unless the scan took it, and its row looked
+    // up unless prepare did (found, which the row is taken out of).
+    FileResult searchFile(io::ProjectReader& reader, ListedFile& file, const NotingTest& test,
+                          Found* found = nullptr);
 
     // Whether the scan should take each file's stamp as it lists it: not
     // when there is no row to compare it with, since the reader's own look
     // at the file it opens gives it then.
     bool wantsStamps() const { return m_index != nullptr && m_lookupsWorth; }
+
+    // What a scan on the calling thread should take of each file as it
+    // lists it, with rows to compare with: its stamp and its key. Workers
+    // that list folders side by side take neither: prepare does, on the
+    // worker that searches the files.
+    ListingOptions listingOptions();
+
+    // For a run of listed files in scan order, each with its key: their
+    // stamps, unless the scan took them, and their rows into found, read in
+    // one pass through the index. From any number of threads at once.
+    void prepare(std::vector<ListedFile>& files, std::vector<Found>& found);
 
     // After a search that listed the whole tree and searched every file.
     void finish();
@@ -69,12 +89,12 @@ private:
     LookupSlot* claimSlot();
     void releaseSlot(LookupSlot* slot);
     void warn(const std::string& what);
-    // scanOrderKey of the key of a listed file, its folder's part kept from
-    // the thread's last call.
-    std::string orderKeyOf(const std::string& local) const;
+    // scanOrderKey of the key of a listed file into ord, its folder's part
+    // kept from the thread's last call.
+    void orderKeyInto(const std::string& local, std::string& ord) const;
     void shedLookups();
 
-    std::uint64_t m_id = 0; // this session among the process's, for orderKeyOf's cache
+    std::uint64_t m_id = 0; // this session among the process's, for orderKeyInto's cache
     std::string m_folder;   // the folder's bytes as given
     IndexChoice m_choice;
     std::unique_ptr<fileindex::FactIndex> m_index;

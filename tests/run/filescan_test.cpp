@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "index/filestamp.h"
+#include "run/scanorder.h"
 #include "scratchtree.h"
 
 namespace {
@@ -307,6 +309,56 @@ TEST(FileScan, StampsAreThoseOfTheFilesThePathsOpen)
             }
         }
         tree.addFile("other/gone.vxp", "666666");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A scan asked to key its files gives each the key of the index's path for
+// it (the folder's key, then the part below the folder), makes each
+// subfolder's from its parent's, and lists in the same order as a scan that
+// compares names: over names that differ in case only, that fold alike
+// outside ASCII, that are not UTF-8, and folders at several levels.
+TEST(FileScan, KeyedFilesHaveTheirWholeKeysAndTheScansOrder)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    for (const char* file :
+         {"b.vxp", "B.vxp", "a.vxp", "\xC3\x89t\xC3\xA9.vxp", "\xC3\xA9t\xC3\xA9.vxp", "z/A.vxp", "z/a.vxp",
+          "Z2/x.vxp", "z/deep/er/\xD0\xAF.vxp", "z/deep/er/\xD1\x8F.vxp", "z/deep/f.vxp", "\xC3\x89/g.vxp"})
+        tree.addFile(file);
+    // A name that is not UTF-8 (Windows-1251), made by its bytes.
+    {
+        const fs::path odd = tree.rootPath() / fs::path(std::string("\xCB\xE8\xED\xE7\xE0.vxp"));
+        FILE* f = std::fopen(odd.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    const std::string key = "/indexed/as\xC3\x89";
+    for (const std::string& root : {tree.rootBytes(), tree.rootBytes() + "/"}) {
+        SCOPED_TRACE(root);
+        std::vector<std::string> plain;
+        run::collectFiles(root, plain);
+        run::ListingOptions options;
+        options.folderOrd = run::scanOrderFolderKey(key);
+        std::vector<run::ListedFile> keyed;
+        run::scanListedFiles(root, options, [&](run::ListedFile& f) { keyed.push_back(f); });
+        ASSERT_EQ(keyed.size(), 13u);
+        ASSERT_EQ(keyed.size(), plain.size());
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            EXPECT_EQ(keyed[i].path, plain[i]) << i;
+            // The part below the folder as given, as the index's key takes it.
+            const std::string below = keyed[i].path.substr(root.size());
+            EXPECT_EQ(keyed[i].ord, run::scanOrderKey(key + below)) << keyed[i].path;
+            EXPECT_FALSE(keyed[i].stamped);
+        }
+        std::vector<run::ListedFile> unkeyed;
+        run::scanListedFiles(root, run::ListingOptions{}, [&](run::ListedFile& f) { unkeyed.push_back(f); });
+        ASSERT_EQ(unkeyed.size(), plain.size());
+        for (const run::ListedFile& f : unkeyed)
+            EXPECT_TRUE(f.ord.empty()) << f.path;
     }
 }
 
