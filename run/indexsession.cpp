@@ -233,7 +233,7 @@ void IndexSession::prepare(std::vector<ListedFile>& files, std::vector<Found>& f
     releaseSlot(slot);
 }
 
-FileResult IndexSession::searchFile(io::ProjectReader& reader, ListedFile& file, const NotingTest& test,
+FileResult IndexSession::searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test,
                                     Found* found)
 {
     const std::string& local = file.path;

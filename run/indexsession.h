@@ -49,7 +49,7 @@ public:
     // searchFile with the index; from any number of threads at once. The
     // file's stamp is taken here unless the scan took it, and its row looked
     // up unless prepare did (found, which the row is taken out of).
-    FileResult searchFile(io::ProjectReader& reader, ListedFile& file, const NotingTest& test,
+    FileResult searchFile(io::ProjectReader& reader, const ListedFile& file, const NotingTest& test,
                           Found* found = nullptr);
 
     // Whether the scan should take each file's stamp as it lists it: not
