@@ -311,7 +311,8 @@ TEST(SearchFolder, ScanOrderOnTheCallingThreadWhateverTheJobs)
 // stop after a small window instead of loading the whole folder ahead.
 TEST(SearchFolder, WorkersWaitForDelivery)
 {
-    const int count = 1500;
+    // More than a window of results (below) and the paths listed ahead.
+    const int count = 3000;
     MixedFolder folder(count);
     ASSERT_TRUE(folder.tree.valid());
     std::atomic<int> tested{0};
@@ -334,10 +335,10 @@ TEST(SearchFolder, WorkersWaitForDelivery)
                           aheadOfFirst = tested.load();
                       });
     EXPECT_GT(aheadOfFirst, 0);
-    // Four workers: a window of 4 x 256 results. The calling thread hands a
+    // Four workers: a window of 4 x 512 results. The calling thread hands a
     // result's slot back only once it has delivered it, so while it is held
     // on the first the workers may be one window ahead, no more.
-    EXPECT_LE(aheadOfFirst, 4 * 256) << "the workers ran ahead of delivery";
+    EXPECT_LE(aheadOfFirst, 4 * 512) << "the workers ran ahead of delivery";
     EXPECT_GT(tested.load(), aheadOfFirst); // and went on once delivery resumed
 }
 
@@ -391,7 +392,11 @@ TEST(SearchFolder, ExceptionsReachTheCallerWhileTheScanGoesOn)
     ScratchTree tree;
     ASSERT_TRUE(tree.valid());
     // Enough files that the scan is still listing when file 3 is delivered.
-    for (int i = 0; i < 3000; ++i)
+    // More files than eight workers' window of results (8 x 512) and the
+    // paths listed ahead of it (4,096) together, so that a stop after the
+    // first few leaves the scan unfinished.
+    const int count = 10000;
+    for (int i = 0; i < count; ++i)
         addMixed(tree, "d" + std::to_string(i % 61) + "/f" + std::to_string(i) + ".vxp", i);
 
     for (int jobs : {1, 8}) {
@@ -433,7 +438,11 @@ TEST(SearchFolder, StopDuringDeliveryEndsWithAPrefix)
 {
     ScratchTree tree;
     ASSERT_TRUE(tree.valid());
-    for (int i = 0; i < 3000; ++i)
+    // More files than eight workers' window of results (8 x 512) and the
+    // paths listed ahead of it (4,096) together, so that a stop after the
+    // first few leaves the scan unfinished.
+    const int count = 10000;
+    for (int i = 0; i < count; ++i)
         addMixed(tree, "d" + std::to_string(i % 61) + "/f" + std::to_string(i) + ".vxp", i);
 
     for (int jobs : {1, 8}) {
@@ -450,11 +459,11 @@ TEST(SearchFolder, StopDuringDeliveryEndsWithAPrefix)
             },
             [&](int count) { listed = count; }, &stop);
         ASSERT_FALSE(indices.empty());
-        EXPECT_LT(indices.size(), 3000u) << "the run went on to its end";
+        EXPECT_LT(indices.size(), static_cast<std::size_t>(count)) << "the run went on to its end";
         EXPECT_GE(indices.size(), 21u);
         for (std::size_t i = 0; i < indices.size(); ++i)
             ASSERT_EQ(indices[i], static_cast<int>(i));
-        EXPECT_EQ(listed, -1) << "the scan cannot have finished after 21 of 3000 files";
+        EXPECT_EQ(listed, -1) << "the scan cannot have finished after 21 of " << count << " files";
     }
 }
 
