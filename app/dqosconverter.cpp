@@ -1,7 +1,9 @@
 // DQOSConverter: construction, connections and the two slots.
 #include "dqosconverter.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -136,10 +138,16 @@ void DQOSConverter::onChooseFolder()
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly);
     chooser->setIconProvider(new FolderTypeProvider(chooser));
-    connect(chooser, &QFileDialog::fileSelected, this, [this, tab](const QString& folder) {
+    connect(chooser, &QFileDialog::fileSelected, this, [this, tab, chooser](const QString& folder) {
         // An empty path would name the working directory; do nothing.
-        if (!folder.isEmpty() && !(m_run && m_run->running()))
+        if (!folder.isEmpty() && !(m_run && m_run->running())) {
+            // A path's completion list is a window of its own, which would
+            // stay on screen until the folder dialog goes, after the run.
+            for (QCompleter* c : chooser->findChildren<QCompleter*>())
+                if (c->popup())
+                    c->popup()->hide();
             startSearch(tab, folder);
+        }
     });
     chooser->exec();
     // Tearing the closed folder dialog down (its widgets and folder model)

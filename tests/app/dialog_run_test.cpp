@@ -1,7 +1,9 @@
 // app.run: a search that runs while the dialog stays usable: stopped by
 // its button or by Esc, the window closed in the middle, the other tabs
 // meanwhile, and the result box that is only for reading.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -240,6 +242,39 @@ private slots:
         QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
         QVERIFY(!m_dialog->findChild<TabRun*>()->running());
         QVERIFY(m_dialog->findChildren<QFileDialog*>().isEmpty());
+    }
+
+    // A path typed into the folder dialog opens its completion list, a
+    // window of its own; it must not stay on screen over the window while
+    // the run it started goes on (it went only with the folder dialog, after
+    // the run, and showed as a blank strip meanwhile).
+    void folderDialogPopupGoesWithTheAnswer()
+    {
+        widget<QTabWidget>("tabWidget")->setCurrentIndex(0);
+        bool shown = false;
+        bool hiddenAtAnswer = false;
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            answer.stop();
+            auto* completer = chooser->findChild<QCompleter*>();
+            if (QAbstractItemView* popup = completer ? completer->popup() : nullptr) {
+                popup->show();
+                shown = popup->isVisible();
+                // Connected after the dialog's own handler, which starts the run.
+                connect(chooser, &QFileDialog::fileSelected, popup,
+                        [&, popup] { hiddenAtAnswer = !popup->isVisible(); });
+            }
+            acceptFolderDialog(chooser, m_tree->root());
+        });
+        answer.start();
+        QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
+        QVERIFY2(shown, "no completion list to show");
+        QVERIFY(hiddenAtAnswer);
+        QVERIFY(waitForSearch(m_dialog.get()));
     }
 
     // The folder dialog shows folders only, yet asks a type of every entry
