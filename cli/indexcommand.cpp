@@ -30,9 +30,20 @@ int runIndex(const IndexOptions& options)
             std::fprintf(stderr, "vxpsearch: %s: cannot open folder: %s\n", error.path.c_str(),
                          std::strerror(error.error));
         };
-        run::searchFolder(
-            run::toLocalPath(folder), none, jobs, [](int, const std::string&, const run::FileResult&) {}, {},
-            nullptr, choice, onFolderError);
+        // A new index that another search or index run put in place first
+        // holds its rows, not these: the folder is gone through once more,
+        // into that index, so that what was asked for is done.
+        std::int64_t readBefore = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            report = {};
+            run::searchFolder(
+                run::toLocalPath(folder), none, jobs, [](int, const std::string&, const run::FileResult&) {},
+                {}, nullptr, choice, onFolderError);
+            if (!report.lost)
+                break;
+            readBefore += report.read;
+        }
+        report.read += readBefore;
         const QByteArray line =
             (folder + QStringLiteral(": %1 read, %2 reused, %3 dropped%4\n")
                           .arg(report.read)

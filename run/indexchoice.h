@@ -12,6 +12,7 @@ struct IndexReport {
     std::int64_t read = 0;    // files read and loaded
     std::int64_t reused = 0;  // files answered from their rows, unopened
     std::int64_t dropped = 0; // rows of files no longer in the tree
+    bool lost = false;        // a new index that another run put in place first kept its rows, not these
 };
 
 struct IndexChoice {

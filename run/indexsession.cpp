@@ -368,8 +368,10 @@ void IndexSession::finish()
                 if (const std::optional<std::string> problem = m_index->complete(lost))
                     warn("index " + m_index->file() + " cannot be made (" + *problem +
                          "); searching without it");
-                else
+                else {
                     report.upToDate = !lost;
+                    report.lost = lost;
+                }
             }
         } catch (const std::exception& e) {
             warn("index " + m_index->file() + ": " + e.what());

@@ -151,3 +151,47 @@ TEST(IndexSession, TheRowOfAGoneFileIsDroppedWhileAnotherWriterAddsRows)
 }
 
 } // namespace
+
+// Two runs that both make a new index: the first to put its index in place
+// keeps it; the other says that its rows were not written, so that a run
+// that must leave the folder indexed (vxpsearch index) goes through it once
+// more, into the index now in place.
+TEST(IndexSession, ANewIndexPutInPlaceFirstIsToldToTheOther)
+{
+    ScratchTree tree;
+    QTemporaryDir cache;
+    ASSERT_TRUE(tree.valid() && cache.isValid());
+    addProject(tree, "a.vxp", singlet("yes a", 40.0));
+    addProject(tree, "sub/b.vxp", singlet("yes b", 50.0));
+    const std::string root = tree.rootBytes();
+    run::IndexChoice choice;
+    choice.use = run::IndexChoice::Use::File;
+    choice.file = cache.path().toStdString() + "/index.sqlite";
+    const auto searchOnce = [&] {
+        run::IndexReport report;
+        run::IndexChoice own = choice;
+        own.report = &report;
+        run::searchFolder(
+            root, everything, 1, [](int, const std::string&, const run::FileResult&) {}, {}, nullptr, own);
+        return report;
+    };
+
+    run::IndexReport report;
+    run::IndexChoice late = choice;
+    late.report = &report;
+    run::IndexSession session(root, late);
+    io::ProjectReader reader;
+    run::scanListedFiles(root, session.wantsStamps(),
+                         [&](const run::ListedFile& file) { session.searchFile(reader, file, everything); });
+    const run::IndexReport first = searchOnce(); // completes while the session runs
+    EXPECT_TRUE(first.upToDate);
+    EXPECT_FALSE(first.lost);
+    session.finish();
+    EXPECT_TRUE(report.lost);
+    EXPECT_FALSE(report.upToDate);
+    EXPECT_EQ(report.read, 2);
+
+    const run::IndexReport again = searchOnce();
+    EXPECT_FALSE(again.lost);
+    EXPECT_TRUE(again.upToDate); // written into the index in place
+}
