@@ -230,16 +230,8 @@ private slots:
             QVERIFY(waitForSearch(m_dialog.get()));
             QTRY_VERIFY(m_dialog->findChildren<QFileDialog*>().isEmpty());
         }
-        QTimer cancel;
-        cancel.setInterval(5);
-        connect(&cancel, &QTimer::timeout, [&cancel] {
-            if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                cancel.stop();
-                chooser->reject();
-            }
-        });
-        cancel.start();
-        QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
+        clickAndHandle(widget<QPushButton>(kSearchButtons[0]),
+                       [](QFileDialog* chooser) { chooser->reject(); });
         QVERIFY(!m_dialog->findChild<TabRun*>()->running());
         QVERIFY(m_dialog->findChildren<QFileDialog*>().isEmpty());
     }
@@ -253,13 +245,7 @@ private slots:
         widget<QTabWidget>("tabWidget")->setCurrentIndex(0);
         bool shown = false;
         bool hiddenAtAnswer = false;
-        QTimer answer;
-        answer.setInterval(5);
-        connect(&answer, &QTimer::timeout, [&] {
-            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!chooser)
-                return;
-            answer.stop();
+        clickAndHandle(widget<QPushButton>(kSearchButtons[0]), [&](QFileDialog* chooser) {
             auto* completer = chooser->findChild<QCompleter*>();
             if (QAbstractItemView* popup = completer ? completer->popup() : nullptr) {
                 popup->show();
@@ -270,8 +256,6 @@ private slots:
             }
             acceptFolderDialog(chooser, m_tree->root());
         });
-        answer.start();
-        QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
         QVERIFY2(shown, "no completion list to show");
         QVERIFY(hiddenAtAnswer);
         QVERIFY(waitForSearch(m_dialog.get()));
@@ -306,13 +290,7 @@ private slots:
         QStringList types;
         QString folderType;
         bool asked = false;
-        QTimer answer;
-        answer.setInterval(5);
-        connect(&answer, &QTimer::timeout, [&] {
-            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!chooser)
-                return;
-            answer.stop();
+        clickAndHandle(widget<QPushButton>(kSearchButtons[0]), [&](QFileDialog* chooser) {
             if (const QAbstractFileIconProvider* provider = chooser->iconProvider()) {
                 asked = true;
                 for (const QString& path : paths)
@@ -321,8 +299,6 @@ private slots:
             }
             chooser->reject();
         });
-        answer.start();
-        QTest::mouseClick(widget<QPushButton>(kSearchButtons[0]), Qt::LeftButton);
         QVERIFY(asked);
         for (const QString& type : types)
             QCOMPARE(type, types.front());

@@ -69,6 +69,15 @@ protected:
 
     std::string indexFile() const { return m_cache.path().toStdString() + "/vxpsearch/index.sqlite"; }
 
+    // A program started by hand runs with the test's cache folder too.
+    void startProgram(QProcess& p, const QStringList& arguments) const
+    {
+        QStringList env = QProcess::systemEnvironment();
+        env.append(m_env);
+        p.setEnvironment(env);
+        p.start(QStringLiteral(VXPSEARCH_PROGRAM), arguments);
+    }
+
     ProgramRun run(QStringList arguments, int timeoutMs = 60000) const
     {
         return runProgram(QStringLiteral(VXPSEARCH_PROGRAM), arguments, timeoutMs, {}, m_env);
@@ -296,13 +305,10 @@ TEST_F(IndexTest, SearchesSideBySideAndAnIndexRunGiveRightAnswers)
         std::vector<QProcess*> running;
         for (int k = 0; k < 4; ++k) {
             auto* p = new QProcess;
-            QStringList env = QProcess::systemEnvironment();
-            env.append(m_env);
-            p->setEnvironment(env);
             const QStringList args =
                 k == 3 ? QStringList{"index", "--jobs", "3", QString::fromStdString(m_tree.root())}
                        : s + QStringList{"--jobs", "3", QString::fromStdString(m_tree.root())};
-            p->start(QStringLiteral(VXPSEARCH_PROGRAM), args);
+            startProgram(*p, args);
             running.push_back(p);
         }
         for (int k = 0; k < 4; ++k) {
@@ -326,11 +332,7 @@ TEST_F(IndexTest, ASearchKilledMidwayLeavesNoWrongRow)
                     doublet(0.01 + 1e-5 * i));
     for (int attempt = 0; attempt < 3; ++attempt) {
         QProcess p;
-        QStringList env = QProcess::systemEnvironment();
-        env.append(m_env);
-        p.setEnvironment(env);
-        p.start(QStringLiteral(VXPSEARCH_PROGRAM),
-                {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
+        startProgram(p, {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
         ASSERT_TRUE(p.waitForStarted(10000));
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 40 * attempt));
         p.kill();
@@ -362,11 +364,7 @@ TEST_F(IndexTest, AFirstSearchKilledWhileItFillsLeavesNoIndex)
         return out;
     };
     QProcess p;
-    QStringList env = QProcess::systemEnvironment();
-    env.append(m_env);
-    p.setEnvironment(env);
-    p.start(QStringLiteral(VXPSEARCH_PROGRAM),
-            {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
+    startProgram(p, {"index", "--jobs", "2", QString::fromStdString(m_tree.root())});
     ASSERT_TRUE(p.waitForStarted(10000));
     for (int wait = 0; wait < 2000 && filling().empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

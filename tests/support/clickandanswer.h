@@ -9,10 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "tests/support/acceptfolderdialog.h"
 
-// Returns once the click has returned, with the search started.
-inline void clickAndAnswer(QAbstractButton* button, const QString& folder)
+// Clicks button and, once the folder dialog it opens is up, hands it to
+// answer, which must close it. Returns once the click has returned.
+inline void clickAndHandle(QAbstractButton* button, const std::function<void(QFileDialog*)>& answer)
 {
     QTimer poll;
     poll.setInterval(5);
@@ -21,8 +24,14 @@ inline void clickAndAnswer(QAbstractButton* button, const QString& folder)
         if (!chooser)
             return;
         poll.stop();
-        acceptFolderDialog(chooser, folder);
+        answer(chooser);
     });
     poll.start();
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Returns once the click has returned, with the search started.
+inline void clickAndAnswer(QAbstractButton* button, const QString& folder)
+{
+    clickAndHandle(button, [&](QFileDialog* chooser) { acceptFolderDialog(chooser, folder); });
 }
