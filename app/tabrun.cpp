@@ -12,8 +12,12 @@
 
 namespace {
 
-// How often the GUI thread looks for results while the run goes on.
-constexpr int kPollMs = 10;
+// How often the GUI thread looks for results while it has none to show:
+// before the run's first lines (15 to 20 ms after its start) and whenever
+// it has caught up with the run. A look is a lock and a few copies; at 10 ms
+// the first lines waited up to that long, and every line after them too,
+// since the box takes them no faster than the run makes them.
+constexpr int kPollMs = 2;
 // A few lines go into the box at most this often: a visible box lays out
 // its end and paints after each batch, which costs about as much as
 // appending a few lines.
