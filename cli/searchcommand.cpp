@@ -166,7 +166,7 @@ int runSearch(const SearchOptions& options)
         // is made on several threads, each of a part of the rows, and written
         // here part after part. Sorted, counted, or shown with a progress
         // line or on a terminal, it is made here row by row.
-        const bool inParts = matchesOnly && options.sortKey.isEmpty() && !progress.shown() &&
+        const bool inParts = matchesOnly && order.streams() && !progress.shown() &&
                              !writer.outputIsTerminal() && jobs > 1;
         struct Piece {
             bool message; // else records, each with its terminator

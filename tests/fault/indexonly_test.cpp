@@ -59,6 +59,7 @@ const std::vector<QStringList> searches{
     {"advanced", "--explain", "--format", "jsonl"},
     {"advanced", "--explain", "--format", "tsv", "-0"},
     {"advanced", "--format", "dialog"},
+    {"advanced", "--reverse"},
     {"advanced", "--lenses", "99:100", "--format", "dialog"},
     {"advanced", "--stats", "--back-focus", "1e9:"},
     {"photo", "--explain", "--f-number", "1:5"},
@@ -736,6 +737,7 @@ TEST_F(IndexOnlyRangeTest, ReadingOnManyThreadsGivesTheSearchsOutput)
     const std::vector<QStringList> cases{
         {"advanced"},
         {"advanced", "-0", "--format", "jsonl"},
+        {"advanced", "--reverse"},
         {"photo", "--focal-length=45:55", "--f-number=2.5:3.2"},
         {"micro", "--magnification=-11:-0.5"},
     };
