@@ -42,6 +42,9 @@ run::SystemTest systemTest(const SearchOptions& options)
 
 namespace {
 
+// Records of a search from the files that are written at once.
+constexpr std::size_t kPendingBytes = 64 * 1024;
+
 // The test of the options' tab, which also keeps the characteristics of
 // each tested system when the format or the order needs them.
 run::NotingTest notingTest(const SearchOptions& options, bool describe)
@@ -162,10 +165,11 @@ int runSearch(const SearchOptions& options)
             stats.count(result);
             progress.update(index + 1);
         };
-        // From the index, an output of each row's own record, in scan order,
-        // is made on several threads, each of a part of the rows, and written
-        // here part after part. Sorted, counted, or shown with a progress
-        // line or on a terminal, it is made here row by row.
+        // An output of each file's own record, in scan order, is made on the
+        // threads that search: from the index each of a part of the rows,
+        // written here part after part; from the files by the worker that
+        // searched each, written here as it comes. Sorted, counted, or shown
+        // with a progress line or on a terminal, it is made here file by file.
         const bool inParts = matchesOnly && order.streams() && !progress.shown() &&
                              !writer.outputIsTerminal() && jobs > 1;
         struct Piece {
@@ -233,6 +237,52 @@ int runSearch(const SearchOptions& options)
                     progress.shown() ? std::function<void(int)>(onListed) : std::function<void(int)>();
                 indexOnly[static_cast<std::size_t>(i)]->run(
                     test, counting, listed, matchesOnly ? std::optional(options.criteria) : std::nullopt);
+            } else if (inParts) {
+                const run::MakeText makeText = [&format, terminator](const std::string& path,
+                                                                     const run::FileResult& result,
+                                                                     run::ResultText& text) {
+                    const RecordText record = format.record(path, result);
+                    text.err.assign(record.err.constData(), static_cast<std::size_t>(record.err.size()));
+                    if (!record.out.isEmpty()) {
+                        text.out.assign(record.out.constData(), static_cast<std::size_t>(record.out.size()));
+                        text.out += terminator;
+                    }
+                };
+                // The records are written a few thousand at a time: a write per
+                // record took the stream's lock twice per file on the thread
+                // that every file passes through. Whatever else is written
+                // waits for the records before it.
+                std::string pending;
+                const auto writePending = [&] {
+                    if (!pending.empty()) {
+                        writer.write(pending);
+                        pending.clear();
+                    }
+                };
+                const run::TextOutput output{[&](std::string_view records) {
+                                                 pending += records;
+                                                 if (pending.size() >= kPendingBytes)
+                                                     writePending();
+                                             },
+                                             [&](std::string_view message) {
+                                                 writePending();
+                                                 writer.message(message);
+                                             }};
+                const auto onFolderErrorAfter = [&](const run::FolderError& error) {
+                    writePending();
+                    onFolderError(error);
+                };
+                try {
+                    const run::TextRun delivered =
+                        run::searchFolderText(run::toLocalPath(options.folders.at(i)), test, jobs, makeText,
+                                              output, onListed, nullptr, options.index, onFolderErrorAfter);
+                    searched = delivered.files;
+                    matchedInParts = matchedInParts || delivered.matched;
+                } catch (...) {
+                    writePending(); // the records so far stand
+                    throw;
+                }
+                writePending();
             } else {
                 run::searchFolder(run::toLocalPath(options.folders.at(i)), test, jobs, counting, onListed,
                                   nullptr, options.index, onFolderError);

@@ -103,9 +103,12 @@ bool stopRequested(const std::atomic<bool>* stop)
 // Stopping wakes every wait, and every wait tests m_stop first.
 class ParallelRun {
 public:
-    ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session)
-        : m_scan(folder), m_test(test), m_session(session), m_jobs(jobs), m_window(jobs * kWindowPerWorker),
-          m_foldersAhead(jobs * kFoldersAheadPerWorker), m_slots(static_cast<std::size_t>(m_window))
+    // makeText, if given, makes each result's text on its worker (deliverText).
+    ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session,
+                const MakeText* makeText = nullptr)
+        : m_scan(folder), m_test(test), m_session(session), m_makeText(makeText), m_jobs(jobs),
+          m_window(jobs * kWindowPerWorker), m_foldersAhead(jobs * kFoldersAheadPerWorker),
+          m_slots(static_cast<std::size_t>(m_window))
     {
         m_threads.reserve(static_cast<std::size_t>(jobs));
         // The first worker lists the folder and starts the others as it finds
@@ -135,6 +138,109 @@ public:
     void deliver(const std::function<void(int, const std::string&, const FileResult&)>& onResult,
                  const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
                  const std::function<void(const FolderError&)>& onFolderError)
+    {
+        deliverSlots(
+            [&](int index, const auto& foldersUpTo) {
+                foldersUpTo(index);
+                Slot& slot = slotOf(index);
+                if (slot.error)
+                    std::rethrow_exception(slot.error);
+                onResult(index, slot.path, slot.result);
+                slot = Slot{};
+                return 1;
+            },
+            onListed, stop, onFolderError);
+    }
+
+    // As deliver, for a run made with makeText: the texts of its workers'
+    // batches, each written in as few pieces as the folder errors and
+    // messages among them allow.
+    TextRun deliverText(const TextOutput& output, const std::function<void(int count)>& onListed,
+                        const std::atomic<bool>* stop,
+                        const std::function<void(const FolderError&)>& onFolderError)
+    {
+        TextRun delivered;
+        deliverSlots(
+            [&](int index, const auto& foldersUpTo) {
+                Slot& first = slotOf(index);
+                BatchText batch = std::move(first.batch);
+                first.batch = BatchText{};
+                std::size_t written = 0;
+                const auto writeUpTo = [&](std::size_t end) {
+                    if (end > written)
+                        output.records(std::string_view(batch.out).substr(written, end - written));
+                    written = end;
+                };
+                auto message = batch.messages.begin();
+                for (int k = 0; k < batch.count; ++k) {
+                    const bool error = k == batch.errorAt;
+                    const bool messageHere = message != batch.messages.end() && message->first == k;
+                    if (error || messageHere || foldersUpTo.pendingUpTo(index + k)) {
+                        writeUpTo(k == 0 ? 0 : batch.ends[static_cast<std::size_t>(k - 1)]);
+                        foldersUpTo(index + k);
+                        if (error) {
+                            delivered.files = index + k;
+                            std::rethrow_exception(batch.error);
+                        }
+                        for (; message != batch.messages.end() && message->first == k; ++message)
+                            output.message(message->second);
+                    }
+                }
+                writeUpTo(batch.out.size());
+                for (int k = 0; k < batch.count; ++k)
+                    slotOf(index + k).done = false;
+                delivered.matched = delivered.matched || batch.matched;
+                delivered.files = index + batch.count;
+                return batch.count;
+            },
+            onListed, stop, onFolderError);
+        return delivered;
+    }
+
+private:
+    // With makeText, what the worker of a batch of files made of them, held
+    // in the slot of the batch's first file.
+    struct BatchText {
+        int count = 0;                 // files in the batch
+        std::string out;               // their records, one after the other
+        std::vector<std::size_t> ends; // ends[k]: where file k's record ends in out
+        // (k, message): written before file k's record, in this order.
+        std::vector<std::pair<int, std::string>> messages;
+        bool matched = false;
+        int errorAt = -1;         // the first file whose search threw, if any
+        std::exception_ptr error; // what it threw
+    };
+
+    struct Slot {
+        bool done = false;
+        std::string path;
+        FileResult result;
+        BatchText batch;          // with makeText; path and result are then left empty
+        std::exception_ptr error; // anything searchFile itself does not catch
+    };
+
+    // The folder errors due before a file, passed on by deliverSlots.
+    struct FoldersUpTo {
+        std::vector<std::pair<int, FolderError>>::iterator& next;
+        std::vector<std::pair<int, FolderError>>::iterator end;
+        const std::function<void(const FolderError&)>& onFolderError;
+        bool pendingUpTo(int index) const { return next != end && next->first <= index; }
+        void operator()(int index) const
+        {
+            for (; next != end && next->first <= index; ++next) {
+                if (onFolderError)
+                    onFolderError(next->second);
+            }
+        }
+    };
+
+    // handle(index, foldersUpTo) passes on the file at index and the files
+    // after it that came with it, with the folder errors before each, leaves
+    // their slots empty, and returns how many it passed on.
+    template <typename Handle>
+    void deliverSlots(const Handle& handle, const std::function<void(int count)>& onListed,
+                      const std::atomic<bool>* stop,
+                      const std::function<void(const FolderError&)>& onFolderError)
     {
         bool listedReported = false;
         std::vector<std::pair<int, FolderError>> folderErrors;
@@ -184,25 +290,18 @@ public:
                     onListed(listed);
             }
             auto folderError = folderErrors.begin();
-            const auto foldersUpTo = [&](int index) {
-                for (; folderError != folderErrors.end() && folderError->first <= index; ++folderError) {
-                    if (onFolderError)
-                        onFolderError(folderError->second);
-                }
-            };
+            const FoldersUpTo foldersUpTo{folderError, folderErrors.end(), onFolderError};
             // The slots are handed back a part at a time, so that the workers fill
             // the window while this thread writes the rest of the run.
             const int part = std::max(1, m_window / 8);
             for (int done = 0; done < run;) {
-                const int count = std::min(part, run - done);
-                for (int k = 0; k < count; ++k) {
-                    foldersUpTo(next);
-                    Slot& slot = slotOf(next);
-                    if (slot.error)
-                        std::rethrow_exception(slot.error);
-                    onResult(next, slot.path, slot.result);
-                    slot = Slot{};
-                    ++next;
+                // A worker's batch is handed over whole, so a part may run past
+                // its size; the run itself always ends where a batch does.
+                int count = 0;
+                while (count < part && done + count < run) {
+                    const int n = handle(next, foldersUpTo);
+                    next += n;
+                    count += n;
                 }
                 done += count;
                 bool wakeWorkers = false;
@@ -229,14 +328,6 @@ public:
                 return;
         }
     }
-
-private:
-    struct Slot {
-        bool done = false;
-        std::string path;
-        FileResult result;
-        std::exception_ptr error; // anything searchFile itself does not catch
-    };
 
     void stopAndJoin()
     {
@@ -416,6 +507,11 @@ private:
             // order, and a listing that took them held up the next.
             if (m_session)
                 m_session->prepare(files, found);
+            if (m_makeText) {
+                searchToText(reader, files, found, first);
+                finished = static_cast<int>(files.size());
+                continue;
+            }
             for (ListedFile& file : files) {
                 Slot& slot = slotOf(first + finished);
                 try {
@@ -432,9 +528,45 @@ private:
         }
     }
 
+    // Searches a claimed batch and makes its text, all into the slot of its
+    // first file: the calling thread then copies one string per batch instead
+    // of reading every file's slot, written on another core.
+    void searchToText(io::ProjectReader& reader, std::vector<ListedFile>& files,
+                      std::vector<IndexSession::Found>& found, int first)
+    {
+        BatchText batch;
+        batch.count = static_cast<int>(files.size());
+        batch.ends.reserve(files.size());
+        ResultText text;
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            if (batch.errorAt < 0) {
+                try {
+                    const FileResult result = m_session
+                                                  ? m_session->searchFile(reader, files[k], m_test, &found[k])
+                                                  : testFile(reader, files[k].path, m_test);
+                    text.err.clear();
+                    text.out.clear();
+                    text.matched = result.outcome == FileOutcome::Matched;
+                    (*m_makeText)(files[k].path, result, text);
+                    if (!text.err.empty())
+                        batch.messages.emplace_back(static_cast<int>(k), text.err);
+                    batch.out += text.out;
+                    batch.matched = batch.matched || text.matched;
+                } catch (...) {
+                    // Nothing after it is delivered: the run stops there.
+                    batch.errorAt = static_cast<int>(k);
+                    batch.error = std::current_exception();
+                }
+            }
+            batch.ends.push_back(batch.out.size());
+        }
+        slotOf(first).batch = std::move(batch);
+    }
+
     FolderScan m_scan; // guarded by m_mutex, but for the folders being listed
     const NotingTest& m_test;
     IndexSession* const m_session = nullptr; // observed
+    const MakeText* const m_makeText;        // observed; null for results delivered as they are
     int m_jobs;                              // the most workers; guarded by m_mutex
     const int m_window;
     const int m_foldersAhead;
@@ -596,6 +728,44 @@ void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
     // Only a search that went through the whole tree may drop rows.
     if (!stopRequested(stop))
         session.finish();
+}
+
+TextRun searchFolderText(const std::string& folder, const NotingTest& test, int jobs,
+                         const MakeText& makeText, const TextOutput& output,
+                         const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
+                         const IndexChoice& index,
+                         const std::function<void(const FolderError&)>& onFolderError)
+{
+    // On the calling thread the text is made as each result comes.
+    TextRun delivered;
+    ResultText text;
+    const auto inTurn = [&](int i, const std::string& path, const FileResult& result) {
+        text.err.clear();
+        text.out.clear();
+        text.matched = result.outcome == FileOutcome::Matched;
+        makeText(path, result, text);
+        if (!text.err.empty())
+            output.message(text.err);
+        if (!text.out.empty())
+            output.records(text.out);
+        delivered.matched = delivered.matched || text.matched;
+        delivered.files = i + 1;
+    };
+    IndexSession session(folder, index);
+    if (jobs <= 1) {
+        if (!searchInTurn(folder, test, session, inTurn, onListed, stop, onFolderError))
+            return delivered;
+    } else {
+        ParallelRun run(folder, test, jobs, &session, &makeText);
+        if (run.started()) {
+            delivered = run.deliverText(output, onListed, stop, onFolderError);
+        } else if (!searchInTurn(folder, test, session, inTurn, onListed, stop, onFolderError)) {
+            return delivered; // not even one worker could be made
+        }
+    }
+    if (!stopRequested(stop))
+        session.finish();
+    return delivered;
 }
 
 } // namespace run

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "run/filescan.h"
 #include "run/indexchoice.h"
@@ -112,5 +113,41 @@ void searchFolder(const std::string& folder, const NotingTest& test, int jobs,
                   const std::function<void(int count)>& onListed = {},
                   const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {},
                   const std::function<void(const FolderError&)>& onFolderError = {});
+
+// A file's output as the run's worker that searched it made it, so that the
+// calling thread, which every result passes through, only writes ready
+// bytes in order.
+struct ResultText {
+    std::string err;      // for standard error, before out; empty for none
+    std::string out;      // for standard output, as it is written; empty for none
+    bool matched = false; // the file's outcome was Matched
+};
+// Fills text (given empty, matched set) from a file's result. Called on the
+// workers, several at once: it must not change shared state.
+using MakeText = std::function<void(const std::string& path, const FileResult& result, ResultText& text)>;
+
+// Where searchFolderText passes the texts on, on the calling thread, in scan
+// order: out of consecutive files at once, each file's err before its out.
+struct TextOutput {
+    std::function<void(std::string_view out)> records;
+    std::function<void(std::string_view err)> message;
+};
+
+// What searchFolderText delivered.
+struct TextRun {
+    int files = 0;        // files whose text was passed on
+    bool matched = false; // one of them was Matched
+};
+
+// searchFolder, with each result made into its text by makeText on the
+// worker that searched it and passed on to output instead of onResult; the
+// texts of a worker's files come to the calling thread together. The texts
+// are the same whatever the jobs, and so is where onFolderError stands
+// among them.
+TextRun searchFolderText(const std::string& folder, const NotingTest& test, int jobs,
+                         const MakeText& makeText, const TextOutput& output,
+                         const std::function<void(int count)>& onListed = {},
+                         const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {},
+                         const std::function<void(const FolderError&)>& onFolderError = {});
 
 } // namespace run

@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <any>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/filescan.h"
@@ -117,6 +119,26 @@ void expectEverywhere(const ScratchTree& tree, const std::vector<std::string>& e
             root, none, jobs, [&](int, const std::string& path, const FileResult&) { r.file(path); }, {},
             nullptr, noIndex, [&](const FolderError& e) { r.folder(e); });
         EXPECT_EQ(r.events, expected) << "jobs " << jobs;
+    }
+    // The texts made on the workers, their files' records coming together.
+    const NotingTest noting = [&none](const search::Facts& s, std::any&) { return none(s); };
+    const MakeText makeText = [](const std::string& path, const FileResult&, ResultText& text) {
+        text.out = path + '\n';
+    };
+    for (const int jobs : {1, 2, 8}) {
+        Recorder r{root, {}};
+        const TextOutput output{[&](std::string_view records) {
+                                    for (std::size_t end;
+                                         (end = records.find('\n')) != std::string_view::npos;) {
+                                        r.file(std::string(records.substr(0, end)));
+                                        records.remove_prefix(end + 1);
+                                    }
+                                    EXPECT_TRUE(records.empty()) << "a record cut in two";
+                                },
+                                [](std::string_view) { ADD_FAILURE() << "no message expected"; }};
+        searchFolderText(root, noting, jobs, makeText, output, {}, nullptr, noIndex,
+                         [&](const FolderError& e) { r.folder(e); });
+        EXPECT_EQ(r.events, expected) << "texts, jobs " << jobs;
     }
 }
 

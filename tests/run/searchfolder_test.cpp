@@ -17,6 +17,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -181,6 +182,104 @@ TEST(SearchFolder, SameResultsInTheSameOrderAsScanThenSearch)
             fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
         EXPECT_FALSE(c.files.empty() && !expected.empty()) << c.name;
     }
+}
+
+// A file's text as the front end makes it: a record for each file but the
+// ones not matched, a message for each that failed.
+void makeText(const std::string& path, const FileResult& r, run::ResultText& text)
+{
+    if (r.outcome == FileOutcome::Failed)
+        text.err = path + ": " + r.message.toStdString();
+    if (r.outcome != FileOutcome::NotMatched)
+        text.out = path + ' ' + outcomeName(r.outcome) + '\n';
+}
+
+// What searchFolderText passed on, in order: messages in brackets, records
+// as they are, folder errors in braces.
+struct TextRecorder {
+    std::string text;
+    run::TextOutput output{[this](std::string_view records) { text += records; },
+                           [this](std::string_view err) { text += '<' + std::string(err) + '>'; }};
+    void folder(const run::FolderError& e) { text += '{' + e.path + '}'; }
+};
+
+// The texts made on the workers come in the order, and with the messages and
+// folder errors at the places, that the results have, whatever the jobs, and
+// so do those delivered before a file whose search throws.
+TEST(SearchFolder, TextsMadeOnTheWorkersComeAsTheResultsDo)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    // Folders of many sizes, more files than the workers' window, and
+    // unreadable folders among them (unless run as root, who reads them).
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        addMixed(tree,
+                 "d" + std::to_string(i % 23) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i) +
+                     ".vxp",
+                 i);
+    for (const char* closed : {"d4/e1", "d9", "d17/e0"}) {
+        tree.addFile(std::string(closed) + "/x.vxp");
+        fs::permissions(tree.rootPath() / closed, fs::perms::none);
+    }
+    run::IndexChoice noIndex;
+    noIndex.use = run::IndexChoice::Use::Off;
+
+    // The results, made into text here one after the other.
+    TextRecorder expected;
+    int matched = 0;
+    int files = 0;
+    run::searchFolder(
+        tree.rootBytes(), titleTest, 1,
+        [&](int, const std::string& path, const FileResult& r) {
+            run::ResultText text;
+            makeText(path, r, text);
+            if (!text.err.empty())
+                expected.output.message(text.err);
+            expected.output.records(text.out);
+            matched += r.outcome == FileOutcome::Matched ? 1 : 0;
+            ++files;
+        },
+        {}, nullptr, noIndex, [&](const run::FolderError& e) { expected.folder(e); });
+    ASSERT_GT(matched, 0);
+    ASSERT_NE(expected.text.find('<'), std::string::npos);
+    if (geteuid() != 0) {
+        ASSERT_NE(expected.text.find('{'), std::string::npos);
+    }
+
+    const run::NotingTest noting = [](const search::Facts& s, std::any&) { return titleTest(s); };
+    for (int jobs : {1, 2, 8, 33}) {
+        SCOPED_TRACE(jobs);
+        TextRecorder got;
+        const run::TextRun run =
+            run::searchFolderText(tree.rootBytes(), noting, jobs, makeText, got.output, {}, nullptr, noIndex,
+                                  [&](const run::FolderError& e) { got.folder(e); });
+        EXPECT_EQ(got.text, expected.text);
+        EXPECT_EQ(run.files, files);
+        EXPECT_TRUE(run.matched);
+
+        // A search that throws (not a standard exception, so not the file's
+        // message) in f3000.vxp: what came before it in the list is delivered,
+        // then the exception, and nothing of the file or after it.
+        const std::string thrower = "/f3000.vxp";
+        const run::NotingTest throwing = [](const search::Facts& s, std::any&) -> search::Verdict {
+            if (s.title == "yes 3000")
+                throw 42;
+            return titleTest(s);
+        };
+        TextRecorder before;
+        EXPECT_THROW(run::searchFolderText(tree.rootBytes(), throwing, jobs, makeText, before.output, {},
+                                           nullptr, noIndex,
+                                           [&](const run::FolderError& e) { before.folder(e); }),
+                     int);
+        const std::size_t at = expected.text.find(thrower + ' ');
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t lineStart = expected.text.rfind(tree.rootBytes(), at);
+        ASSERT_NE(lineStart, std::string::npos);
+        EXPECT_EQ(before.text, expected.text.substr(0, lineStart));
+    }
+    for (const char* closed : {"d4/e1", "d9", "d17/e0"})
+        fs::permissions(tree.rootPath() / closed, fs::perms::owner_all);
 }
 
 // A noting test's notes reach the caller with the result of the file whose
