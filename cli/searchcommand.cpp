@@ -170,8 +170,8 @@ int runSearch(const SearchOptions& options)
         // written here part after part; from the files by the worker that
         // searched each, written here as it comes. Sorted, counted, or shown
         // with a progress line or on a terminal, it is made here file by file.
-        const bool inParts = matchesOnly && order.streams() && !progress.shown() &&
-                             !writer.outputIsTerminal() && jobs > 1;
+        const bool inParts =
+            matchesOnly && order.streams() && !progress.shown() && !writer.outputIsTerminal() && jobs > 1;
         struct Piece {
             bool message; // else records, each with its terminator
             std::string bytes;
@@ -182,6 +182,13 @@ int runSearch(const SearchOptions& options)
         };
         std::vector<Part> parts(inParts ? static_cast<std::size_t>(4 * jobs) : 0);
         const char terminator = options.nullTerminated ? '\0' : '\n';
+        // A record as it is written, with its terminator; none for no record.
+        const auto appendRecord = [terminator](std::string& to, const QByteArray& record) {
+            if (record.isEmpty())
+                return;
+            to.append(record.constData(), static_cast<std::size_t>(record.size()));
+            to += terminator;
+        };
         const qsizetype last = options.folders.size() - 1;
         for (qsizetype i = 0; i <= last; ++i) {
             format.setFolder(options.folders.at(i));
@@ -210,9 +217,7 @@ int runSearch(const SearchOptions& options)
                     if (!text.out.isEmpty()) {
                         if (part.pieces.empty() || part.pieces.back().message)
                             part.pieces.push_back({false, {}});
-                        part.pieces.back().bytes.append(text.out.constData(),
-                                                        static_cast<std::size_t>(text.out.size()));
-                        part.pieces.back().bytes += terminator;
+                        appendRecord(part.pieces.back().bytes, text.out);
                     }
                     if (result.outcome == run::FileOutcome::Matched)
                         part.matched = true;
@@ -238,15 +243,12 @@ int runSearch(const SearchOptions& options)
                 indexOnly[static_cast<std::size_t>(i)]->run(
                     test, counting, listed, matchesOnly ? std::optional(options.criteria) : std::nullopt);
             } else if (inParts) {
-                const run::MakeText makeText = [&format, terminator](const std::string& path,
-                                                                     const run::FileResult& result,
-                                                                     run::ResultText& text) {
+                const run::MakeText makeText = [&format, &appendRecord](const std::string& path,
+                                                                        const run::FileResult& result,
+                                                                        run::ResultText& text) {
                     const RecordText record = format.record(path, result);
                     text.err.assign(record.err.constData(), static_cast<std::size_t>(record.err.size()));
-                    if (!record.out.isEmpty()) {
-                        text.out.assign(record.out.constData(), static_cast<std::size_t>(record.out.size()));
-                        text.out += terminator;
-                    }
+                    appendRecord(text.out, record.out);
                 };
                 // The records are written a few thousand at a time: a write per
                 // record took the stream's lock twice per file on the thread

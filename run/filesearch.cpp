@@ -25,6 +25,16 @@
 namespace run {
 namespace {
 
+// A file's text as makeText makes it, into text given back empty first: the
+// texts of a run are made one after another in one record.
+void fillText(const MakeText& makeText, const std::string& path, const FileResult& result, ResultText& text)
+{
+    text.err.clear();
+    text.out.clear();
+    text.matched = result.outcome == FileOutcome::Matched;
+    makeText(path, result, text);
+}
+
 FileResult testFile(io::ProjectReader& reader, const std::string& path, const NotingTest& test);
 
 // Finished results per worker that may wait for delivery. Enough to keep the
@@ -544,10 +554,7 @@ private:
                     const FileResult result = m_session
                                                   ? m_session->searchFile(reader, files[k], m_test, &found[k])
                                                   : testFile(reader, files[k].path, m_test);
-                    text.err.clear();
-                    text.out.clear();
-                    text.matched = result.outcome == FileOutcome::Matched;
-                    (*m_makeText)(files[k].path, result, text);
+                    fillText(*m_makeText, files[k].path, result, text);
                     if (!text.err.empty())
                         batch.messages.emplace_back(static_cast<int>(k), text.err);
                     batch.out += text.out;
@@ -740,10 +747,7 @@ TextRun searchFolderText(const std::string& folder, const NotingTest& test, int 
     TextRun delivered;
     ResultText text;
     const auto inTurn = [&](int i, const std::string& path, const FileResult& result) {
-        text.err.clear();
-        text.out.clear();
-        text.matched = result.outcome == FileOutcome::Matched;
-        makeText(path, result, text);
+        fillText(makeText, path, result, text);
         if (!text.err.empty())
             output.message(text.err);
         if (!text.out.empty())
