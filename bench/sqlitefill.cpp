@@ -6,7 +6,7 @@
 //   vxp-sqlite-fill [--rows N] [--journal wal|off] [--sync normal|off]
 //                   [--batch ROWS] [--cache KIB] [--page BYTES] [--key BYTES] [--path BYTES]
 //                   [--facts BYTES] [--reals N] [--real-type TYPE] [--replace 0|1]
-//                   FILE
+//                   [--rowid 0|1] FILE
 //
 // FILE is removed first. Prints the seconds spent inserting and committing
 // (the open and the final close with its checkpoint each on their own) and
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     long rows = 200000, batch = 2048, cacheKib = 2000, page = 16384;
     std::size_t keyBytes = 146, pathBytes = 64, factsBytes = 207;
     int reals = 17;
-    bool replace = true;
+    bool replace = true, rowid = false;
     std::string realType = "REAL";
     std::string journal = "wal", sync = "normal", file;
     for (int i = 1; i < argc; ++i) {
@@ -98,6 +98,8 @@ int main(int argc, char** argv)
             realType = next();
         else if (a == "--page")
             page = std::stol(next());
+        else if (a == "--rowid")
+            rowid = next() == "1";
         else if (a == "--replace")
             replace = next() == "1";
         else if (a.rfind("--", 0) == 0) {
@@ -123,7 +125,7 @@ int main(int argc, char** argv)
     exec(db, "PRAGMA journal_mode=" + journal);
     exec(db, "PRAGMA synchronous=" + sync);
     exec(db, "PRAGMA cache_size=-" + std::to_string(cacheKib));
-    std::string create = "CREATE TABLE files(ord BLOB PRIMARY KEY";
+    std::string create = rowid ? "CREATE TABLE files(ord BLOB" : "CREATE TABLE files(ord BLOB PRIMARY KEY";
     std::string insert = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO files VALUES(?1";
     for (int r = 0; r < reals; ++r) {
         create += ", r" + std::to_string(r) + " " + realType;
@@ -131,7 +133,9 @@ int main(int argc, char** argv)
     }
     create +=
         ", path BLOB, device INTEGER, inode INTEGER, size INTEGER, mtime INTEGER, ctime INTEGER, written "
-        "INTEGER, reader INTEGER, message BLOB, facts BLOB) WITHOUT ROWID";
+        "INTEGER, reader INTEGER, message BLOB, facts BLOB)";
+    if (!rowid)
+        create += " WITHOUT ROWID";
     for (int p = 0; p < 10; ++p)
         insert += ", ?" + std::to_string(2 + reals + p);
     insert += ")";
