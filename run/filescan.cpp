@@ -321,20 +321,62 @@ void FolderScan::listFolder(Folder& folder, const ListingOptions& options)
     }
 }
 
+namespace {
+
+// Where FolderScan::finish puts the files of the folders it enters.
+template <typename File>
+struct OneByOne {
+    std::deque<File>& files;
+    std::size_t size() const { return files.size(); }
+    void take(std::vector<ListedFile>& listed)
+    {
+        for (ListedFile& file : listed) {
+            if constexpr (std::is_same_v<File, std::string>)
+                files.push_back(std::move(file.path));
+            else
+                files.push_back(std::move(file));
+        }
+    }
+};
+
+struct AsRuns {
+    std::vector<std::vector<ListedFile>>& runs;
+    std::size_t count = 0; // files appended
+    std::size_t size() const { return count; }
+    void take(std::vector<ListedFile>& listed)
+    {
+        if (listed.empty())
+            return;
+        count += listed.size();
+        runs.push_back(std::move(listed));
+    }
+};
+
+} // namespace
+
 void FolderScan::finish(Folder& folder, std::deque<std::string>& files,
                         std::vector<std::pair<std::size_t, FolderError>>* errors)
 {
-    finishInto(folder, files, errors);
+    OneByOne<std::string> out{files};
+    finishInto(folder, out, errors);
 }
 
 void FolderScan::finish(Folder& folder, std::deque<ListedFile>& files,
                         std::vector<std::pair<std::size_t, FolderError>>* errors)
 {
-    finishInto(folder, files, errors);
+    OneByOne<ListedFile> out{files};
+    finishInto(folder, out, errors);
 }
 
-template <typename File>
-void FolderScan::finishInto(Folder& folder, std::deque<File>& files,
+void FolderScan::finish(Folder& folder, std::vector<std::vector<ListedFile>>& runs,
+                        std::vector<std::pair<std::size_t, FolderError>>* errors)
+{
+    AsRuns out{runs};
+    finishInto(folder, out, errors);
+}
+
+template <typename Out>
+void FolderScan::finishInto(Folder& folder, Out& out,
                             std::vector<std::pair<std::size_t, FolderError>>* errors)
 {
     folder.listed = true; // here, under the caller's lock, not in listFolder
@@ -347,17 +389,12 @@ void FolderScan::finishInto(Folder& folder, std::deque<File>& files,
         --m_claimed;
         if (!current->readable) {
             if (errors && current->error != 0)
-                errors->emplace_back(files.size(), FolderError{std::move(current->path), current->error});
+                errors->emplace_back(out.size(), FolderError{std::move(current->path), current->error});
             continue;
         }
         if (!m_entered.emplace(current->device, current->inode).second)
             continue;
-        for (ListedFile& file : current->files) {
-            if constexpr (std::is_same_v<File, std::string>)
-                files.push_back(std::move(file.path));
-            else
-                files.push_back(std::move(file));
-        }
+        out.take(current->files);
         // Pushed in reverse so that they come out in listing order.
         for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)
             m_pending.push_back(std::move(*it));

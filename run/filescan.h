@@ -134,6 +134,13 @@ public:
                 std::vector<std::pair<std::size_t, FolderError>>* errors = nullptr);
     void finish(Folder& folder, std::deque<ListedFile>& files,
                 std::vector<std::pair<std::size_t, FolderError>>* errors = nullptr);
+    // The same, with the files of each folder now entered appended to runs
+    // as one run, the listing's own vector moved whole (none for a folder
+    // without files), so that a caller that holds a lock meanwhile moves no
+    // file. Each folder error goes with the count of files this call
+    // appended before it.
+    void finish(Folder& folder, std::vector<std::vector<ListedFile>>& runs,
+                std::vector<std::pair<std::size_t, FolderError>>* errors = nullptr);
 
     // How many folders claim(maxAhead) would hand out now, one after another.
     int claimable(int maxAhead) const;
@@ -145,9 +152,8 @@ public:
     bool done() const { return m_pending.empty(); }
 
 private:
-    template <typename File>
-    void finishInto(Folder& folder, std::deque<File>& files,
-                    std::vector<std::pair<std::size_t, FolderError>>* errors);
+    template <typename Out>
+    void finishInto(Folder& folder, Out& out, std::vector<std::pair<std::size_t, FolderError>>* errors);
 
     // Folders still to be entered, the next one last: an explicit stack
     // instead of recursion, so that a deep tree cannot run the call stack out.

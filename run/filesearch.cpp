@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -221,6 +222,18 @@ private:
         std::exception_ptr error; // what it threw
     };
 
+    // A folder's listed files in the queue, as the listing made them: a
+    // claim takes a part of them without moving a file under the lock.
+    struct QueuedRun {
+        std::vector<ListedFile> files;
+        std::size_t next = 0; // the first not yet claimed
+    };
+    struct ClaimedPart {
+        std::shared_ptr<QueuedRun> run;
+        std::size_t from = 0;
+        std::size_t count = 0;
+    };
+
     struct Slot {
         bool done = false;
         std::string path;
@@ -386,11 +399,29 @@ private:
         return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
     }
 
+    // With m_mutex held: the files listed and not yet claimed.
+    std::size_t unclaimed() const { return static_cast<std::size_t>(m_listed - m_claimed); }
+
+    // With m_mutex held: where the next count listed files are, taken off
+    // the queue.
+    void claimParts(int count, std::vector<ClaimedPart>& parts)
+    {
+        for (std::size_t left = static_cast<std::size_t>(count); left > 0;) {
+            std::shared_ptr<QueuedRun>& run = m_queue.front();
+            const std::size_t n = std::min(left, run->files.size() - run->next);
+            parts.push_back({run, run->next, n});
+            run->next += n;
+            left -= n;
+            if (run->next == run->files.size())
+                m_queue.pop_front(); // its claimer holds it
+        }
+    }
+
     // With m_mutex held: a folder to list, if paths are running low and one
     // may be listed now.
     FolderScan::Folder* folderToList()
     {
-        if (m_listComplete || m_stop || m_queue.size() >= kScanAhead)
+        if (m_listComplete || m_stop || unclaimed() >= kScanAhead)
             return nullptr;
         return m_scan.claim(m_foldersAhead);
     }
@@ -413,12 +444,15 @@ private:
         int added = 0;
         if (!error) {
             try {
-                const std::size_t before = m_queue.size();
                 std::vector<std::pair<std::size_t, FolderError>> errors;
-                m_scan.finish(folder, m_queue, &errors);
-                added = static_cast<int>(m_queue.size() - before);
+                m_newRuns.clear();
+                m_scan.finish(folder, m_newRuns, &errors);
+                for (std::vector<ListedFile>& files : m_newRuns) {
+                    added += static_cast<int>(files.size());
+                    m_queue.push_back(std::make_shared<QueuedRun>(QueuedRun{std::move(files), 0}));
+                }
                 for (auto& [position, folderError] : errors)
-                    m_folderErrors.emplace_back(m_listed + static_cast<int>(position - before),
+                    m_folderErrors.emplace_back(m_listed + static_cast<int>(position),
                                                 std::move(folderError));
             } catch (...) {
                 error = std::current_exception();
@@ -434,7 +468,7 @@ private:
         // waking the others would only send them back to sleep. The end of the
         // list wakes them all.
         if (m_hungryWorkers > 0) {
-            const int work = added + (m_queue.size() < kScanAhead ? m_scan.claimable(m_foldersAhead) : 0);
+            const int work = added + (unclaimed() < kScanAhead ? m_scan.claimable(m_foldersAhead) : 0);
             if (m_listComplete || m_hungryWorkers <= work) {
                 m_pathsListed.notify_all();
             } else {
@@ -452,6 +486,7 @@ private:
     {
         io::ProjectReader reader;
         std::vector<ListedFile> files;
+        std::vector<ClaimedPart> parts;         // where the claimed files are
         std::vector<IndexSession::Found> found; // their rows, when the index has them
         int first = 0;                          // the files claimed are first .. first + files.size() - 1
         int finished = 0;                       // of them, searched and parked, not yet marked done
@@ -502,12 +537,17 @@ private:
                     std::clamp((m_listed - m_claimed) / (2 * m_jobs), kClaimBatch, kMaxClaimBatch);
                 const int count = std::min({share, m_delivered + m_window - m_claimed, m_listed - m_claimed});
                 m_claimed += count;
-                files.clear();
-                for (int k = 0; k < count; ++k) {
-                    files.push_back(std::move(m_queue.front()));
-                    m_queue.pop_front();
-                }
+                claimParts(count, parts);
             }
+            // The claimed files are this worker's alone: they are moved out of
+            // their runs without the lock, which every worker waits for.
+            files.clear();
+            for (ClaimedPart& part : parts) {
+                for (std::size_t k = part.from; k < part.from + part.count; ++k)
+                    files.push_back(std::move(part.run->files[k]));
+                part.run.reset(); // the last of a run frees it, here too
+            }
+            parts.clear();
             // Each claimed file's slot is this worker's until it is marked done:
             // slot i is free once file i - window was delivered, which the claim
             // waited for, and nobody else looks at it before it is done.
@@ -583,7 +623,9 @@ private:
     std::condition_variable m_pathsListed; // workers: paths were listed, the list is complete, or stop
     std::condition_variable m_resultReady; // calling thread: a slot was filled, or the list is complete
     std::vector<Slot> m_slots;             // guarded by m_mutex, as is all below
-    std::deque<ListedFile> m_queue;        // listed, not yet claimed
+    // Listed, not yet claimed: from the front run's next file on.
+    std::deque<std::shared_ptr<QueuedRun>> m_queue;
+    std::vector<std::vector<ListedFile>> m_newRuns; // a listing's runs, on their way to the queue
     // Folders that could not be read, each with the index of the file it
     // stands before, in scan order; not yet delivered.
     std::deque<std::pair<int, FolderError>> m_folderErrors;

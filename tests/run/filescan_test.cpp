@@ -98,11 +98,13 @@ std::string joined(const std::vector<std::string>& paths)
 
 // The scan as several threads drive it, made repeatable: up to maxAhead
 // folders claimed and listed at once, handed back newest first, so that
-// folders finish out of scan order.
-std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead)
+// folders finish out of scan order. With asRuns, the files come as runs
+// (FolderScan::finish into runs), which must not be empty.
+std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead, bool asRuns = false)
 {
     run::FolderScan scan(root);
     std::deque<std::string> out;
+    std::vector<std::vector<run::ListedFile>> runs;
     std::vector<run::FolderScan::Folder*> claimed;
     while (!scan.done()) {
         while (run::FolderScan::Folder* folder = scan.claim(maxAhead))
@@ -111,9 +113,19 @@ std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead)
             break; // nothing to list although the scan is not done: a fault
         for (run::FolderScan::Folder* folder : claimed)
             run::FolderScan::listFolder(*folder);
-        for (auto it = claimed.rbegin(); it != claimed.rend(); ++it)
-            scan.finish(**it, out);
+        for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) {
+            if (asRuns)
+                scan.finish(**it, runs);
+            else
+                scan.finish(**it, out);
+        }
         claimed.clear();
+    }
+    for (const std::vector<run::ListedFile>& files : runs) {
+        if (files.empty())
+            out.push_back("(an empty run)");
+        for (const run::ListedFile& file : files)
+            out.push_back(file.path);
     }
     return std::vector<std::string>(out.begin(), out.end());
 }
@@ -151,11 +163,13 @@ TEST(FileScan, Scenarios)
         std::vector<std::string> files;
         run::collectFiles(tree.rootBytes(), files);
         const std::vector<std::string> sideBySide = scanOutOfOrder(tree.rootBytes(), 4);
+        const std::vector<std::string> inRuns = scanOutOfOrder(tree.rootBytes(), 4, true);
 
         if (c.needsUnreadableFolder)
             fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
         EXPECT_EQ(files, expected) << c.name;
         EXPECT_EQ(sideBySide, expected) << c.name << ", folders listed side by side";
+        EXPECT_EQ(inRuns, expected) << c.name << ", folders listed side by side, files in runs";
         for (const std::string& f : files)
             EXPECT_TRUE(fs::exists(fs::path(f))) << c.name << ": " << f;
     }
