@@ -1,14 +1,21 @@
 #include "resultboxmenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyleHints>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "designtexts.h"
 #include "fileactions.h"
@@ -20,8 +27,33 @@ namespace {
 constexpr const char* kCopy = "\xCA\xEE\xEF\xE8\xF0\xEE\xE2\xE0\xF2\xFC";           // Копировать
 constexpr const char* kSelectAll = "\xC2\xFB\xE4\xE5\xEB\xE8\xF2\xFC \xE2\xF1\xB8"; // Выделить всё
 
+// The line that holds a position of a box whose lines share blocks
+// (resultlink.h): from its start to the next line's, as a triple-click
+// selects a block of one line. False for a block of no such lines.
+bool selectLineAt(QPlainTextEdit* box, int position)
+{
+    const QTextBlock block = box->document()->findBlock(position);
+    const std::vector<BoxLine>* lines = boxLinesOf(block);
+    if (!lines)
+        return false;
+    const int at = position - block.position();
+    auto line = std::upper_bound(lines->begin(), lines->end(), at,
+                                 [](int a, const BoxLine& l) { return a < l.start; });
+    if (line == lines->begin())
+        return false;
+    const int start = block.position() + std::prev(line)->start;
+    int end = line == lines->end() ? block.position() + block.length() : block.position() + line->start;
+    end = std::min(end, box->document()->characterCount() - 1);
+    QTextCursor cursor(box->document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    return true;
+}
+
 // A double-click on a file's line, or Enter on the line of the text
-// cursor, shows it. Other lines keep what the box does with them.
+// cursor, shows it. Other lines keep what the box does with them, but for
+// a triple-click, which selects one line, not all of its block.
 class OpenOnActivate : public QObject {
 public:
     OpenOnActivate(QPlainTextEdit* box, std::shared_ptr<const ResultLineActions> actions)
@@ -40,13 +72,31 @@ protected:
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            return activate(resultLinkAt(m_box, mouse->position().toPoint()));
+            if (activate(resultLinkAt(m_box, mouse->position().toPoint())))
+                return true;
+            m_doubleClickAt = mouse->position();
+            m_sinceDoubleClick.start();
+            return false;
+        }
+        if (watched == m_viewport && event->type() == QEvent::MouseButtonPress) {
+            // The box selects the block once it has taken the press; the line
+            // is selected before anything is painted or released.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && m_sinceDoubleClick.isValid() &&
+                m_sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                (mouse->position() - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+                const int at = m_box->cursorForPosition(mouse->position().toPoint()).position();
+                QMetaObject::invokeMethod(
+                    this, [this, at] { selectLineAt(m_box, at); }, Qt::QueuedConnection);
+            }
+            m_sinceDoubleClick.invalidate();
+            return false;
         }
         if (watched == m_box && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
                 return false;
-            return activate(resultLinkOf(m_box->textCursor().block()));
+            return activate(resultLinkAt(m_box->document(), m_box->textCursor().position()));
         }
         return false;
     }
@@ -64,13 +114,15 @@ private:
     QPlainTextEdit* m_box; // the parent
     QWidget* m_viewport;   // the box's
     std::shared_ptr<const ResultLineActions> m_actions;
+    QElapsedTimer m_sinceDoubleClick; // that the box took
+    QPointF m_doubleClickAt;
 };
 
 } // namespace
 
 const ResultLink* resultLinkAt(const QPlainTextEdit* box, QPoint viewportPos)
 {
-    return resultLinkOf(box->cursorForPosition(viewportPos).block());
+    return resultLinkAt(box->document(), box->cursorForPosition(viewportPos).position());
 }
 
 void makeResultBox(QPlainTextEdit* box, ResultLineActions actions)

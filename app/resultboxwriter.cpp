@@ -1,13 +1,65 @@
 #include "resultboxwriter.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The box's layout, which counts a block not laid out yet as the lines it
+// holds. The box's scroll bar spans the lines its layout counts, and the
+// stock layout counts each such block as one line: the writer sets each
+// block's count as it goes in, and the stock layout keeps it, but whenever
+// the text's width changes (the window resized, the scroll bar appearing)
+// it lays everything out again and counts every block as one line.
+class ResultBoxLayout : public QPlainTextDocumentLayout {
+public:
+    explicit ResultBoxLayout(QTextDocument* document) : QPlainTextDocumentLayout(document)
+    {
+        // Told before the box places its scroll bar again.
+        connect(this, &QAbstractTextDocumentLayout::update, this, [this] {
+            if (countsLost())
+                countLines();
+        });
+    }
+
+private:
+    static int linesOf(const QTextBlock& block)
+    {
+        const std::vector<BoxLine>* lines = boxLinesOf(block);
+        return lines ? static_cast<int>(lines->size()) : 0;
+    }
+    // Laying out again clears every block's layout; the last block of
+    // several lines shows whether it has happened since the last look.
+    bool countsLost() const
+    {
+        QTextBlock b = document()->lastBlock();
+        while (b.isValid() && linesOf(b) < 2)
+            b = b.previous();
+        return b.isValid() && b.layout()->lineCount() == 0 && b.lineCount() == 1;
+    }
+    void countLines()
+    {
+        for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
+            if (b.layout()->lineCount() == 0 && linesOf(b) > 1)
+                b.setLineCount(linesOf(b));
+        }
+    }
+};
+
+} // namespace
 
 ResultBoxWriter::ResultBoxWriter(QPlainTextEdit* box) : m_box(box)
 {
+    QTextDocument* document = m_box->document();
+    if (!dynamic_cast<ResultBoxLayout*>(document->documentLayout()))
+        document->setDocumentLayout(new ResultBoxLayout(document));
     m_box->document()->setUndoRedoEnabled(false);
     m_box->clear();
     m_end = QTextCursor(m_box->document());
@@ -28,8 +80,57 @@ void ResultBoxWriter::append(QStringView lines)
     if (lines.isEmpty())
         return;
     m_end.movePosition(QTextCursor::End);
+    QTextBlock block = m_end.block();
+    const int from = m_end.position();
+    // The last block is empty after a text that ended in "\n"; otherwise its
+    // last line goes on with this text.
+    std::vector<BoxLine> blockLines;
+    if (const std::vector<BoxLine>* had = boxLinesOf(block))
+        blockLines = *had;
+    bool lineOpen = from > block.position();
+    int linesInBlock = static_cast<int>(blockLines.size());
+
+    // The lines' starts in the document, and the text with the "\n" inside
+    // a block made line separators.
+    QString text = lines.toString();
+    std::vector<int> starts;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!lineOpen) {
+            starts.push_back(from + static_cast<int>(i));
+            ++linesInBlock;
+            lineOpen = true;
+        }
+        if (text[i] != QLatin1Char('\n'))
+            continue;
+        lineOpen = false;
+        ++m_written;
+        if (linesInBlock < kLinesPerBlock && i + 1 < text.size()) {
+            text[i] = QChar::LineSeparator;
+        } else {
+            linesInBlock = 0;
+        }
+    }
+
     m_end.beginEditBlock();
-    m_end.insertText(lines.toString());
+    m_end.insertText(text);
+    // Each line in the block that holds its start (a name may hold a
+    // character that begins a block of its own, which then holds no line).
+    // The line counts are set before the edit ends, when the box's layout
+    // counts them.
+    const auto setLines = [](QTextBlock& b, std::vector<BoxLine>& l) {
+        if (!l.empty())
+            b.setLineCount(static_cast<int>(l.size()));
+        setBoxLines(b, std::exchange(l, {}));
+    };
+    for (const int start : starts) {
+        while (start >= block.position() + block.length()) {
+            setLines(block, blockLines);
+            block = block.next();
+        }
+        blockLines.push_back(BoxLine{start - block.position(), ResultLink{}});
+    }
+    for (; block.isValid(); block = block.next())
+        setLines(block, blockLines);
     m_end.endEditBlock();
     linkWrittenLines();
 }
@@ -40,27 +141,29 @@ void ResultBoxWriter::appendLinked(QStringView lines, const ResultLink& link)
     if (lineCount == 0)
         return;
     // Lines after the end of every expected link's lines.
-    m_nextLinkedLine = std::max(m_nextLinkedLine, m_box->document()->blockCount() - 1);
+    m_nextLinkedLine = std::max(m_nextLinkedLine, m_written);
     expectLinks({LinkedLines{link, lineCount}});
     append(lines);
 }
 
 void ResultBoxWriter::linkWrittenLines()
 {
-    // Every line ends in "\n", so the last block is the empty one after them.
     // The box only grows at its end while the writer lives, so the blocks of
     // lines already written stay as they are.
-    const int written = m_box->document()->blockCount() - 1;
-    while (!m_pending.empty() && m_pending.front().firstLine + m_pending.front().link.lines <= written) {
+    while (!m_pending.empty() && m_pending.front().firstLine + m_pending.front().link.lines <= m_written) {
         const Pending& p = m_pending.front();
-        for (; m_toLinkNumber < p.firstLine; ++m_toLinkNumber)
-            m_toLink = m_toLink.next();
-        for (int i = 0; i < p.link.lines; ++i, ++m_toLinkNumber) {
+        for (; m_toLinkNumber < p.firstLine + p.link.lines; ++m_toLinkNumber, ++m_toLinkInBlock) {
+            // The line is written, so a block ahead holds it.
+            std::vector<BoxLine>* inBlock = boxLinesOf(m_toLink);
+            while (!inBlock || m_toLinkInBlock >= static_cast<int>(inBlock->size())) {
+                m_toLink = m_toLink.next();
+                m_toLinkInBlock = 0;
+                inBlock = boxLinesOf(m_toLink);
+            }
             // A line that stands for no file (a folder that could not be read)
             // keeps no link.
-            if (!p.link.link.path.isEmpty())
-                setResultLink(m_toLink, p.link.link);
-            m_toLink = m_toLink.next();
+            if (m_toLinkNumber >= p.firstLine)
+                (*inBlock)[m_toLinkInBlock].link = p.link.link;
         }
         m_pending.pop_front();
     }

@@ -4,6 +4,13 @@
 // appended at the end in one edit block, so the box lays out each batch
 // once and never sets its whole text again. The lines that stand for a file
 // get its link (resultlink.h) as they arrive.
+//
+// Up to kLinesPerBlock lines share a block of the document, joined by line
+// separators: the document's cost of an append is mostly per block (19,000
+// one-line blocks take about 2 us each), and a line separator reads as "\n"
+// in toPlainText() and breaks the line where the box shows it. Each block
+// is given its number of lines for the box's scroll bar, which counts the
+// lines of the blocks not laid out yet as their layout would.
 
 #include <QStringView>
 #include <QTextBlock>
@@ -17,6 +24,8 @@ class QPlainTextEdit;
 
 class ResultBoxWriter {
 public:
+    static constexpr int kLinesPerBlock = 16;
+
     // Empties the box. Its undo history is switched off: the box is read-only,
     // and a long run would otherwise keep one undo step per batch.
     explicit ResultBoxWriter(QPlainTextEdit* box);
@@ -59,8 +68,11 @@ private:
     QTextCursor m_end;     // at the end of the text
     std::deque<Pending> m_pending;
     int m_nextLinkedLine = 0; // where the next expected link's lines begin
-    // The first line not yet linked and its number: links go on from it,
-    // a line after the other, without a search by number.
+    int m_written = 0;        // lines ended by their "\n"
+    // The first line not yet linked: its block, its place among the block's
+    // lines and its number. Links go on from it, a line after the other,
+    // without a search by number.
     QTextBlock m_toLink;
+    int m_toLinkInBlock = 0;
     int m_toLinkNumber = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <QTextBlock>
 #include <QTextBlockUserData>
+#include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "displaypath.h"
@@ -13,11 +16,11 @@
 
 namespace {
 
-// The block owns it and deletes it with the line.
-class ResultLinkData : public QTextBlockUserData {
+// The block owns it and deletes it with its lines.
+class BoxLinesData : public QTextBlockUserData {
 public:
-    explicit ResultLinkData(const ResultLink& link) : link(link) {}
-    const ResultLink link;
+    explicit BoxLinesData(std::vector<BoxLine> lines) : lines(std::move(lines)) {}
+    std::vector<BoxLine> lines;
 };
 
 } // namespace
@@ -62,14 +65,29 @@ ResultBoxLines resultBoxLines(const run::NearDesign& design)
     return linkedLines(design.path, design.line, {});
 }
 
-void setResultLink(QTextBlock block, const ResultLink& link)
+void setBoxLines(QTextBlock block, std::vector<BoxLine> lines)
 {
     if (block.isValid())
-        block.setUserData(new ResultLinkData(link));
+        block.setUserData(lines.empty() ? nullptr : new BoxLinesData(std::move(lines)));
 }
 
-const ResultLink* resultLinkOf(const QTextBlock& block)
+std::vector<BoxLine>* boxLinesOf(const QTextBlock& block)
 {
-    const auto* data = dynamic_cast<const ResultLinkData*>(block.userData());
-    return data ? &data->link : nullptr;
+    auto* data = dynamic_cast<BoxLinesData*>(block.userData());
+    return data ? &data->lines : nullptr;
+}
+
+const ResultLink* resultLinkAt(const QTextDocument* document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const std::vector<BoxLine>* lines = boxLinesOf(block);
+    if (!lines)
+        return nullptr;
+    const int at = position - block.position();
+    const auto after = std::upper_bound(lines->begin(), lines->end(), at,
+                                        [](int a, const BoxLine& l) { return a < l.start; });
+    if (after == lines->begin())
+        return nullptr;
+    const ResultLink& link = std::prev(after)->link;
+    return link.path.isEmpty() ? nullptr : &link;
 }

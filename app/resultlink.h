@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QTextBlock;
+class QTextDocument;
 
 namespace run {
 struct FileResult;
@@ -42,7 +44,18 @@ ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& re
 // found line does.
 ResultBoxLines resultBoxLines(const run::NearDesign& design);
 
-// Each block holds one link at most; setting it again replaces it.
-void setResultLink(QTextBlock block, const ResultLink& link);
-// The link of a block, or nullptr for a line that stands for no file.
-const ResultLink* resultLinkOf(const QTextBlock& block);
+// The lines of one block of a result box. The box joins many lines into
+// one block with line separators, as its document's cost is per block; its
+// text, toPlainText() and what it shows are those of one block per line.
+struct BoxLine {
+    int start = 0;   // in the block
+    ResultLink link; // none when its path is empty
+};
+// Replaces the lines a block had; a block with none stands for no file.
+void setBoxLines(QTextBlock block, std::vector<BoxLine> lines);
+// The block's lines, to be linked as their links come, or nullptr.
+std::vector<BoxLine>* boxLinesOf(const QTextBlock& block);
+// The link of the line that holds a position of a result box's document
+// (a cursor's position, an index of its toPlainText()), or nullptr for a
+// line that stands for no file.
+const ResultLink* resultLinkAt(const QTextDocument* document, int position);

@@ -16,10 +16,11 @@
 #include <QSvgWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,20 +45,33 @@ namespace {
 const std::string kCp1251Folder = "\xCF\xF0\xEE\xE5\xEA\xF2";
 const std::string kCp1251File = "\xCB\xE8\xED\xE7\xE0.vxp";
 
-// The block of the box whose text is `line`, or an invalid block.
-QTextBlock lineBlock(const QPlainTextEdit* box, const QString& line)
+// Where the last line of the box that `wanted` takes begins, as a position
+// of its document (an index of its text: the box may hold several lines in
+// a block), or -1.
+int linePosition(const QPlainTextEdit* box, const std::function<bool(QStringView)>& wanted)
 {
-    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next())
-        if (b.text() == line)
-            return b;
-    return {};
+    const QString text = box->toPlainText();
+    int found = -1;
+    for (qsizetype at = 0; at <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        end = end < 0 ? text.size() : end;
+        if (wanted(QStringView(text).sliced(at, end - at)))
+            found = static_cast<int>(at);
+        at = end + 1;
+    }
+    return found;
 }
 
-// A point of the viewport inside that line.
-QPoint pointOf(QPlainTextEdit* box, const QTextBlock& block)
+int linePosition(const QPlainTextEdit* box, const QString& line)
 {
-    QTextCursor c(block);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 2);
+    return linePosition(box, [&](QStringView l) { return l == line; });
+}
+
+// A point of the viewport inside the line that begins at `position`.
+QPoint pointOf(QPlainTextEdit* box, int position)
+{
+    QTextCursor c(box->document());
+    c.setPosition(position + 2);
     return box->cursorRect(c).center();
 }
 
@@ -162,9 +176,9 @@ private slots:
     void doubleClickOnAFoundLineOpensItsDesign()
     {
         const QString file = path("a/singlet.vxp");
-        const QTextBlock block = lineBlock(m_box, file);
-        QVERIFY2(block.isValid(), qPrintable(m_box->toPlainText()));
-        QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(m_box, block));
+        const int line = linePosition(m_box, file);
+        QVERIFY2(line >= 0, qPrintable(m_box->toPlainText()));
+        QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(m_box, line));
         checkFoundWindow("double-click", file);
         if (QTest::currentTestFailed())
             return;
@@ -181,7 +195,11 @@ private slots:
     {
         const QString file = path("a/singlet.vxp");
         m_box->setFocus();
-        m_box->setTextCursor(QTextCursor(lineBlock(m_box, file)));
+        const int line = linePosition(m_box, file);
+        QVERIFY2(line >= 0, qPrintable(m_box->toPlainText()));
+        QTextCursor cursor(m_box->document());
+        cursor.setPosition(line);
+        m_box->setTextCursor(cursor);
         // Had Enter gone on to the dialog's default button, a folder dialog
         // would ask for a folder to search.
         bool asked = false;
@@ -202,7 +220,7 @@ private slots:
     void theMenuOfAFoundLine()
     {
         const QString file = path("a/singlet.vxp");
-        const QPoint at = pointOf(m_box, lineBlock(m_box, file));
+        const QPoint at = pointOf(m_box, linePosition(m_box, file));
         const QStringList expected{u8("Показать"), u8("Копировать путь"), u8("Показать в папке"),
                                    u8("Копировать"), u8("Выделить всё")};
         QCOMPARE(menuAt(m_box, at, u8("Копировать путь")), expected);
@@ -220,7 +238,7 @@ private slots:
     {
         const QString file = path("a/singlet.vxp");
         QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           pointOf(m_box, lineBlock(m_box, file)));
+                           pointOf(m_box, linePosition(m_box, file)));
         DesignWindow* window = onlyWindow();
         QVERIFY(window);
         QGuiApplication::clipboard()->clear();
@@ -237,12 +255,9 @@ private slots:
     {
         const QString file = path("a/damaged.vxp");
         const QString message = u8(run::testing::kDamagedMessageUtf8);
-        QTextBlock block;
-        for (QTextBlock b = m_box->document()->firstBlock(); b.isValid(); b = b.next())
-            if (b.text().contains(message))
-                block = b;
-        QVERIFY2(block.isValid(), qPrintable(m_box->toPlainText()));
-        const QPoint at = pointOf(m_box, block);
+        const int line = linePosition(m_box, [&](QStringView l) { return l.contains(message); });
+        QVERIFY2(line >= 0, qPrintable(m_box->toPlainText()));
+        const QPoint at = pointOf(m_box, line);
         QCOMPARE(menuAt(m_box, at, u8("Показать в папке")).mid(0, 3),
                  (QStringList{u8("Показать"), u8("Копировать путь"), u8("Показать в папке")}));
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(path("a"))});
@@ -265,9 +280,9 @@ private slots:
     void aNameThatIsNotUtf8()
     {
         const QString shown = QDir::cleanPath(m_tree->root()) + u8("/Проект/Линза.vxp");
-        const QTextBlock block = lineBlock(m_box, shown);
-        QVERIFY2(block.isValid(), qPrintable(m_box->toPlainText()));
-        const QPoint at = pointOf(m_box, block);
+        const int line = linePosition(m_box, shown);
+        QVERIFY2(line >= 0, qPrintable(m_box->toPlainText()));
+        const QPoint at = pointOf(m_box, line);
         menuAt(m_box, at, u8("Показать в папке"));
         QCOMPARE(m_opened.size(), 1);
         const QByteArray root = QUrl::fromLocalFile(QDir::cleanPath(m_tree->root())).toEncoded();
@@ -311,7 +326,7 @@ private slots:
     {
         auto* other = find<QPlainTextEdit>(m_dialog.get(), "m_TE_Files_2");
         other->setPlainText(u8("/not/a/result.vxp\n"));
-        const QPoint at = pointOf(other, other->document()->firstBlock());
+        const QPoint at = pointOf(other, 0);
         QTest::mouseDClick(other->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(!onlyWindow());
         QCOMPARE(menuAt(other, at), (QStringList{u8("Копировать"), u8("Выделить всё")}));

@@ -8,14 +8,16 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +35,7 @@
 #include "dqosconverter.h"
 #include "tests/support/acceptfolderdialog.h"
 #include "tests/support/waitforsearch.h"
+#include "resultboxmenu.h"
 #include "resultboxwriter.h"
 #include "resultlink.h"
 #include "tests/run/scratchtree.h"
@@ -160,6 +163,18 @@ struct TabState {
     bool operator==(const TabState&) const = default;
 };
 
+// Equal, or one of them a pixel row lower than the other.
+bool sameOrOneRowOff(const QImage& a, const QImage& b)
+{
+    if (a == b)
+        return true;
+    if (a.size() != b.size() || a.height() < 2)
+        return false;
+    const QRect upper(0, 0, a.width(), a.height() - 1);
+    const QRect lower(0, 1, a.width(), a.height() - 1);
+    return a.copy(upper) == b.copy(lower) || a.copy(lower) == b.copy(upper);
+}
+
 struct Scenario {
     const char* name;
     int tab;
@@ -223,6 +238,7 @@ private slots:
     void criteriaComeFromTheWidgets();
     void resultBoxOnlyAppends();
     void linksFollowTheirLines();
+    void sharedBlocksShowAsOneLinePerBlock();
     void nearestDesignsWhenNothingMatches();
 };
 
@@ -730,7 +746,10 @@ void DialogSearchTest::resultBoxOnlyAppends()
 // before or after their link, an error's message may take several lines, a
 // folder that could not be read holds a line of no file, and the closing
 // lines follow lines without a link. A second writer starts again at the
-// first line with none of the first's links.
+// first line with none of the first's links. The box holds several lines
+// in a block: the results come round often enough to fill several blocks,
+// their cuts falling anywhere in them, and each line's link is found at
+// every position of the line.
 void DialogSearchTest::linksFollowTheirLines()
 {
     auto* box = widget<QPlainTextEdit>(kResultBoxes[0]);
@@ -749,19 +768,29 @@ void DialogSearchTest::linksFollowTheirLines()
         {"", "", 1},
         {"/a/six.vxp", "", 1},
     };
+    constexpr int kLines = 11; // of one round of the results
     // How many lines each append takes, whatever the links' bounds; whether
     // the links come before the lines; whether the appends are one edit.
     struct Cut {
         const char* name;
+        int rounds;
         std::vector<int> appendLines;
         bool linksFirst;
         bool oneEdit;
     };
+    const int perBlock = ResultBoxWriter::kLinesPerBlock;
     const Cut cuts[] = {
-        {"a line per append, links first", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, true, false},
-        {"links after their lines", {2, 3, 1, 5}, false, false},
-        {"all at once in one edit", {11}, true, true},
-        {"uneven cuts in one edit", {3, 1, 4, 3}, false, true},
+        {"a line per append, links first", 1, std::vector<int>(kLines, 1), true, false},
+        {"links after their lines", 1, {2, 3, 1, 5}, false, false},
+        {"all at once in one edit", 1, {kLines}, true, true},
+        {"uneven cuts in one edit", 1, {3, 1, 4, 3}, false, true},
+        {"blocks filled by one append", 7, {7 * kLines}, true, false},
+        {"blocks filled over appends",
+         7,
+         {perBlock - 1, 1, perBlock + 1, 2 * perBlock, 7 * kLines - 4 * perBlock - 1},
+         false,
+         true},
+        {"a line per append over blocks", 4, std::vector<int>(4 * kLines, 1), false, false},
     };
     for (const Cut& cut : cuts) {
         box->setPlainText(u8("earlier search\n"));
@@ -769,15 +798,17 @@ void DialogSearchTest::linksFollowTheirLines()
         QStringList lines;
         QList<LinkedLines> links;
         std::vector<const Result*> lineOf;
-        for (const Result& r : results) {
-            const QString text =
-                r.path[0] ? QString::fromUtf8(r.path) + u8(": ") + u8(r.message) : u8("denied");
-            QStringList own = text.split(QLatin1Char('\n'));
-            QCOMPARE(own.size(), r.lines);
-            lines += own;
-            links.append(LinkedLines{ResultLink{u8(r.path), u8(r.message)}, r.lines});
-            for (int i = 0; i < r.lines; ++i)
-                lineOf.push_back(r.path[0] ? &r : nullptr);
+        for (int round = 0; round < cut.rounds; ++round) {
+            for (const Result& r : results) {
+                const QString text =
+                    r.path[0] ? QString::fromUtf8(r.path) + u8(": ") + u8(r.message) : u8("denied");
+                QStringList own = text.split(QLatin1Char('\n'));
+                QCOMPARE(own.size(), r.lines);
+                lines += own;
+                links.append(LinkedLines{ResultLink{u8(r.path), u8(r.message)}, r.lines});
+                for (int i = 0; i < r.lines; ++i)
+                    lineOf.push_back(r.path[0] ? &r : nullptr);
+            }
         }
         {
             std::unique_ptr<ResultBoxWriter::Edit> edit;
@@ -797,23 +828,116 @@ void DialogSearchTest::linksFollowTheirLines()
         writer.append(u8("closing line\n"));
         writer.appendLinked(u8("/a/near.vxp: 0.5\n"), ResultLink{u8("/a/near.vxp"), QString()});
 
+        const QString text = box->toPlainText();
+        QCOMPARE(text, lines.join(QLatin1Char('\n')) + u8("\nclosing line\n/a/near.vxp: 0.5\n"));
         const QTextDocument* document = box->document();
-        QCOMPARE(document->blockCount(), static_cast<int>(lineOf.size()) + 3);
-        QTextBlock block = document->firstBlock();
-        for (std::size_t i = 0; i < lineOf.size(); ++i, block = block.next()) {
-            const ResultLink* link = resultLinkOf(block);
+        // Lines share blocks: each append begins one, and none holds more than
+        // its share (the two closing lines and the empty last block besides).
+        QVERIFY2(document->blockCount() <=
+                     static_cast<int>(cut.appendLines.size() + lineOf.size() / perBlock) + 3,
+                 qPrintable(u8(cut.name) + u8(": blocks ") + QString::number(document->blockCount())));
+        qsizetype start = 0;
+        for (std::size_t i = 0; i < lineOf.size() + 2; ++i) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
             const QByteArray why = QByteArray(cut.name) + ", line " + QByteArray::number(int(i));
-            if (!lineOf[i]) {
-                QVERIFY2(!link, why.constData());
-                continue;
+            // Its first character, one inside it and its line break.
+            for (const qsizetype offset : {start, (start + end) / 2, end}) {
+                const ResultLink* link = resultLinkAt(document, static_cast<int>(offset));
+                if (i == lineOf.size()) { // the closing line
+                    QVERIFY2(!link, why.constData());
+                } else if (i == lineOf.size() + 1) {
+                    QVERIFY2(link && link->path == u8("/a/near.vxp"), why.constData());
+                } else if (!lineOf[i]) {
+                    QVERIFY2(!link, why.constData());
+                } else {
+                    QVERIFY2(link, why.constData());
+                    QCOMPARE(link->path, u8(lineOf[i]->path));
+                    QCOMPARE(link->message, u8(lineOf[i]->message));
+                }
             }
-            QVERIFY2(link, why.constData());
-            QCOMPARE(link->path, u8(lineOf[i]->path));
-            QCOMPARE(link->message, u8(lineOf[i]->message));
+            start = end + 1;
         }
-        QVERIFY2(!resultLinkOf(block), cut.name); // the closing line
-        const ResultLink* near = resultLinkOf(block.next());
-        QVERIFY2(near && near->path == u8("/a/near.vxp"), cut.name);
+        QCOMPARE(start, text.size());
+        QVERIFY2(!resultLinkAt(document, static_cast<int>(text.size())), cut.name); // below the last line
+    }
+}
+
+// The box shows lines that share a block as it shows a block per line:
+// the same text, scroll range and pixels wherever it is scrolled to, at a
+// block's first line or inside a block. Scrolled to a line inside a block,
+// the box places its text by the line's height before it is rounded up
+// (13.97 px against 14 for its font here), which may put the picture one
+// pixel row off, as it does for a long path that wraps in a box today.
+void DialogSearchTest::sharedBlocksShowAsOneLinePerBlock()
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text +=
+            u8("/архив/серия-%1/объектив-%2.vxp%3\n").arg(i / 20).arg(i).arg(i % 7 ? u8("") : u8(": ошибка"));
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    QPlainTextEdit* boxes[2] = {new QPlainTextEdit, new QPlainTextEdit};
+    for (QPlainTextEdit* box : boxes) {
+        makeResultBox(box, {});
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setFixedSize(500, 300);
+        layout->addWidget(box);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    boxes[1]->setPlainText(text);
+    ResultBoxWriter writer(boxes[0]);
+    for (qsizetype at = 0; at < text.size();) { // appends of 1 to 60 lines
+        qsizetype end = at;
+        for (int n = 0; n < 1 + (at / 7) % 60 && end < text.size(); ++n)
+            end = text.indexOf(QLatin1Char('\n'), end) + 1;
+        writer.append(QStringView(text).sliced(at, end - at));
+        at = end;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes[0]->toPlainText(), boxes[1]->toPlainText());
+    QVERIFY(boxes[0]->document()->blockCount() < 100);
+    // Also once the box is wider and has laid its text out again.
+    for (const int width : {500, 560}) {
+        for (QPlainTextEdit* box : boxes)
+            box->setFixedSize(width, 300);
+        QCoreApplication::processEvents();
+        const int last = boxes[1]->verticalScrollBar()->maximum();
+        QVERIFY(last > 250);
+        for (const int value : {0, 1, 37, 150, last - 5, last}) {
+            for (QPlainTextEdit* box : boxes)
+                box->verticalScrollBar()->setValue(value);
+            QCoreApplication::processEvents();
+            const QByteArray why =
+                "width " + QByteArray::number(width) + ", scrolled to " + QByteArray::number(value);
+            QVERIFY2(boxes[0]->verticalScrollBar()->maximum() == last, why.constData());
+            QVERIFY2(boxes[0]->verticalScrollBar()->value() == value, why.constData());
+            QVERIFY2(sameOrOneRowOff(boxes[0]->viewport()->grab().toImage(),
+                                     boxes[1]->viewport()->grab().toImage()),
+                     why.constData());
+        }
+    }
+    // A triple-click selects the line it is on, with its line break.
+    for (QPlainTextEdit* box : boxes)
+        box->verticalScrollBar()->setValue(37);
+    QCoreApplication::processEvents();
+    for (const int row : {0, 6, 15}) {
+        int selected[2][2];
+        for (int k = 0; k < 2; ++k) {
+            QTextCursor place(boxes[k]->document());
+            place.setPosition(static_cast<int>(text.indexOf(u8("объектив-%1.vxp").arg(37 + row))));
+            const QPoint at = boxes[k]->cursorRect(place).center();
+            QTest::mouseDClick(boxes[k]->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseClick(boxes[k]->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            selected[k][0] = boxes[k]->textCursor().selectionStart();
+            selected[k][1] = boxes[k]->textCursor().selectionEnd();
+        }
+        const QByteArray why = "line " + QByteArray::number(37 + row);
+        QVERIFY2(selected[0][0] == selected[1][0] && selected[0][1] == selected[1][1], why.constData());
+        QVERIFY2(text.mid(selected[0][0], selected[0][1] - selected[0][0]).count(QLatin1Char('\n')) == 1 &&
+                     text.at(selected[0][1] - 1) == QLatin1Char('\n'),
+                 why.constData());
     }
 }
 
@@ -871,10 +995,15 @@ void DialogSearchTest::nearestDesignsWhenNothingMatches()
     // The designs' lines stand for their files, as found lines do; the two
     // lines above them for none.
     const QTextDocument* document = widget<QPlainTextEdit>(kResultBoxes[2])->document();
-    QVERIFY(resultLinkOf(document->findBlockByNumber(0)) == nullptr);
-    QVERIFY(resultLinkOf(document->findBlockByNumber(1)) == nullptr);
+    const QString text = widget<QPlainTextEdit>(kResultBoxes[2])->toPlainText();
+    std::vector<int> lineStarts{0};
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0;
+         at = text.indexOf(QLatin1Char('\n'), at + 1))
+        lineStarts.push_back(static_cast<int>(at + 1));
+    QVERIFY(resultLinkAt(document, lineStarts[0]) == nullptr);
+    QVERIFY(resultLinkAt(document, lineStarts[1]) == nullptr);
     for (int i = 0; i < 5; ++i) {
-        const ResultLink* link = resultLinkOf(document->findBlockByNumber(2 + i));
+        const ResultLink* link = resultLinkAt(document, lineStarts[2 + i]);
         QVERIFY2(link && QDir::cleanPath(link->path) == tree.path(nearestFirst[i]) && link->message.isEmpty(),
                  nearestFirst[i]);
     }
