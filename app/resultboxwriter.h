@@ -6,9 +6,9 @@
 // get its link (resultlink.h) as they arrive.
 //
 // Up to kLinesPerBlock lines share a block of the document, joined by line
-// separators: the document's cost of an append is mostly per block (19,000
-// one-line blocks take about 2 us each), and a line separator reads as "\n"
-// in toPlainText() and breaks the line where the box shows it. Each block
+// separators: the document's cost of an append is mostly per block, and a
+// line separator reads as "\n" in toPlainText() and breaks the line where
+// the box shows it. Each block
 // is given its number of lines for the box's scroll bar, which counts the
 // lines of the blocks not laid out yet as their layout would.
 
