@@ -3,6 +3,7 @@
 // and captions show once the search has ended.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -917,6 +918,16 @@ void DialogSearchTest::sharedBlocksShowAsOneLinePerBlock()
                      why.constData());
         }
     }
+    // Copied whole, the box gives its lines as a box of one block per line.
+    QStringList copied;
+    for (QPlainTextEdit* box : boxes) {
+        box->selectAll();
+        box->copy();
+        copied += QGuiApplication::clipboard()->text();
+    }
+    QCOMPARE(copied.at(0), copied.at(1));
+    QCOMPARE(copied.at(0), text);
+
     // A triple-click selects the line it is on, with its line break.
     for (QPlainTextEdit* box : boxes)
         box->verticalScrollBar()->setValue(37);
