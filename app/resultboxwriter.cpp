@@ -29,20 +29,31 @@ public:
         });
     }
 
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        if (removed > 0)
+            m_probe = QTextBlock();
+        for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= from + added;
+             b = b.next()) {
+            if (linesOf(b) > 1)
+                m_probe = b;
+        }
+    }
+
 private:
     static int linesOf(const QTextBlock& block)
     {
         const std::vector<BoxLine>* lines = boxLinesOf(block);
         return lines ? static_cast<int>(lines->size()) : 0;
     }
-    // Laying out again clears every block's layout; the last block of
-    // several lines shows whether it has happened since the last look.
+    // Laying out again clears every block's layout and counts it as one
+    // line; the last block of several lines shows whether it has happened.
     bool countsLost() const
     {
-        QTextBlock b = document()->lastBlock();
-        while (b.isValid() && linesOf(b) < 2)
-            b = b.previous();
-        return b.isValid() && b.layout()->lineCount() == 0 && b.lineCount() == 1;
+        return m_probe.isValid() && linesOf(m_probe) > 1 && m_probe.layout()->lineCount() == 0 &&
+               m_probe.lineCount() == 1;
     }
     void countLines()
     {
@@ -51,6 +62,8 @@ private:
                 b.setLineCount(linesOf(b));
         }
     }
+
+    QTextBlock m_probe; // the last block of several lines
 };
 
 } // namespace
