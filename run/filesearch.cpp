@@ -44,6 +44,15 @@ FileResult testFile(io::ProjectReader& reader, const std::string& path, const No
 // take a few microseconds each: with 256, the workers waited for room behind
 // a batch whose worker had lost its CPU.
 constexpr int kWindowPerWorker = 512;
+// The same where the workers make each result's text: a slot is then a flag
+// and a pointer, not a whole result, and the workers ran out of room behind
+// a batch whose worker had lost its CPU for a few milliseconds while the
+// others filled 512 each.
+constexpr int kTextWindowPerWorker = 2048;
+// The calling thread is woken for this many results in a row, and wakes the
+// workers waiting for room whenever delivery passes a multiple of it: at
+// most half the window, so that a full window always wakes both.
+constexpr int kWakeRunPerWorker = kWindowPerWorker / 2;
 
 // Files a worker claims at once, so that the workers take the shared lock
 // once per few files, not once per file.
@@ -92,19 +101,19 @@ bool stopRequested(const std::atomic<bool>* stop)
 // out (listing, loading, onResult) while holding it, except that a wait
 // releases it. Each of the three waits ends by a wake-up that is certain to
 // come:
-// - The calling thread waits (m_resultReady) for half a window of results
-//   in a row, or for every result once the list is complete, and with a
-//   stop flag for no longer than kStopPoll at a time. A worker
-//   never waits between claiming files and parking their results, so the
+// - The calling thread waits (m_resultReady) for m_wakeRun results (at
+//   most half a window) in a row, or for every result once the list is
+//   complete, and with a stop flag for no longer than kStopPoll at a time.
+//   A worker never waits between claiming files and parking their results, so the
 //   files claimed ahead of delivery all get parked; with room in the window
 //   the workers claim more until the window is full or the list complete,
 //   and either satisfies the wait. Whoever parks a result or completes the
 //   list tests the wait's condition under the lock and wakes the caller.
 // - A worker waits for room (m_spaceFree) only with a whole window claimed
 //   ahead of delivery. The calling thread wakes these workers, all at once,
-//   whenever delivery passes a multiple of half the window; a full window
-//   always ends with such a pass, since the results in it all get parked
-//   and the calling thread then takes out half a window or more.
+//   whenever delivery passes a multiple of m_wakeRun; a full window always
+//   ends with such a pass, since the results in it all get parked and the
+//   calling thread then takes out m_wakeRun or more.
 // - A worker waits for paths (m_pathsListed) only when no listed path is
 //   left unclaimed and no folder may be listed now: every folder still to
 //   enter is then claimed by another worker, listing it or waiting in scan
@@ -118,8 +127,11 @@ public:
     ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session,
                 const MakeText* makeText = nullptr)
         : m_scan(folder), m_test(test), m_session(session), m_makeText(makeText), m_jobs(jobs),
-          m_window(jobs * kWindowPerWorker), m_foldersAhead(jobs * kFoldersAheadPerWorker),
-          m_slots(static_cast<std::size_t>(m_window))
+          m_window(jobs * (makeText ? kTextWindowPerWorker : kWindowPerWorker)),
+          m_wakeRun(jobs * kWakeRunPerWorker), m_foldersAhead(jobs * kFoldersAheadPerWorker),
+          m_done(static_cast<std::size_t>(m_window)),
+          m_slots(makeText ? 0 : static_cast<std::size_t>(m_window)),
+          m_batches(makeText ? static_cast<std::size_t>(m_window) : 0)
     {
         m_threads.reserve(static_cast<std::size_t>(jobs));
         // The first worker lists the folder and starts the others as it finds
@@ -158,6 +170,7 @@ public:
                     std::rethrow_exception(slot.error);
                 onResult(index, slot.path, slot.result);
                 slot = Slot{};
+                doneAt(index) = 0;
                 return 1;
             },
             onListed, stop, onFolderError);
@@ -173,9 +186,8 @@ public:
         TextRun delivered;
         deliverSlots(
             [&](int index, const auto& foldersUpTo) {
-                Slot& first = slotOf(index);
-                BatchText batch = std::move(first.batch);
-                first.batch = BatchText{};
+                const std::unique_ptr<BatchText> taken = std::move(m_batches[at(index)]);
+                const BatchText& batch = *taken;
                 std::size_t written = 0;
                 const auto writeUpTo = [&](std::size_t end) {
                     if (end > written)
@@ -199,7 +211,7 @@ public:
                 }
                 writeUpTo(batch.out.size());
                 for (int k = 0; k < batch.count; ++k)
-                    slotOf(index + k).done = false;
+                    doneAt(index + k) = 0;
                 delivered.matched = delivered.matched || batch.matched;
                 delivered.files = index + batch.count;
                 return batch.count;
@@ -210,7 +222,7 @@ public:
 
 private:
     // With makeText, what the worker of a batch of files made of them, held
-    // in the slot of the batch's first file.
+    // at the place of the batch's first file.
     struct BatchText {
         int count = 0;                 // files in the batch
         std::string out;               // their records, one after the other
@@ -234,11 +246,10 @@ private:
         std::size_t count = 0;
     };
 
+    // A file's result, without makeText.
     struct Slot {
-        bool done = false;
         std::string path;
         FileResult result;
-        BatchText batch;          // with makeText; path and result are then left empty
         std::exception_ptr error; // anything searchFile itself does not catch
     };
 
@@ -275,7 +286,7 @@ private:
             int run = 0;
             {
                 std::unique_lock lock(m_mutex);
-                if (!slotOf(next).done && !(m_listComplete && next >= m_listed)) {
+                if (!doneAt(next) && !(m_listComplete && next >= m_listed)) {
                     // Woken for a run of results rather than for each: a wake-up per
                     // file costs more than the file when the workers are many.
                     m_callerWaiting = true;
@@ -316,7 +327,7 @@ private:
             const FoldersUpTo foldersUpTo{folderError, folderErrors.end(), onFolderError};
             // The slots are handed back a part at a time, so that the workers fill
             // the window while this thread writes the rest of the run.
-            const int part = std::max(1, m_window / 8);
+            const int part = std::max(1, m_wakeRun / 4);
             for (int done = 0; done < run;) {
                 // A worker's batch is handed over whole, so a part may run past
                 // its size; the run itself always ends where a batch does.
@@ -336,8 +347,7 @@ private:
                     // Workers that found the window full wake together once half of
                     // it is free again: a wake-up per file costs each worker a system
                     // call and a context switch per file, and the run stops scaling.
-                    const int half = m_window / 2;
-                    wakeWorkers = m_windowWaiters > 0 && before / half != m_delivered / half;
+                    wakeWorkers = m_windowWaiters > 0 && before / m_wakeRun != m_delivered / m_wakeRun;
                 }
                 if (wakeWorkers)
                     m_spaceFree.notify_all();
@@ -389,14 +399,16 @@ private:
         return false;
     }
 
-    Slot& slotOf(int index) { return m_slots[static_cast<std::size_t>(index % m_window)]; }
+    std::size_t at(int index) const { return static_cast<std::size_t>(index % m_window); }
+    Slot& slotOf(int index) { return m_slots[at(index)]; }
+    unsigned char& doneAt(int index) { return m_done[at(index)]; }
 
     // With m_mutex held: enough results in a row are ready, or all that will
     // ever come. Half the window, so that the workers never run out of room
     // while the calling thread sleeps.
     bool callerMayGoOn() const
     {
-        return m_readyRun >= m_window / 2 || (m_listComplete && m_delivered + m_readyRun >= m_listed);
+        return m_readyRun >= m_wakeRun || (m_listComplete && m_delivered + m_readyRun >= m_listed);
     }
 
     // With m_mutex held: the files listed and not yet claimed.
@@ -498,9 +510,9 @@ private:
                 std::unique_lock lock(m_mutex);
                 if (finished > 0) {
                     for (int k = 0; k < finished; ++k)
-                        slotOf(first + k).done = true;
+                        doneAt(first + k) = 1;
                     finished = 0;
-                    while (m_delivered + m_readyRun < m_claimed && slotOf(m_delivered + m_readyRun).done)
+                    while (m_delivered + m_readyRun < m_claimed && doneAt(m_delivered + m_readyRun))
                         ++m_readyRun;
                     wakeCaller = m_callerWaiting && callerMayGoOn();
                 }
@@ -584,7 +596,8 @@ private:
     void searchToText(io::ProjectReader& reader, std::vector<ListedFile>& files,
                       std::vector<IndexSession::Found>& found, int first)
     {
-        BatchText batch;
+        auto made = std::make_unique<BatchText>();
+        BatchText& batch = *made;
         batch.count = static_cast<int>(files.size());
         batch.ends.reserve(files.size());
         ResultText text;
@@ -607,7 +620,7 @@ private:
             }
             batch.ends.push_back(batch.out.size());
         }
-        slotOf(first).batch = std::move(batch);
+        m_batches[at(first)] = std::move(made);
     }
 
     FolderScan m_scan; // guarded by m_mutex, but for the folders being listed
@@ -616,13 +629,18 @@ private:
     const MakeText* const m_makeText;        // observed; null for results delivered as they are
     int m_jobs;                              // the most workers; guarded by m_mutex
     const int m_window;
+    const int m_wakeRun; // results in a row the calling thread is woken for
     const int m_foldersAhead;
 
     std::mutex m_mutex;
     std::condition_variable m_spaceFree;   // workers: slots were freed, or stop
     std::condition_variable m_pathsListed; // workers: paths were listed, the list is complete, or stop
     std::condition_variable m_resultReady; // calling thread: a slot was filled, or the list is complete
-    std::vector<Slot> m_slots;             // guarded by m_mutex, as is all below
+    // Per file of the window, i % window: done (its result parked), and its
+    // result, or with makeText the text of the batch it begins.
+    std::vector<unsigned char> m_done; // guarded by m_mutex, as is all below
+    std::vector<Slot> m_slots;
+    std::vector<std::unique_ptr<BatchText>> m_batches;
     // Listed, not yet claimed: from the front run's next file on.
     std::deque<std::shared_ptr<QueuedRun>> m_queue;
     std::vector<std::vector<ListedFile>> m_newRuns; // a listing's runs, on their way to the queue

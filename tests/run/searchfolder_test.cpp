@@ -210,8 +210,9 @@ TEST(SearchFolder, TextsMadeOnTheWorkersComeAsTheResultsDo)
 {
     ScratchTree tree;
     ASSERT_TRUE(tree.valid());
-    // Folders of many sizes, more files than the workers' window, and
-    // unreadable folders among them (unless run as root, who reads them).
+    // Folders of many sizes, more files than two workers' window of texts
+    // (2 x 2,048), and unreadable folders among them (unless run as root,
+    // who reads them).
     const int count = 5000;
     for (int i = 0; i < count; ++i)
         addMixed(tree,
