@@ -33,12 +33,10 @@ protected:
     void documentChanged(int from, int removed, int added) override
     {
         QPlainTextDocumentLayout::documentChanged(from, removed, added);
-        if (removed > 0)
-            m_probe = QTextBlock();
         for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= from + added;
              b = b.next()) {
             if (linesOf(b) > 1)
-                m_probe = b;
+                m_probe = b.blockNumber();
         }
     }
 
@@ -52,8 +50,12 @@ private:
     // line; the last block of several lines shows whether it has happened.
     bool countsLost() const
     {
-        return m_probe.isValid() && linesOf(m_probe) > 1 && m_probe.layout()->lineCount() == 0 &&
-               m_probe.lineCount() == 1;
+        // By number: a block handle kept would outlive the blocks of a text
+        // that was cleared, and the stock layout tells of the empty text
+        // that follows before anything here hears of it.
+        const QTextBlock probe = document()->findBlockByNumber(m_probe);
+        return probe.isValid() && linesOf(probe) > 1 && probe.layout()->lineCount() == 0 &&
+               probe.lineCount() == 1;
     }
     void countLines()
     {
@@ -63,7 +65,7 @@ private:
         }
     }
 
-    QTextBlock m_probe; // the last block of several lines
+    int m_probe = -1; // the number of the last block of several lines
 };
 
 } // namespace
