@@ -50,6 +50,11 @@ constexpr auto batchWait = std::chrono::milliseconds(200);
 // index made filling 200,000 rows 4.5 s slower, where the filled table's
 // scan with the condition costs a few tens of milliseconds). vxpsearch index
 // adds a few once the rows are in (indexForQueries).
+//
+// listings counts the listings begun (one per open of the index to be
+// written); each row and each folder's mark carry the number of the
+// listing that wrote them, which orders the writers by when they began to
+// look, whatever order their commits come in.
 std::string createSchema()
 {
     std::string sql = "CREATE TABLE files(ord BLOB PRIMARY KEY";
@@ -59,8 +64,11 @@ std::string createSchema()
            "  path BLOB NOT NULL,\n"
            "  device INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL,\n"
            "  mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL,\n"
-           "  reader INTEGER NOT NULL, message BLOB, facts BLOB) WITHOUT ROWID;\n"
-           "CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL) WITHOUT ROWID;\n";
+           "  reader INTEGER NOT NULL, message BLOB, facts BLOB, listing INTEGER NOT NULL) WITHOUT ROWID;\n"
+           "CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL, listing INTEGER NOT NULL)"
+           " WITHOUT ROWID;\n"
+           "CREATE TABLE listings(last INTEGER NOT NULL);\n"
+           "INSERT INTO listings VALUES(0);\n";
     return sql;
 }
 
@@ -144,9 +152,9 @@ int userVersion(const Connection& c)
 // Tables that are not the index's own.
 bool hasForeignTables(const Connection& c)
 {
-    Statement s(
-        c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN ('files', 'folders') "
-           "AND name NOT LIKE 'sqlite_%'");
+    Statement s(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT IN ('files', "
+                   "'folders', 'listings') "
+                   "AND name NOT LIKE 'sqlite_%'");
     return s.step() && s.integer(0) > 0;
 }
 
@@ -293,11 +301,13 @@ struct Pending {
 
 struct FactIndex::Writer {
     static constexpr int firstSearched = 12; // the parameter of the first searched column
+    static constexpr int listingParameter = firstSearched + static_cast<int>(searchedCount);
 
     // filling: the database is a new file no other connection sees yet
-    // (FactIndex::complete), written without a journal.
-    Writer(const std::string& uri, int flags, bool filling)
-        : thread([this, uri, flags, filling] { run(uri, flags, filling); })
+    // (FactIndex::complete), written without a journal. listing: the
+    // number of the listing the rows belong to.
+    Writer(const std::string& uri, int flags, bool filling, const KeyOrder& order, std::int64_t listing)
+        : order(order), listing(listing), thread([this, uri, flags, filling] { run(uri, flags, filling); })
     {
     }
     ~Writer()
@@ -312,18 +322,28 @@ struct FactIndex::Writer {
 
     void run(const std::string& uri, int flags, bool filling)
     {
-        std::unique_ptr<Statement> insert;
+        std::unique_ptr<Statement> insert, newer;
         try {
             db = std::make_unique<Connection>(uri, flags);
             prepareConnection(*db);
             db->exec(filling ? "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"
                              : "PRAGMA synchronous=NORMAL");
-            const std::string sql = "INSERT OR REPLACE INTO files(path, device, inode, size, mtime, ctime, "
-                                    "written, message, facts, reader, ord" +
-                                    searchedNames() +
-                                    ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11" +
-                                    searchedParameters(firstSearched) + ")";
+            // A row stored by a listing that began later is newer than this
+            // one's, whenever it was committed: it is kept.
+            std::string sql =
+                "INSERT INTO files(path, device, inode, size, mtime, ctime, written, message, "
+                "facts, reader, ord" +
+                searchedNames() + ", listing) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11" +
+                searchedParameters(firstSearched) + ", ?" + std::to_string(listingParameter) +
+                ") ON CONFLICT(ord) DO UPDATE SET path = excluded.path, device = excluded.device, "
+                "inode = excluded.inode, size = excluded.size, mtime = excluded.mtime, "
+                "ctime = excluded.ctime, written = excluded.written, message = excluded.message, "
+                "facts = excluded.facts, reader = excluded.reader, listing = excluded.listing";
+            for (const char* c : searchedColumns)
+                sql += std::string(", ") + c + " = excluded." + c;
+            sql += " WHERE excluded.listing >= files.listing";
             insert = std::make_unique<Statement>(*db, sql.c_str());
+            newer = std::make_unique<Statement>(*db, "SELECT path FROM folders WHERE listing > ?1");
         } catch (const SqliteError& e) {
             fail(e.what());
         }
@@ -351,20 +371,34 @@ struct FactIndex::Writer {
             lock.unlock();
             space.notify_all();
             if (!failed.load())
-                write(*db, *insert, batch, rows);
+                write(*db, *insert, *newer, batch, rows);
             lock.lock();
             busy = false;
             idle.notify_all();
         }
     }
 
-    // The first `rows` rows of batch.
-    void write(Connection& db, Statement& insert, const std::vector<Pending>& batch, std::size_t rows)
+    // The first `rows` rows of batch, but for those below a folder that a
+    // listing begun later has marked refreshed: that listing saw the folder
+    // after this one and decided what it holds; a row of a file it did not
+    // see, or saw changed, is not to come back.
+    void write(Connection& db, Statement& insert, Statement& newer, const std::vector<Pending>& batch,
+               std::size_t rows)
     {
         try {
             db.exec("BEGIN IMMEDIATE");
+            std::vector<std::pair<std::string, std::string>> decided;
+            newer.reset();
+            newer.bind(1, listing);
+            while (newer.step())
+                decided.push_back(below(order, std::string(newer.blobView(0))));
+            newer.reset();
             for (std::size_t i = 0; i < rows; ++i) {
                 const Pending& row = batch[i];
+                if (std::any_of(decided.begin(), decided.end(), [&](const auto& range) {
+                        return row.ord >= range.first && row.ord < range.second;
+                    }))
+                    continue;
                 insert.reset();
                 insert.bindBlobInPlace(1, row.key);
                 insert.bind(2, asInteger(row.stamp.device));
@@ -375,6 +409,7 @@ struct FactIndex::Writer {
                 insert.bind(7, row.writtenNs);
                 insert.bind(10, row.readerUid);
                 insert.bindBlobInPlace(11, row.ord);
+                insert.bind(listingParameter, listing);
                 if (row.message) {
                     insert.bindBlobInPlace(8, *row.message);
                     insert.bindNull(9);
@@ -423,6 +458,8 @@ struct FactIndex::Writer {
             problem = what;
     }
 
+    const KeyOrder order;
+    const std::int64_t listing;
     // Used by the writer's thread, and by another only with m held while
     // the writer is ready and not busy.
     std::unique_ptr<Connection> db;
@@ -584,9 +621,9 @@ bool FactIndex::Lookup::findRun(const std::vector<std::string_view>& ords,
 }
 
 FactIndex::FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly,
-                     std::string filling, int fillingLock)
+                     std::int64_t listing, std::string filling, int fillingLock)
     : m_file(std::move(file)), m_order(order), m_uri(std::move(uri)), m_flags(flags), m_readOnly(readOnly),
-      m_filling(std::move(filling)), m_fillingLock(fillingLock)
+      m_listing(listing), m_filling(std::move(filling)), m_fillingLock(fillingLock)
 {
     try {
         openConnections();
@@ -606,7 +643,7 @@ void FactIndex::openConnections()
     else if (!m_readOnly)
         m_db->exec("PRAGMA synchronous=NORMAL");
     if (!m_readOnly)
-        m_writer = std::make_unique<Writer>(m_uri, m_flags, !m_filling.empty());
+        m_writer = std::make_unique<Writer>(m_uri, m_flags, !m_filling.empty(), m_order, m_listing);
 }
 
 FactIndex::~FactIndex()
@@ -671,6 +708,10 @@ std::optional<std::string> FactIndex::complete(bool& lost)
     closeAll();
     m_uri = uriOf(m_file, nullptr);
     m_flags = writable;
+    // The number came from this index's own file: in another's, what is
+    // written from here on yields to every listing of its own.
+    if (lost)
+        m_listing = 0;
     if (!problem) {
         try {
             openConnections();
@@ -686,20 +727,31 @@ namespace {
 enum class Opened { Ready, Damaged, Unusable };
 
 // Brings a writable database to this schema, in one transaction so that a
-// second process opening it at the same time sees either schema whole.
-void useSchema(Connection& c, const std::string& file, std::string& notice)
+// second process opening it at the same time sees either schema whole, and
+// in the same transaction begins a listing: its number.
+std::int64_t useSchema(Connection& c, const std::string& file, std::string& notice)
 {
+    c.exec("PRAGMA synchronous=NORMAL");
     c.exec("BEGIN IMMEDIATE");
     try {
         const int version = userVersion(c);
         if (version != FactIndex::schemaVersion) {
             if (version != 0 || hasTables(c))
                 notice = "index " + file + " was made by another version of vxpsearch; made anew";
-            c.exec("DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS folders;");
+            c.exec(
+                "DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS folders; DROP TABLE IF EXISTS listings;");
             c.exec(createSchema().c_str());
             c.exec(("PRAGMA user_version=" + std::to_string(FactIndex::schemaVersion)).c_str());
         }
+        c.exec("UPDATE listings SET last = last + 1");
+        std::int64_t listing = 0;
+        {
+            Statement s(c, "SELECT last FROM listings");
+            if (s.step())
+                listing = s.integer(0);
+        }
         c.exec("COMMIT");
+        return listing;
     } catch (...) {
         try {
             c.exec("ROLLBACK");
@@ -774,12 +826,13 @@ std::unique_ptr<FactIndex> FactIndex::openNew(const std::string& file, const Key
     // The file is there: no connection to it may make another in its place.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const std::string uri = uriOf(filling, nullptr);
+    std::int64_t listing = 0;
     try {
         Connection c(uri, flags);
         prepareConnection(c);
         c.exec("PRAGMA page_size=16384; PRAGMA journal_mode=OFF");
         std::string notice;
-        useSchema(c, file, notice);
+        listing = useSchema(c, file, notice);
     } catch (const SqliteError&) {
         ::unlink(filling.c_str());
         fillingEnded(filling);
@@ -787,7 +840,8 @@ std::unique_ptr<FactIndex> FactIndex::openNew(const std::string& file, const Key
         return nullptr;
     }
     try {
-        return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, flags, false, filling, fd));
+        return std::unique_ptr<FactIndex>(
+            new FactIndex(file, order, uri, flags, false, listing, filling, fd));
     } catch (const SqliteError&) {
         return nullptr; // the constructor gave the file up
     }
@@ -824,8 +878,8 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrd
                 // Takes effect on a new file only, before its first page.
                 c.exec("PRAGMA page_size=16384");
                 useWal(c);
-                useSchema(c, file, notice);
-                return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, writable, false));
+                const std::int64_t listing = useSchema(c, file, notice);
+                return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, writable, false, listing));
             }
         } catch (const SqliteError& e) {
             if (e.damaged()) {
@@ -860,7 +914,7 @@ std::unique_ptr<FactIndex> FactIndex::open(const std::string& file, const KeyOrd
                 return nullptr;
             }
             notice = "index " + file + " is read-only: it is used but not brought up to date";
-            return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, flags, true));
+            return std::unique_ptr<FactIndex>(new FactIndex(file, order, uri, flags, true, 0));
         } catch (const SqliteError& e) {
             if (e.damaged()) {
                 problem = "index " + file + " is read-only and damaged";
@@ -879,7 +933,7 @@ std::unique_ptr<FactIndex> FactIndex::openToRead(const std::string& file, const 
     if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), W_OK) == 0) {
         try {
             std::unique_ptr<FactIndex> index(
-                new FactIndex(file, order, uriOf(file, nullptr), writable, true));
+                new FactIndex(file, order, uriOf(file, nullptr), writable, true, 0));
             Statement mode(*index->m_db, "PRAGMA journal_mode");
             if (userVersion(*index->m_db) == schemaVersion && !hasForeignTables(*index->m_db) &&
                 mode.step() && mode.blob(0) == "wal")
@@ -1018,40 +1072,104 @@ std::int64_t FactIndex::countBelowApart(const std::string& folderKey) const
     return countBelowOn(c, m_order, folderKey, nullptr);
 }
 
-std::int64_t
-FactIndex::dropBelow(const std::string& folderKey,
-                     const std::function<void(const std::function<void(const std::string&)>&)>& listAll)
+void FactIndex::listInto(const ListAll& listAll)
 {
-    if (m_readOnly)
-        return 0;
     m_db->exec(
         "CREATE TEMP TABLE IF NOT EXISTS listed(ord BLOB PRIMARY KEY) WITHOUT ROWID; DELETE FROM listed;");
-    {
-        // Only the temporary table is written here, so the database's own
-        // write lock is not held while the tree is listed.
-        Statement add(*m_db, "INSERT OR IGNORE INTO listed(ord) VALUES(?1)");
-        m_db->exec("BEGIN");
-        try {
-            listAll([&](const std::string& key) {
-                add.reset();
-                add.bindBlob(1, m_order.ofFile(key));
-                add.step();
-            });
-            m_db->exec("COMMIT");
-        } catch (...) {
-            m_db->exec("ROLLBACK");
-            throw;
-        }
+    // Only the temporary table is written here, so the database's own
+    // write lock is not held while the tree is listed.
+    Statement add(*m_db, "INSERT OR IGNORE INTO listed(ord) VALUES(?1)");
+    m_db->exec("BEGIN");
+    try {
+        listAll([&](const std::string& key) {
+            add.reset();
+            add.bindBlob(1, m_order.ofFile(key));
+            add.step();
+        });
+        m_db->exec("COMMIT");
+    } catch (...) {
+        m_db->exec("ROLLBACK");
+        throw;
+    }
+}
+
+FactIndex::Ending FactIndex::endListing(const std::string& folderKey, std::int64_t startedNs,
+                                        const std::function<bool()>& rowsLeftOver, const ListAll& listAll)
+{
+    Ending ending;
+    if (m_readOnly)
+        return ending;
+    // A first answer before the write lock is taken: the tree is listed
+    // while other writers go on, and mostly the answer holds.
+    bool listed = false;
+    if (rowsLeftOver()) {
+        listInto(listAll);
+        listed = true;
     }
     const auto [from, to] = below(m_order, folderKey);
-    Statement drop(*m_db,
-                   "DELETE FROM files WHERE ord >= ?1 AND ord < ?2 AND ord NOT IN (SELECT ord FROM listed)");
-    drop.bindBlob(1, from);
-    drop.bindBlob(2, to);
-    drop.step();
-    const std::int64_t dropped = sqlite3_changes64(m_db->handle());
-    m_db->exec("DELETE FROM listed");
-    return dropped;
+    for (;;) {
+        m_db->exec("BEGIN IMMEDIATE");
+        try {
+            // The folders that listings begun later marked: one at or above
+            // this folder decided it all, one below it its own part.
+            std::vector<std::pair<std::string, std::string>> inside;
+            {
+                Statement newer(*m_db, "SELECT path FROM folders WHERE listing > ?1");
+                newer.bind(1, m_listing);
+                while (newer.step()) {
+                    auto range = below(m_order, std::string(newer.blobView(0)));
+                    if (range.first <= from && to <= range.second)
+                        ending.superseded = true;
+                    else if (range.first < to && from < range.second)
+                        inside.push_back(std::move(range));
+                }
+            }
+            if (ending.superseded) {
+                m_db->exec("COMMIT");
+                break;
+            }
+            // Rows this listing stored below a folder marked since were
+            // left out, so its counts say nothing then.
+            const bool drop = listed || !inside.empty() || rowsLeftOver();
+            if (drop && !listed) {
+                m_db->exec("ROLLBACK");
+                listInto(listAll);
+                listed = true;
+                continue;
+            }
+            if (drop) {
+                // Rows stored by listings begun later are theirs to drop.
+                std::string sql =
+                    "DELETE FROM files WHERE ord >= ?1 AND ord < ?2 AND listing <= ?3 AND ord NOT "
+                    "IN (SELECT ord FROM listed)";
+                for (std::size_t i = 0; i < inside.size(); ++i)
+                    sql += " AND NOT (ord >= ?" + std::to_string(4 + 2 * i) + " AND ord < ?" +
+                           std::to_string(5 + 2 * i) + ")";
+                Statement del(*m_db, sql.c_str());
+                del.bindBlob(1, from);
+                del.bindBlob(2, to);
+                del.bind(3, m_listing);
+                for (std::size_t i = 0; i < inside.size(); ++i) {
+                    del.bindBlob(4 + 2 * static_cast<int>(i), inside[i].first);
+                    del.bindBlob(5 + 2 * static_cast<int>(i), inside[i].second);
+                }
+                del.step();
+                ending.dropped = sqlite3_changes64(m_db->handle());
+            }
+            markRefreshed(folderKey, startedNs);
+            m_db->exec("COMMIT");
+        } catch (...) {
+            try {
+                m_db->exec("ROLLBACK");
+            } catch (const SqliteError&) {
+            }
+            throw;
+        }
+        break;
+    }
+    if (listed)
+        m_db->exec("DELETE FROM listed");
+    return ending;
 }
 
 namespace {
@@ -1705,9 +1823,14 @@ void FactIndex::markRefreshed(const std::string& folderKey, std::int64_t started
 {
     if (m_readOnly)
         return;
-    Statement s(*m_db, "INSERT OR REPLACE INTO folders(path, refreshed) VALUES(?1, ?2)");
+    // A mark of a listing begun later stays.
+    Statement s(*m_db,
+                "INSERT INTO folders(path, refreshed, listing) VALUES(?1, ?2, ?3) ON CONFLICT(path) DO "
+                "UPDATE SET refreshed = excluded.refreshed, listing = excluded.listing WHERE "
+                "excluded.listing >= folders.listing");
     s.bindBlob(1, folderKey);
     s.bind(2, startedNs);
+    s.bind(3, m_listing);
     s.step();
 }
 

@@ -12,6 +12,14 @@
 // thread, and one writer thread of the index writes them in batches. Every
 // other call is for one thread at a time.
 //
+// Writers that overlap: each open to write begins a listing, numbered from
+// a counter in the database, and what it writes carries that number. The
+// listing that began later decides, whatever order the commits come in: a
+// row it stored is not replaced by one of a listing begun earlier, and
+// once it marks a folder refreshed (endListing), no listing begun earlier
+// writes or drops a row below that folder. A slow writer that read a file
+// before it was deleted or rewritten thus never brings its old row back.
+//
 // A new index: when file does not exist, open makes the database in a file
 // of its own beside it, without a journal, and complete puts it in file's
 // place once every row is in, so that no other process ever sees it half
@@ -62,7 +70,7 @@ struct KeyOrder {
 class FactIndex {
 public:
     // The schema this program writes (PRAGMA user_version).
-    static constexpr int schemaVersion = 5;
+    static constexpr int schemaVersion = 6;
 
     // Opens file, creating it and its folder when missing. Empty, with the
     // reason in problem, when it cannot be used at all; notice tells of a
@@ -126,6 +134,10 @@ public:
     // a write failed.
     std::optional<std::int64_t> othersCommitMark();
 
+    // The number of the listing this index's writes belong to: taken as it
+    // was opened, or 0 (older than any) once it uses another's new index.
+    std::int64_t listing() const { return m_listing; }
+
     // Rows whose key lies below folderKey (a key from folderKey()), and of
     // them only those that meet filter when it is given.
     std::int64_t countBelow(const std::string& folderKey, const RowFilter* filter = nullptr);
@@ -134,12 +146,26 @@ public:
     std::int64_t countBelowApart(const std::string& folderKey) const;
     // Whether there is any row below folderKey.
     bool anyBelow(const std::string& folderKey);
-    // Deletes the rows below folderKey whose keys listAll does not hand to
-    // the callback it is given; returns how many. The keys handed over are
-    // kept on disk, not in memory.
-    std::int64_t
-    dropBelow(const std::string& folderKey,
-              const std::function<void(const std::function<void(const std::string&)>&)>& listAll);
+    // Hands every key of a file below a folder, as listed now, to the callback it is given.
+    using ListAll = std::function<void(const std::function<void(const std::string&)>&)>;
+    struct Ending {
+        bool superseded = false; // a listing begun later had marked the folder or one above it
+        std::int64_t dropped = 0;
+    };
+    // The end of this index's listing of the whole tree below folderKey,
+    // begun at startedNs, once every row it stored is flushed. In one write
+    // transaction: unless superseded (nothing is written then), the rows
+    // below folderKey whose keys listAll does not give are dropped when
+    // rowsLeftOver() says there are some, or when a folder below was marked
+    // by a listing begun later (its rows then left out make the counts
+    // wrong); and the folder is marked refreshed. Rows stored by listings
+    // begun later, and rows below folders they marked, are never dropped.
+    // rowsLeftOver may be called twice: first before the lock is taken, so
+    // that the tree is listed (the keys kept on disk, not in memory) while
+    // other writers go on; then inside the transaction, unless it was
+    // already listed.
+    Ending endListing(const std::string& folderKey, std::int64_t startedNs,
+                      const std::function<bool()>& rowsLeftOver, const ListAll& listAll);
     // Every row below folderKey in the index's order, with its key, and of
     // them only those that meet filter when it is given; row is null for one
     // that does not decode. Both are valid during the call only.
@@ -171,8 +197,9 @@ public:
     void indexForQueries();
 
     // Records that the whole tree below folderKey was brought up to date as
-    // it stood at startedNs; refreshedAt gives the latest such moment for
-    // this folder or a folder above it.
+    // it stood at startedNs, unless a listing begun later marked it;
+    // refreshedAt gives the latest such moment for this folder or a folder
+    // above it.
     void markRefreshed(const std::string& folderKey, std::int64_t startedNs);
     std::optional<std::int64_t> refreshedAt(const std::string& folderKey);
 
@@ -192,10 +219,12 @@ private:
     bool lookUpBelow(const std::string& from, const std::string& to, const RowFilter& filter,
                      const std::function<void(std::string_view key, Row* row)>& onRow);
     FactIndex(std::string file, const KeyOrder& order, std::string uri, int flags, bool readOnly,
-              std::string filling = {}, int fillingLock = -1);
+              std::int64_t listing, std::string filling = {}, int fillingLock = -1);
     // A new index for file, made beside it; empty when it cannot be made so.
     static std::unique_ptr<FactIndex> openNew(const std::string& file, const KeyOrder& order);
     void openConnections();
+    // The keys listAll gives, into the temporary table listed.
+    void listInto(const ListAll& listAll);
     // Closes every connection; a new index not completed is removed.
     void closeAll();
 
@@ -204,6 +233,7 @@ private:
     std::string m_uri; // how every connection opens it
     int m_flags;
     bool m_readOnly;
+    std::int64_t m_listing;
     // The file a new index is made in until complete, and the descriptor
     // that holds its lock (it is abandoned once no process holds that).
     std::string m_filling;

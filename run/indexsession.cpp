@@ -346,19 +346,23 @@ void IndexSession::finish()
                 // another search or vxpsearch index writes meanwhile for a new
                 // file is found without having been counted and would hide the
                 // row of a file that is gone, so then the rows are counted now.
+                // The answer, the drop and the folder's mark are one write: no
+                // other writer's row comes between them, and one that began its
+                // listing before this search is kept out once the mark is there.
                 awaitCount();
-                const bool alone = m_markBefore && m_index->othersCommitMark() == m_markBefore;
-                const bool gone = (alone && m_rowsBefore) ? *m_rowsBefore > m_found
-                                                          : m_index->countBelow(m_key) > m_reused + m_stored;
-                if (gone) {
-                    report.dropped =
-                        m_index->dropBelow(m_key, [&](const std::function<void(const std::string&)>& keep) {
-                            scanFiles(m_folder, [&](const std::string& local) {
-                                keep(m_key + local.substr(std::min(m_folder.size(), local.size())));
-                            });
+                const auto rowsLeftOver = [&] {
+                    const bool alone = m_markBefore && m_index->othersCommitMark() == m_markBefore;
+                    return (alone && m_rowsBefore) ? *m_rowsBefore > m_found
+                                                   : m_index->countBelow(m_key) > m_reused + m_stored;
+                };
+                const fileindex::FactIndex::Ending ending = m_index->endListing(
+                    m_key, m_startedNs, rowsLeftOver,
+                    [&](const std::function<void(const std::string&)>& keep) {
+                        scanFiles(m_folder, [&](const std::string& local) {
+                            keep(m_key + local.substr(std::min(m_folder.size(), local.size())));
                         });
-                }
-                m_index->markRefreshed(m_key, m_startedNs);
+                    });
+                report.dropped = ending.dropped;
                 if (m_choice.forQueries)
                     m_index->indexForQueries();
                 // A new index that another search or index run put in place

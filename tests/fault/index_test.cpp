@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "index/factindex.h"
 #include "tests/fault/faultfiles.h"
 #include "tests/fault/programrun.h"
 #include "tests/fault/scratchfolder.h"
@@ -243,7 +244,7 @@ TEST_F(IndexTest, AnIndexOfAnotherVersionIsNeverTrusted)
     sqlite3_stmt* version = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
     ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(version, 0), 5);
+    EXPECT_EQ(sqlite3_column_int(version, 0), fileindex::FactIndex::schemaVersion);
     sqlite3_finalize(version);
     sqlite3_close(db);
 }

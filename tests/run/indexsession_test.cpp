@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <any>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "index/factindex.h"
@@ -147,6 +150,116 @@ TEST(IndexSession, TheRowOfAGoneFileIsDroppedWhileAnotherWriterAddsRows)
         const std::vector<std::string> expected{tree.pathBytes("a.vxp"), tree.pathBytes("new.vxp"),
                                                 tree.pathBytes("sub/b.vxp")};
         EXPECT_EQ(listed, expected);
+    }
+}
+
+// A writer slower than the search: its listing began while late.vxp was
+// as it first was, and it commits that file's row only once a search that
+// began later, after late.vxp was deleted or rewritten, has finished. The
+// later listing decides: a search from the index alone does not name the
+// deleted file, and gives the rewritten file's new facts.
+enum class Change { Deleted, Rewritten };
+enum class SlowWriter {
+    Index,  // opened before the change, stores and commits its row after the search
+    Search, // a search that read the files before the change and finishes after
+};
+
+// The title of each file a search from the index alone lists.
+std::vector<std::pair<std::string, std::string>> fromIndexAlone(const std::string& root,
+                                                                const run::IndexChoice& choice)
+{
+    const run::NotingTest noteTitle = [](const search::Facts& facts, std::any& notes) {
+        notes = facts.title;
+        return run::testing::titleTest(facts);
+    };
+    std::vector<std::pair<std::string, std::string>> listed;
+    run::IndexOnlySearch fromIndex(root, choice);
+    fromIndex.run(noteTitle, [&](int, const std::string& path, const run::FileResult& result) {
+        const std::string* title = std::any_cast<std::string>(&result.notes);
+        listed.emplace_back(path, title ? *title : "");
+    });
+    return listed;
+}
+
+TEST(IndexSession, AWriterWhoseListingBeganEarlierNeverUndoesALaterSearch)
+{
+    struct LateCase {
+        const char* name;
+        Change change;
+        SlowWriter writer;
+    };
+    const LateCase cases[] = {
+        {"an index run commits a deleted file's row", Change::Deleted, SlowWriter::Index},
+        {"an index run commits a rewritten file's old row", Change::Rewritten, SlowWriter::Index},
+        {"a search that saw a deleted file finishes last", Change::Deleted, SlowWriter::Search},
+        {"a search that saw a rewritten file's old bytes finishes last", Change::Rewritten,
+         SlowWriter::Search},
+    };
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchTree tree;
+        QTemporaryDir cache;
+        ASSERT_TRUE(tree.valid() && cache.isValid());
+        run::IndexChoice choice;
+        choice.use = run::IndexChoice::Use::File;
+        choice.file = cache.path().toStdString() + "/index.sqlite";
+        const std::string root = tree.rootBytes();
+        const auto searchWhole = [&] {
+            run::searchFolder(
+                root, everything, 1, [](int, const std::string&, const run::FileResult&) {}, {}, nullptr,
+                choice);
+        };
+
+        addProject(tree, "a.vxp", singlet("yes a", 40.0));
+        addProject(tree, "sub/b.vxp", singlet("yes b", 50.0));
+        searchWhole(); // the index in place, the folder marked
+        addProject(tree, "late.vxp", singlet("yes first", 60.0));
+
+        // The slow writer lists the folder and reads late.vxp as it first is.
+        std::unique_ptr<fileindex::FactIndex> slowIndex;
+        std::unique_ptr<run::IndexSession> slowSearch;
+        std::optional<fileindex::Row> lateRow;
+        io::ProjectReader reader;
+        if (c.writer == SlowWriter::Index) {
+            std::string problem, notice;
+            slowIndex = fileindex::FactIndex::open(choice.file, run::scanKeyOrder(), problem, notice);
+            ASSERT_TRUE(slowIndex) << problem;
+            const std::string path = tree.pathBytes("late.vxp");
+            const run::LoadedFile loaded = run::loadFile(reader, path);
+            ASSERT_FALSE(loaded.message);
+            lateRow = fileindex::Row{*fileindex::stampOf(path), fileindex::nowNs(), ::geteuid(), std::nullopt,
+                                     loaded.facts};
+        } else {
+            slowSearch = std::make_unique<run::IndexSession>(root, choice);
+            run::scanListedFiles(root, slowSearch->wantsStamps(), [&](const run::ListedFile& file) {
+                slowSearch->searchFile(reader, file, everything);
+            });
+        }
+
+        if (c.change == Change::Deleted)
+            fs::remove(tree.rootPath() / "late.vxp");
+        else
+            addProject(tree, "late.vxp", singlet("yes second, longer", 61.0));
+        searchWhole(); // began after the change, finishes before the slow writer
+
+        if (slowIndex) {
+            slowIndex->store(*fileindex::folderKey(root) + "/late.vxp", std::move(*lateRow));
+            ASSERT_FALSE(slowIndex->flush());
+            slowIndex.reset();
+        } else {
+            slowSearch->finish();
+            slowSearch.reset();
+        }
+
+        std::vector<std::pair<std::string, std::string>> expected{{tree.pathBytes("a.vxp"), "yes a"}};
+        if (c.change == Change::Rewritten)
+            expected.emplace_back(tree.pathBytes("late.vxp"), "yes second, longer");
+        expected.emplace_back(tree.pathBytes("sub/b.vxp"), "yes b");
+        EXPECT_EQ(fromIndexAlone(root, choice), expected);
+
+        // A search that begins now finds the index as the file system is.
+        searchWhole();
+        EXPECT_EQ(fromIndexAlone(root, choice), expected);
     }
 }
 
