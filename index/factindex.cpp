@@ -329,19 +329,23 @@ struct FactIndex::Writer {
             db->exec(filling ? "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"
                              : "PRAGMA synchronous=NORMAL");
             // A row stored by a listing that began later is newer than this
-            // one's, whenever it was committed: it is kept.
+            // one's, whenever it was committed: it is kept. A new index is
+            // this listing's own until complete, every row in it its own.
             std::string sql =
-                "INSERT INTO files(path, device, inode, size, mtime, ctime, written, message, "
-                "facts, reader, ord" +
+                std::string(filling ? "INSERT OR REPLACE" : "INSERT") +
+                " INTO files(path, device, inode, size, mtime, ctime, written, message, facts, "
+                "reader, ord" +
                 searchedNames() + ", listing) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11" +
-                searchedParameters(firstSearched) + ", ?" + std::to_string(listingParameter) +
-                ") ON CONFLICT(ord) DO UPDATE SET path = excluded.path, device = excluded.device, "
-                "inode = excluded.inode, size = excluded.size, mtime = excluded.mtime, "
-                "ctime = excluded.ctime, written = excluded.written, message = excluded.message, "
-                "facts = excluded.facts, reader = excluded.reader, listing = excluded.listing";
-            for (const char* c : searchedColumns)
-                sql += std::string(", ") + c + " = excluded." + c;
-            sql += " WHERE excluded.listing >= files.listing";
+                searchedParameters(firstSearched) + ", ?" + std::to_string(listingParameter) + ")";
+            if (!filling) {
+                sql += " ON CONFLICT(ord) DO UPDATE SET path = excluded.path, device = excluded.device, "
+                       "inode = excluded.inode, size = excluded.size, mtime = excluded.mtime, "
+                       "ctime = excluded.ctime, written = excluded.written, message = excluded.message, "
+                       "facts = excluded.facts, reader = excluded.reader, listing = excluded.listing";
+                for (const char* c : searchedColumns)
+                    sql += std::string(", ") + c + " = excluded." + c;
+                sql += " WHERE excluded.listing >= files.listing";
+            }
             insert = std::make_unique<Statement>(*db, sql.c_str());
             newer = std::make_unique<Statement>(*db, "SELECT path FROM folders WHERE listing > ?1");
         } catch (const SqliteError& e) {
