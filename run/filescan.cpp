@@ -293,17 +293,29 @@ void FolderScan::listFolder(Folder& folder, const ListingOptions& options)
     // By name, not in the file system's own order, which differs from one
     // file system to the next. The keys' plain bytes are in that order, and
     // are compared with memcmp where names are folded character by
-    // character at every comparison.
+    // character at every comparison; without keys, most names differ in
+    // their first sixteen bytes, which compare as two integers. The entries
+    // stay in place and their indexes are sorted.
+    std::vector<std::uint32_t> byName(fileEntries.size());
+    for (std::size_t i = 0; i < byName.size(); ++i)
+        byName[i] = static_cast<std::uint32_t>(i);
     if (keys) {
-        std::sort(fileEntries.begin(), fileEntries.end(),
-                  [](const FileEntry& a, const FileEntry& b) { return a.ord < b.ord; });
+        std::sort(byName.begin(), byName.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return fileEntries[a].ord < fileEntries[b].ord; });
     } else {
-        std::sort(fileEntries.begin(), fileEntries.end(),
-                  [](const FileEntry& a, const FileEntry& b) { return nameOrderLess(a.name(), b.name()); });
+        std::vector<NamePrefix> prefixes;
+        prefixes.reserve(fileEntries.size());
+        for (const FileEntry& entry : fileEntries)
+            prefixes.push_back(namePrefix(entry.name()));
+        std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return prefixedNameOrderLess(prefixes[a], fileEntries[a].name(), prefixes[b],
+                                         fileEntries[b].name());
+        });
     }
     std::sort(folderNames.begin(), folderNames.end(), nameOrderLess);
     folder.files.reserve(fileEntries.size());
-    for (FileEntry& entry : fileEntries) {
+    for (const std::uint32_t i : byName) {
+        FileEntry& entry = fileEntries[i];
         ListedFile& file = folder.files.emplace_back();
         file.path = std::move(entry.path);
         file.stamped = stamps;

@@ -152,6 +152,25 @@ bool nameOrderLess(std::string_view a, std::string_view b)
     return a < b;
 }
 
+NamePrefix namePrefix(std::string_view name)
+{
+    // Folded as compareFolded folds plain ASCII, first byte highest; a name
+    // that ends before sixteen bytes is followed by zeros, so that it comes
+    // before its own extensions. A byte past ASCII may fold to a plain
+    // letter (the Kelvin sign to 'k'), so such a name has no plain prefix.
+    NamePrefix prefix;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+        if (c >= 0x80)
+            return NamePrefix{};
+        const std::uint64_t folded = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+        std::uint64_t& half = i < 8 ? prefix.high : prefix.low;
+        half = (half << 8) | folded;
+    }
+    prefix.plain = true;
+    return prefix;
+}
+
 bool pathOrderLess(std::string_view a, std::string_view b)
 {
     // Past the common part up to its last separator, each path has the name

@@ -10,6 +10,7 @@
 // bytes. This is a strict weak order over any byte strings, fit for
 // std::sort.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,26 @@ namespace run {
 
 // a comes before b among the entries of one folder.
 bool nameOrderLess(std::string_view a, std::string_view b);
+
+// A name's first sixteen bytes folded, when they are plain ASCII (all of a
+// shorter name), as two integers: a folder's sort compares most names by
+// them instead of character by character.
+struct NamePrefix {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    bool plain = false; // the bytes are plain ASCII, and the integers hold them
+};
+NamePrefix namePrefix(std::string_view name);
+
+// nameOrderLess(a, b), given their prefixes: two plain prefixes that differ
+// decide, in the order of their integers; otherwise the names do.
+inline bool prefixedNameOrderLess(const NamePrefix& pa, std::string_view a, const NamePrefix& pb,
+                                  std::string_view b)
+{
+    if (pa.plain && pb.plain && (pa.high != pb.high || pa.low != pb.low))
+        return pa.high != pb.high ? pa.high < pb.high : pa.low < pb.low;
+    return nameOrderLess(a, b);
+}
 
 // a comes before b in the scan of one folder, both listed below it by the
 // scan (the folder's path, then "/" and one name per level): at the first

@@ -32,6 +32,11 @@ const Case kNameCases[] = {
      {"\xE4\xB8\xAD.vxp" /* 中 */, "\xC0.vxp", "\xCB\xE8\xED\xE7\xE0.vxp" /* Линза in Windows-1251 */,
       "\xE9t\xE9.vxp" /* été in Latin-1 */, "\xFF.vxp"}},
     {"a broken sequence is bytes, the rest still folded", {"x\xE2\x82.vxp", "X\xE2\x82z.vxp", "x\xFF.vxp"}},
+    {"signs that fold to plain letters, among them",
+     {"j.vxp", "k.vxp", "\xE2\x84\xAA.vxp" /* Kelvin sign */, "l.vxp", "s", "\xC5\xBF" /* long s */, "t"}},
+    {"alike in the first sixteen bytes",
+     {"Project-Report-2", "project-report-2", "project-report-2.vxp", "PROJECT-REPORT-20",
+      "project-report-20", "project-report-3", "project-report-\xC3\xA9", "project-report\xE2\x84\xAA"}},
 };
 
 const Case kPathCases[] = {
@@ -86,6 +91,32 @@ TEST(ScanOrder, TransitiveOverMixedNames)
             }
         }
     }
+}
+
+// The prefixes a folder's sort compares first decide as nameOrderLess does,
+// over names of every kind above, of up to sixteen bytes and past them.
+TEST(ScanOrder, NamePrefixesOrderAsTheNames)
+{
+    std::vector<std::string> names{"",
+                                   std::string("a\0", 2),
+                                   "abcdefghijklmnop",
+                                   "ABCDEFGHIJKLMNOP",
+                                   "abcdefghijklmno\xC3\xA9",
+                                   "abcdefghijklmnopq"};
+    for (const Case& c : kNameCases)
+        names.insert(names.end(), c.ordered.begin(), c.ordered.end());
+    int plain = 0;
+    for (const std::string& a : names) {
+        const run::NamePrefix pa = run::namePrefix(a);
+        plain += pa.plain ? 1 : 0;
+        for (const std::string& b : names) {
+            const run::NamePrefix pb = run::namePrefix(b);
+            EXPECT_EQ(run::prefixedNameOrderLess(pa, a, pb, b), run::nameOrderLess(a, b))
+                << a << " and " << b;
+        }
+    }
+    // Most names decide by their prefixes, or the test shows nothing.
+    EXPECT_GT(plain, static_cast<int>(names.size()) / 2);
 }
 
 // Paths of up to four levels over names of every kind above (and names
