@@ -1226,6 +1226,39 @@ void FactIndex::indexForQueries()
 
 namespace {
 
+// The range of a lookup as SQL, its bounds numbered from `first` on.
+std::string rangeFrom(const RowFilter::Lookup& lookup, int first)
+{
+    const char* const column = searchedColumns[static_cast<std::size_t>(lookup.column)];
+    std::string range;
+    if (lookup.min)
+        range += std::string(column) + " >= ?" + std::to_string(first++);
+    if (lookup.max)
+        range += (range.empty() ? "" : " AND ") + std::string(column) + " <= ?" + std::to_string(first);
+    return range;
+}
+
+int bindRange(Statement& s, const RowFilter::Lookup& lookup, int first)
+{
+    for (const std::optional<double>& bound : {lookup.min, lookup.max})
+        if (bound)
+            s.bindReal(first++, *bound);
+    return first;
+}
+
+// The rows from ?1 to ?2 without the lookup's value, from the index of the
+// rows without a value, in key order (the value's own index holds them too,
+// but among the rows with the reader's message, each looked up in the table
+// only to be passed over); the filter's values from ?3 on.
+std::string noValueSql(const RowFilter& filter)
+{
+    const char* const column = searchedColumns[static_cast<std::size_t>(filter.lookup->column)];
+    return std::string("SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader "
+                       "FROM files INDEXED BY ") +
+           unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " + unvalued() + " AND " + column +
+           " IS NULL AND " + filter.sql + " ORDER BY ord";
+}
+
 // The statements of a lookup of the rows a filter selects through the
 // indexes of indexForQueries (FactIndex::lookUpBelow), on one connection.
 // Made only when those indexes are there and the range looked up holds at
@@ -1304,25 +1337,6 @@ public:
     }
 
 private:
-    // The range as SQL, its bounds numbered from `first` on.
-    static std::string rangeFrom(const RowFilter::Lookup& lookup, int first)
-    {
-        const char* const column = searchedColumns[static_cast<std::size_t>(lookup.column)];
-        std::string range;
-        if (lookup.min)
-            range += std::string(column) + " >= ?" + std::to_string(first++);
-        if (lookup.max)
-            range += (range.empty() ? "" : " AND ") + std::string(column) + " <= ?" + std::to_string(first);
-        return range;
-    }
-    static int bindRange(Statement& s, const RowFilter::Lookup& lookup, int first)
-    {
-        for (const std::optional<double>& bound : {lookup.min, lookup.max})
-            if (bound)
-                s.bindReal(first++, *bound);
-        return first;
-    }
-
     static constexpr const char* columns = "SELECT ord, path, device, inode, size, mtime, ctime, written, "
                                            "message, facts, reader FROM files ";
     // The rows in the range: their keys from the value's index, those from
@@ -1335,16 +1349,6 @@ private:
         return std::string(columns) + "WHERE ord IN (SELECT ord FROM files INDEXED BY " +
                valueIndex(lookup.column) + " WHERE " + rangeFrom(lookup, 3) +
                " AND ord >= ?1 AND ord < ?2) AND message IS NULL AND " + filter.sql + " ORDER BY ord";
-    }
-    // The rows without the value, from the index of the rows without a
-    // value, in key order (the value's own index holds them too, but among
-    // the rows with the reader's message, each looked up in the table only
-    // to be passed over).
-    static std::string noValueSql(const RowFilter& filter)
-    {
-        const char* const column = searchedColumns[static_cast<std::size_t>(filter.lookup->column)];
-        return std::string(columns) + "INDEXED BY " + unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " +
-               unvalued() + " AND " + column + " IS NULL AND " + filter.sql + " ORDER BY ord";
     }
     // The filter's plain ?s take the numbers after the highest before them.
     LookUp(const Connection& db, const RowFilter& filter)
@@ -1360,6 +1364,109 @@ private:
     // index; the three streams in key order are merged.
     const RowFilter& m_filter;
     Statement m_messages, m_inRange, m_noValue;
+};
+
+// A lookup whose rows in the value's range are read from the table by their
+// keys, read once from the value's index before the parts are
+// (KeyedLookUp::keys), instead of for every part, as LookUp::run reads them;
+// merged with the rows without the value and the reader's messages of the
+// part, as LookUp::run merges them.
+class KeyedLookUp {
+public:
+    // The keys from `from` to `to` in the range of the filter's lookup, in
+    // key order; empty when the indexes are missing or the range holds more
+    // than lookupLimit rows there, which keeps what is held small.
+    static std::optional<std::vector<std::string>> keys(const Connection& db, const RowFilter& filter,
+                                                        const std::string& from, const std::string& to)
+    {
+        const RowFilter::Lookup& lookup = *filter.lookup;
+        const std::string index = valueIndex(lookup.column);
+        {
+            Statement all(db, ("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" +
+                               std::string(messagesIndex) + "', '" + unvaluedIndex + "', '" + index + "')")
+                                  .c_str());
+            if (!all.step() || all.integer(0) != 3)
+                return std::nullopt;
+        }
+        Statement s(db, ("SELECT ord FROM files INDEXED BY " + index + " WHERE " + rangeFrom(lookup, 3) +
+                         " AND ord >= ?1 AND ord < ?2 LIMIT " + std::to_string(lookupLimit + 1))
+                            .c_str());
+        s.bindBlob(1, from);
+        s.bindBlob(2, to);
+        bindRange(s, lookup, 3);
+        std::vector<std::string> keys;
+        while (s.step()) {
+            if (keys.size() == static_cast<std::size_t>(lookupLimit))
+                return std::nullopt;
+            keys.emplace_back(s.blobView(0));
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    KeyedLookUp(const Connection& db, const RowFilter& filter)
+        : m_messages(db, ("SELECT ord, path, message FROM files INDEXED BY " + std::string(messagesIndex) +
+                          " WHERE message IS NOT NULL AND ord >= ?1 AND ord < ?2 ORDER BY ord")
+                             .c_str()),
+          m_noValue(db, noValueSql(filter).c_str()), m_inRange(db, inRangeSql(filter).c_str())
+    {
+        int at = 3;
+        for (const double v : filter.values)
+            m_noValue.bindReal(at++, v);
+        at = 2;
+        for (const double v : filter.values)
+            m_inRange.bindReal(at++, v);
+    }
+
+    // The rows from `from` to `to` in key order: the reader's messages, the
+    // rows without the value and, of the rows of keys [first, last), which
+    // lie there, those the filter selects.
+    void run(const std::string& from, const std::string& to, const std::string* first,
+             const std::string* last, const std::function<void(std::string_view key, Row* row)>& onRow)
+    {
+        for (Statement* s : {&m_messages, &m_noValue}) {
+            s->reset();
+            s->bindBlob(1, from);
+            s->bindBlob(2, to);
+        }
+        bool moreMessages = m_messages.step(), moreNoValue = m_noValue.step();
+        for (;;) {
+            // The stream whose row comes first; no row is in two of them.
+            const std::string_view message = moreMessages ? m_messages.blobView(0) : std::string_view();
+            const std::string_view noValue = moreNoValue ? m_noValue.blobView(0) : std::string_view();
+            const bool key = first != last && (!moreMessages || std::string_view(*first) < message) &&
+                             (!moreNoValue || std::string_view(*first) < noValue);
+            if (key) {
+                m_inRange.reset();
+                m_inRange.bindBlobInPlace(1, *first++);
+                if (m_inRange.step())
+                    deliver(m_inRange, onRow);
+            } else if (moreMessages && (!moreNoValue || message < noValue)) {
+                Row row;
+                row.message = std::string(m_messages.blobView(2));
+                onRow(m_messages.blobView(1), &row);
+                moreMessages = m_messages.step();
+            } else if (moreNoValue) {
+                deliver(m_noValue, onRow);
+                moreNoValue = m_noValue.step();
+            } else {
+                break;
+            }
+        }
+        m_inRange.reset();
+    }
+
+private:
+    // The row of the key ?1, if the filter selects it, its values from ?2 on.
+    static std::string inRangeSql(const RowFilter& filter)
+    {
+        return "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader FROM "
+               "files "
+               "WHERE ord = ?1 AND message IS NULL AND " +
+               filter.sql;
+    }
+
+    Statement m_messages, m_noValue, m_inRange;
 };
 
 } // namespace
@@ -1591,10 +1698,46 @@ void FactIndex::forEachBelowInParts(
         if (rows > 0)
             done(0);
     };
-    // Parts enough for the threads to share the work evenly where the
+    // Before anything the threads are to share is read: the keys below must
+    // be those of the index the threads read.
+    const auto dataVersion = [&] {
+        Statement s(*m_db, "PRAGMA data_version");
+        return s.step() ? s.integer(0) : -1;
+    }();
+    // The rows of a lookup (at most lookupLimit and the reader's messages)
+    // are worth a few threads, those of a whole scan a few more: each thread
+    // costs its start, its connection and the pages it maps, about a
+    // millisecond (measured on 200,000 rows).
+    const bool lookable = filter && filter->lookup;
+    const int asked = threads;
+    threads = std::min(asked, lookable ? 4 : 8);
+    // A lookup whose range holds keys enough is cut into parts of as many of
+    // them each, eight parts a thread (the rows without the value and the
+    // reader's messages lie among them alike in any tree of many files).
+    // Else parts enough for the threads to share the work evenly where the
     // subfolders differ in size.
+    std::optional<std::vector<std::string>> keys;
+    if (lookable) {
+        try {
+            keys = KeyedLookUp::keys(*m_db, *filter, from, to);
+        } catch (const SqliteError&) {
+            keys.reset(); // a plan that cannot use the indexes
+        }
+        if (keys && keys->size() < 8 * static_cast<std::size_t>(threads))
+            keys.reset();
+    }
     std::vector<std::string> cuts{from};
-    {
+    // Where each part's keys begin in *keys, and their end.
+    std::vector<std::size_t> keysFrom{0};
+    bool lookUp = false;
+    if (keys) {
+        const std::size_t n = keys->size(), count = 8 * static_cast<std::size_t>(threads);
+        for (std::size_t k = 1; k < count; ++k) {
+            keysFrom.push_back(k * n / count);
+            cuts.push_back((*keys)[keysFrom.back()]);
+        }
+        keysFrom.push_back(n);
+    } else {
         Statement first(*m_db,
                         "SELECT ord, path FROM files WHERE ord >= ?1 AND ord < ?2 ORDER BY ord LIMIT 1");
         int budget = 1024;
@@ -1605,31 +1748,27 @@ void FactIndex::forEachBelowInParts(
             if (static_cast<int>(cuts.size()) > 4 * threads || left <= 0)
                 break;
         }
-    }
-    const bool lookUp = [&] {
-        if (!filter || !filter->lookup)
-            return false;
-        try {
-            return LookUp::make(*m_db, *filter) != nullptr;
-        } catch (const SqliteError&) {
-            return false;
+        lookUp = [&] {
+            if (!lookable)
+                return false;
+            try {
+                return LookUp::make(*m_db, *filter) != nullptr;
+            } catch (const SqliteError&) {
+                return false;
+            }
+        }();
+        threads = std::min(asked, lookUp ? 4 : 8);
+        if (lookUp && cuts.size() > 8 * static_cast<std::size_t>(threads)) {
+            // Rows looked up are few, and each part reads the keys of the
+            // whole range of values again: eight parts a thread, enough to
+            // even out parts of unlike sizes (with two a thread, a trace
+            // showed the four threads ending 12 to 20 ms into a 21 ms read).
+            const std::size_t every = (cuts.size() + 8 * threads - 1) / (8 * threads);
+            std::vector<std::string> fewer;
+            for (std::size_t k = 0; k < cuts.size(); k += every)
+                fewer.push_back(std::move(cuts[k]));
+            cuts = std::move(fewer);
         }
-    }();
-    // Each thread costs its start, its connection and the pages it maps,
-    // about a millisecond: the rows of a lookup (at most lookupLimit and the
-    // reader's messages) are worth a few threads, those of a whole scan a
-    // few more (measured on 200,000 rows).
-    threads = std::min(threads, lookUp ? 4 : 8);
-    if (lookUp && cuts.size() > 8 * static_cast<std::size_t>(threads)) {
-        // Rows looked up are few, and each part reads the keys of the whole
-        // range of values again: eight parts a thread, enough to even out
-        // parts of unlike sizes (with two a thread, a trace showed the four
-        // threads ending 12 to 20 ms into a 21 ms read).
-        const std::size_t every = (cuts.size() + 8 * threads - 1) / (8 * threads);
-        std::vector<std::string> fewer;
-        for (std::size_t k = 0; k < cuts.size(); k += every)
-            fewer.push_back(std::move(cuts[k]));
-        cuts = std::move(fewer);
     }
     if (cuts.back() < to)
         cuts.push_back(to);
@@ -1640,10 +1779,6 @@ void FactIndex::forEachBelowInParts(
         alone();
         return;
     }
-    const auto dataVersion = [&] {
-        Statement s(*m_db, "PRAGMA data_version");
-        return s.step() ? s.integer(0) : -1;
-    }();
 
     std::mutex m;
     std::condition_variable changed;
@@ -1678,9 +1813,10 @@ void FactIndex::forEachBelowInParts(
                 Statement s(db, "SELECT 1 FROM files LIMIT 1");
                 s.step();
             }
+            std::unique_ptr<KeyedLookUp> keyed = keys ? std::make_unique<KeyedLookUp>(db, *filter) : nullptr;
             std::unique_ptr<LookUp> lookups = lookUp ? LookUp::again(db, *filter) : nullptr;
             std::unique_ptr<Statement> scan;
-            if (!lookups) {
+            if (!keyed && !lookups) {
                 scan = std::make_unique<Statement>(
                     db,
                     ("SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader "
@@ -1729,7 +1865,11 @@ void FactIndex::forEachBelowInParts(
                 };
                 const std::string& partFrom = cuts[static_cast<std::size_t>(part)];
                 const std::string& partTo = cuts[static_cast<std::size_t>(part) + 1];
-                if (lookups) {
+                if (keyed) {
+                    const std::string* const k = keys->data();
+                    keyed->run(partFrom, partTo, k + keysFrom[static_cast<std::size_t>(part)],
+                               k + keysFrom[static_cast<std::size_t>(part) + 1], mine);
+                } else if (lookups) {
                     lookups->run(partFrom, partTo, mine);
                 } else {
                     scan->reset();

@@ -695,8 +695,8 @@ TEST_F(IndexOnlyRangeTest, EveryRangeCriterionGivesTheSearchsOutput)
 // lie at every level, in folders of every size (empty ones, ones with only
 // subfolders, names that differ in case only), any number of threads gives
 // the search's output, from the folder the index was made for and from a
-// folder below it, for a search that tests every row and for one that looks
-// its rows up.
+// folder below it, for a search that tests every row and for ones that look
+// their rows up, of few rows and of many.
 TEST_F(IndexOnlyRangeTest, ReadingOnManyThreadsGivesTheSearchsOutput)
 {
     std::mt19937_64 rng(20270104);
@@ -740,6 +740,9 @@ TEST_F(IndexOnlyRangeTest, ReadingOnManyThreadsGivesTheSearchsOutput)
         {"advanced", "--reverse"},
         {"photo", "--focal-length=45:55", "--f-number=2.5:3.2"},
         {"micro", "--magnification=-11:-0.5"},
+        // The sound doublets' focal length: a range of more rows than the
+        // parts it is cut into, by their keys.
+        {"photo", "--focal-length=90:110"},
     };
     for (const std::string& folder : {root, below}) {
         for (const QStringList& c : cases) {

@@ -1,0 +1,177 @@
+// index.partsread: the rows a search from the index alone reads on several
+// threads, part after part, are the rows its filter selects, each once and in
+// key order, whatever the number of threads, the rows in the range looked up
+// and where they lie; with the indexes made for such searches and without.
+#include "index/factindex.h"
+#include "index/searchcolumns.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string asIs(std::string_view key)
+{
+    return std::string(key);
+}
+
+std::string folderAsIs(std::string_view folderKey)
+{
+    return std::string(folderKey) + "/";
+}
+
+// What a stored row is: a reader's message, or a system of the photographic
+// tab's kind or of another, with a focal length or none.
+struct Stored {
+    bool message = false;
+    bool photoKind = true;
+    double focal = 0.0; // NaN for none
+};
+
+class IndexPartsRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/vxp-index-parts-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        m_folder = folder;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    // An index of `rows` rows below "t", in folders of unlike sizes; every
+    // inRangeEvery-th row with facts has a focal length of 50, the others
+    // lie outside 40 to 60 or have none.
+    std::unique_ptr<fileindex::FactIndex> make(const std::string& name, int rows, int inRangeEvery,
+                                               bool forQueries)
+    {
+        std::string problem, notice;
+        std::unique_ptr<fileindex::FactIndex> index =
+            fileindex::FactIndex::open(m_folder + "/" + name, {asIs, folderAsIs}, problem, notice);
+        EXPECT_TRUE(index) << problem;
+        if (!index)
+            return nullptr;
+        m_stored.clear();
+        for (int i = 0; i < rows; ++i) {
+            // Folders of 1 to 40 rows, a few levels deep.
+            const int folder = i / 40 + (i % 40 < i / 40 % 7 ? 0 : 1000);
+            const std::string key = "t/" + std::to_string(folder % 5) + "/" + std::to_string(folder) + "/" +
+                                    std::to_string(100000 + i);
+            Stored s;
+            s.message = i % 9 == 4;
+            s.photoKind = i % 13 != 6;
+            s.focal = i % 11 == 3             ? std::numeric_limits<double>::quiet_NaN()
+                      : i % inRangeEvery == 0 ? 50.0
+                                              : (i % 2 == 0 ? 10.0 : 90.0) + i % 17;
+            fileindex::Row row;
+            row.stamp = {1, static_cast<std::uint64_t>(i), i, 1000 + i, 2000 + i};
+            if (s.message) {
+                row.message = "bad " + std::to_string(i);
+            } else {
+                row.facts.title = "design " + std::to_string(i);
+                row.facts.hasEnds = true;
+                row.facts.imageFinite = s.photoKind;
+                row.facts.paraxial.backFocalLength = s.focal;
+            }
+            index->store(key, std::move(row));
+            m_stored.emplace(key, s);
+        }
+        EXPECT_FALSE(index->flush().has_value());
+        if (forQueries)
+            index->indexForQueries();
+        return index;
+    }
+
+    // The keys below `folder` the photographic tab's rows with a focal
+    // length from 40 to 60 can be: its kind with that length or none, and
+    // the reader's messages.
+    std::vector<std::string> expected(const std::string& folder) const
+    {
+        std::vector<std::string> keys;
+        for (const auto& [key, s] : m_stored) {
+            if (key.compare(0, folder.size() + 1, folder + "/") != 0)
+                continue;
+            if (s.message || (s.photoKind && (std::isnan(s.focal) || (s.focal >= 40 && s.focal <= 60))))
+                keys.push_back(key);
+        }
+        return keys;
+    }
+
+    std::string m_folder;
+    std::map<std::string, Stored> m_stored; // in key order
+};
+
+TEST_F(IndexPartsRead, EveryThreadCountReadsTheSelectedRowsInKeyOrder)
+{
+    const fileindex::RowFilter filter =
+        *fileindex::rowFilter(search::Criteria{search::PhotoCriteria{search::Range{40.0, 60.0}, {}, {}}});
+    ASSERT_TRUE(filter.lookup);
+    struct Case {
+        const char* name;
+        int rows;
+        int inRangeEvery;
+        bool forQueries;
+    };
+    // Ranges of a few rows, fewer than the parts of several threads and
+    // about as many, and of most rows; an index made by a search, without
+    // the indexes the lookup reads.
+    const Case cases[] = {
+        {"few in the range", 600, 97, true},    {"about as many as the parts", 700, 23, true},
+        {"many in the range", 900, 3, true},    {"most in the range", 500, 1, true},
+        {"without the indexes", 700, 3, false}, {"one row", 1, 1, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<fileindex::FactIndex> db =
+            make("index" + std::to_string(index++) + ".sqlite", c.rows, c.inRangeEvery, c.forQueries);
+        ASSERT_TRUE(db);
+        for (const std::string& folder : {std::string("t"), std::string("t/2")}) {
+            SCOPED_TRACE(folder);
+            const std::vector<std::string> want = expected(folder);
+            std::vector<std::string> alone;
+            db->forEachBelow(
+                folder, [&](std::string_view key, fileindex::Row*) { alone.emplace_back(key); }, &filter);
+            EXPECT_EQ(alone, want);
+            for (const int threads : {2, 3, 4, 8, 15}) {
+                SCOPED_TRACE(threads);
+                const int inHand = 4 * threads;
+                std::mutex m;
+                std::vector<std::vector<std::string>> slots(static_cast<std::size_t>(inHand));
+                std::vector<std::string> read;
+                bool rowsRight = true;
+                db->forEachBelowInParts(
+                    folder,
+                    [&](int slot, std::string_view key, fileindex::Row* row) {
+                        const std::lock_guard lock(m);
+                        const Stored& s = m_stored.at(std::string(key));
+                        rowsRight = rowsRight && row && row->message.has_value() == s.message;
+                        slots.at(static_cast<std::size_t>(slot)).emplace_back(key);
+                    },
+                    [&](int slot) {
+                        const std::lock_guard lock(m);
+                        std::vector<std::string>& part = slots.at(static_cast<std::size_t>(slot));
+                        read.insert(read.end(), part.begin(), part.end());
+                        part.clear();
+                    },
+                    threads, inHand, &filter);
+                EXPECT_TRUE(rowsRight);
+                EXPECT_EQ(read, want);
+            }
+        }
+    }
+}
+
+} // namespace
