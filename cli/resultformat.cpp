@@ -288,6 +288,17 @@ RecordText ResultFormat::record(const std::string& path, const run::FileResult& 
     return {};
 }
 
+bool ResultFormat::appendMessage(std::string& to, const std::string& path, std::string_view message) const
+{
+    if (m_explain || m_format == OutputFormat::Dialog || !m_folderExact || !run::decodesBack(message))
+        return false;
+    const QByteArray written = writtenBytes(path);
+    to.append(written.constData(), static_cast<std::size_t>(written.size()));
+    to += ": ";
+    to += message;
+    return true;
+}
+
 RecordText ResultFormat::folderError(const run::FolderError& error) const
 {
     if (m_format == OutputFormat::Dialog)

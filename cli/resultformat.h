@@ -58,6 +58,11 @@ public:
 
     // The record of one file, with its path as listed.
     RecordText record(const std::string& path, const run::FileResult& result) const;
+    // The message record() gives a file the reader rejected with `message`
+    // (UTF-8, as the index keeps it), appended to `to` without decoding it,
+    // where it is the path's bytes and the message's; false, and nothing
+    // appended, where it is not.
+    bool appendMessage(std::string& to, const std::string& path, std::string_view message) const;
 
     // What a folder that could not be read gives: its dialog line for the
     // dialog format, otherwise "PATH: cannot open folder: REASON" for

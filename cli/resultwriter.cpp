@@ -109,10 +109,19 @@ void ResultWriter::write(std::string_view bytes)
 
 void ResultWriter::message(std::string_view bytes)
 {
-    std::string line = "vxpsearch: ";
-    line += m_errIsTerminal ? escapedForTerminal(bytes) : std::string(bytes);
-    line += '\n';
+    std::string line;
+    appendMessage(line, bytes);
     errorText(line);
+}
+
+void ResultWriter::appendMessage(std::string& to, std::string_view bytes) const
+{
+    to += "vxpsearch: ";
+    if (m_errIsTerminal)
+        to += escapedForTerminal(bytes);
+    else
+        to += bytes;
+    to += '\n';
 }
 
 void ResultWriter::errorText(std::string_view bytes)

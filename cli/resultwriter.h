@@ -69,6 +69,10 @@ public:
     // "vxpsearch: " + bytes + "\n" on standard error, escaped on a terminal.
     // A message that cannot be written is lost: there is nowhere to say so.
     void message(std::string_view bytes);
+    // The line message(bytes) writes, appended to `to`: messages made on
+    // other threads, written together with errorText as they would be one
+    // by one.
+    void appendMessage(std::string& to, std::string_view bytes) const;
     // Text of the program's own on standard error, written as it is (the
     // counts of --stats).
     void errorText(std::string_view bytes);

@@ -209,11 +209,18 @@ int runSearch(const SearchOptions& options)
                 searched = inFolder + 1;
             };
             if (options.indexOnly && inParts) {
+                // A part's messages in a row are one piece, made into the
+                // lines the writer writes for them.
+                const auto messagePiece = [&](Part& part) -> std::string& {
+                    if (part.pieces.empty() || !part.pieces.back().message)
+                        part.pieces.push_back({true, {}});
+                    return part.pieces.back().bytes;
+                };
                 const auto onRecord = [&](int slot, const std::string& path, const run::FileResult& result) {
                     const RecordText text = format.record(path, result);
                     Part& part = parts[static_cast<std::size_t>(slot)];
                     if (!text.err.isEmpty())
-                        part.pieces.push_back({true, text.err.toStdString()});
+                        writer.appendMessage(messagePiece(part), view(text.err));
                     if (!text.out.isEmpty()) {
                         if (part.pieces.empty() || part.pieces.back().message)
                             part.pieces.push_back({false, {}});
@@ -222,11 +229,21 @@ int runSearch(const SearchOptions& options)
                     if (result.outcome == run::FileOutcome::Matched)
                         part.matched = true;
                 };
+                // A reader's message as the index keeps it, without making a
+                // result of it, where its line is the path's and its bytes.
+                const auto onMessage = [&](int slot, const std::string& path, std::string_view message) {
+                    thread_local std::string made;
+                    made.clear();
+                    if (!format.appendMessage(made, path, message))
+                        return false;
+                    writer.appendMessage(messagePiece(parts[static_cast<std::size_t>(slot)]), made);
+                    return true;
+                };
                 const auto written = [&](int slot) {
                     Part& part = parts[static_cast<std::size_t>(slot)];
                     for (const Piece& piece : part.pieces) {
                         if (piece.message)
-                            writer.message(piece.bytes);
+                            writer.errorText(piece.bytes);
                         else
                             writer.write(piece.bytes);
                     }
@@ -235,7 +252,8 @@ int runSearch(const SearchOptions& options)
                     part.matched = false;
                 };
                 searched = indexOnly[static_cast<std::size_t>(i)]->runInParts(
-                    test, jobs, static_cast<int>(parts.size()), onRecord, written, options.criteria);
+                    test, jobs, static_cast<int>(parts.size()), onRecord, written, options.criteria,
+                    onMessage);
             } else if (options.indexOnly) {
                 // Only the total of the progress line needs the rows counted.
                 const std::function<void(int)> listed =

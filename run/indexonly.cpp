@@ -93,7 +93,8 @@ FileResult IndexOnlySearch::resultOfRow(fileindex::Row* row, const NotingTest& t
 int IndexOnlySearch::runInParts(
     const NotingTest& test, int threads, int inHand,
     const std::function<void(int slot, const std::string& path, const FileResult&)>& onResult,
-    const std::function<void(int slot)>& done, const std::optional<search::Criteria>& matching)
+    const std::function<void(int slot)>& done, const std::optional<search::Criteria>& matching,
+    const std::function<bool(int slot, const std::string& path, std::string_view message)>& onMessage)
 {
     const std::optional<fileindex::RowFilter> filter =
         matching ? fileindex::rowFilter(*matching) : std::nullopt;
@@ -103,8 +104,10 @@ int IndexOnlySearch::runInParts(
         [&](int slot, std::string_view key, fileindex::Row* row) {
             std::string path = m_folder;
             path += key.substr(m_key.size());
-            onResult(slot, path, resultOfRow(row, test));
             rows.fetch_add(1, std::memory_order_relaxed);
+            if (row && row->message && onMessage && onMessage(slot, path, *row->message))
+                return;
+            onResult(slot, path, resultOfRow(row, test));
         },
         done, threads, inHand, filter ? &*filter : nullptr);
     return rows.load();

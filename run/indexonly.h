@@ -59,12 +59,16 @@ public:
     // run on up to `threads` threads, for an output made of each row's own
     // record: onResult(slot, path, result) on any of them, then done(slot)
     // on the calling thread for the rows of the slot, slot after slot in
-    // scan order (fileindex::FactIndex::forEachBelowInParts). Returns how
-    // many rows were read.
+    // scan order (fileindex::FactIndex::forEachBelowInParts). A row with
+    // the reader's message goes to onMessage(slot, path, message), if given,
+    // with the message's bytes as kept (UTF-8), and to onResult only when
+    // onMessage returns false. Returns how many rows were read.
     int runInParts(const NotingTest& test, int threads, int inHand,
                    const std::function<void(int slot, const std::string& path, const FileResult&)>& onResult,
                    const std::function<void(int slot)>& done,
-                   const std::optional<search::Criteria>& matching = std::nullopt);
+                   const std::optional<search::Criteria>& matching = std::nullopt,
+                   const std::function<bool(int slot, const std::string& path, std::string_view message)>&
+                       onMessage = {});
 
 private:
     FileResult resultOfRow(fileindex::Row* row, const NotingTest& test) const;

@@ -41,6 +41,34 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& out)
     return length;
 }
 
+bool decodesBack(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return false;
+    // Every reader's message passes here: plain ASCII and two-byte
+    // sequences (Cyrillic), which hold no noncharacter, are checked inline.
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (i + 1 >= size || (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) != 0x80)
+                return false;
+            i += 2;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t n = utf8Sequence(bytes, i, c);
+        if (n == 0 || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 QString fromLocalPath(std::string_view bytes)
 {
     // Most names are plain ASCII, which needs no decoding: the scan converts

@@ -18,6 +18,11 @@ namespace run {
 QString fromLocalPath(std::string_view bytes);
 std::string toLocalPath(const QString& path);
 
+// Whether bytes are valid UTF-8 that QString::fromUtf8 decodes and
+// toLocalPath encodes back to the same bytes: no byte-order mark at the
+// start (which fromUtf8 drops) and no noncharacter.
+bool decodesBack(std::string_view bytes);
+
 // Length of the valid UTF-8 sequence at bytes[i], with its code point in
 // codePoint, or 0 when the bytes there are not one (overlong forms,
 // surrogates and values past U+10FFFF are not valid).
