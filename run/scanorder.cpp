@@ -111,16 +111,32 @@ enum : char { fileLevel = 1, folderLevel = 2 };
 void appendLevel(std::string& out, std::string_view name, char kind)
 {
     out += kind;
-    for (std::size_t i = 0; i < name.size();) {
+    // Plain ASCII below 0x7f, most names, is a byte for a byte (appendFolded
+    // of the folded byte), written at once; the rest character by character.
+    const std::size_t start = out.size();
+    out.resize(start + name.size());
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x7f)
+            break;
+        out[start + i] = static_cast<char>((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) + 1);
+    }
+    out.resize(start + i);
+    while (i < name.size()) {
         std::size_t length = 0;
         appendFolded(out, foldedAt(name, i, length));
         i += length;
     }
     out += '\0';
-    for (const char c : name) {
-        out += c;
-        if (c == '\0')
-            out += '\xff';
+    if (name.find('\0') == std::string_view::npos) {
+        out.append(name);
+    } else {
+        for (const char c : name) {
+            out += c;
+            if (c == '\0')
+                out += '\xff';
+        }
     }
     out += '\0';
     out += '\0';

@@ -141,7 +141,10 @@ std::vector<std::string> mixedPaths()
                                    "\xE2\x82",
                                    "\xF0\x9F\x94\xAD",
                                    "\xD0\xAF",
-                                   "\xD1\x8F"};
+                                   "\xD1\x8F",
+                                   "\x7F\x01",
+                                   "~\x01",
+                                   "\xC2\x80"};
     std::vector<std::string> paths;
     for (const std::string& a : names) {
         paths.push_back(a);
