@@ -1706,11 +1706,14 @@ void FactIndex::forEachBelowInParts(
     }();
     // The rows of a lookup (at most lookupLimit and the reader's messages)
     // are worth a few threads, those of a whole scan a few more: each thread
-    // costs its start, its connection and the pages it maps, about a
-    // millisecond (measured on 200,000 rows).
+    // costs its start, its connection and the pages it maps, some tenths of
+    // a millisecond. Measured on 200,000 rows, side by side: 6 threads for
+    // the selective search 13.2 ms against 14.4 ms on 4 (8 no faster than
+    // 6), 12 for every criterion off 42 ms against 46 ms on 8.
     const bool lookable = filter && filter->lookup;
     const int asked = threads;
-    threads = std::min(asked, lookable ? 4 : 8);
+    constexpr int lookupThreads = 6, scanThreads = 12;
+    threads = std::min(asked, lookable ? lookupThreads : scanThreads);
     // A lookup whose range holds keys enough is cut into parts of as many of
     // them each, eight parts a thread (the rows without the value and the
     // reader's messages lie among them alike in any tree of many files).
@@ -1757,7 +1760,7 @@ void FactIndex::forEachBelowInParts(
                 return false;
             }
         }();
-        threads = std::min(asked, lookUp ? 4 : 8);
+        threads = std::min(asked, lookUp ? lookupThreads : scanThreads);
         if (lookUp && cuts.size() > 8 * static_cast<std::size_t>(threads)) {
             // Rows looked up are few, and each part reads the keys of the
             // whole range of values again: eight parts a thread, enough to
