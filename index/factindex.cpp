@@ -1379,15 +1379,10 @@ public:
     static std::optional<std::vector<std::string>> keys(const Connection& db, const RowFilter& filter,
                                                         const std::string& from, const std::string& to)
     {
+        if (!indexed(db, filter))
+            return std::nullopt;
         const RowFilter::Lookup& lookup = *filter.lookup;
         const std::string index = valueIndex(lookup.column);
-        {
-            Statement all(db, ("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" +
-                               std::string(messagesIndex) + "', '" + unvaluedIndex + "', '" + index + "')")
-                                  .c_str());
-            if (!all.step() || all.integer(0) != 3)
-                return std::nullopt;
-        }
         Statement s(db, ("SELECT ord FROM files INDEXED BY " + index + " WHERE " + rangeFrom(lookup, 3) +
                          " AND ord >= ?1 AND ord < ?2 LIMIT " + std::to_string(lookupLimit + 1))
                             .c_str());
@@ -1402,6 +1397,24 @@ public:
         }
         std::sort(keys.begin(), keys.end());
         return keys;
+    }
+
+    // Whether the indexes are there and the range holds at least `count` rows
+    // from `from` to `to`: a look at those rows' first entries only.
+    static bool atLeast(const Connection& db, const RowFilter& filter, const std::string& from,
+                        const std::string& to, int count)
+    {
+        if (!indexed(db, filter))
+            return false;
+        const RowFilter::Lookup& lookup = *filter.lookup;
+        Statement s(db, ("SELECT count(*) FROM (SELECT 1 FROM files INDEXED BY " + valueIndex(lookup.column) +
+                         " WHERE " + rangeFrom(lookup, 3) + " AND ord >= ?1 AND ord < ?2 LIMIT " +
+                         std::to_string(count) + ")")
+                            .c_str());
+        s.bindBlob(1, from);
+        s.bindBlob(2, to);
+        bindRange(s, lookup, 3);
+        return s.step() && s.integer(0) >= count;
     }
 
     KeyedLookUp(const Connection& db, const RowFilter& filter)
@@ -1457,6 +1470,15 @@ public:
     }
 
 private:
+    static bool indexed(const Connection& db, const RowFilter& filter)
+    {
+        Statement all(db, ("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('" +
+                           std::string(messagesIndex) + "', '" + unvaluedIndex + "', '" +
+                           valueIndex(filter.lookup->column) + "')")
+                              .c_str());
+        return all.step() && all.integer(0) == 3;
+    }
+
     // The row of the key ?1, if the filter selects it, its values from ?2 on.
     static std::string inRangeSql(const RowFilter& filter)
     {
@@ -1711,78 +1733,9 @@ void FactIndex::forEachBelowInParts(
     // the selective search 13.2 ms against 14.4 ms on 4 (8 no faster than
     // 6), 12 for every criterion off 42 ms against 46 ms on 8.
     const bool lookable = filter && filter->lookup;
-    const int asked = threads;
+    const int asked = threads, askedInHand = inHand;
     constexpr int lookupThreads = 6, scanThreads = 12;
     threads = std::min(asked, lookable ? lookupThreads : scanThreads);
-    // A lookup whose range holds keys enough is cut into parts of as many of
-    // them each, eight parts a thread (the rows without the value and the
-    // reader's messages lie among them alike in any tree of many files).
-    // Else parts enough for the threads to share the work evenly where the
-    // subfolders differ in size.
-    std::optional<std::vector<std::string>> keys;
-    if (lookable) {
-        try {
-            keys = KeyedLookUp::keys(*m_db, *filter, from, to);
-        } catch (const SqliteError&) {
-            keys.reset(); // a plan that cannot use the indexes
-        }
-        if (keys && keys->size() < 8 * static_cast<std::size_t>(threads))
-            keys.reset();
-    }
-    std::vector<std::string> cuts{from};
-    // Where each part's keys begin in *keys, and their end.
-    std::vector<std::size_t> keysFrom{0};
-    bool lookUp = false;
-    if (keys) {
-        const std::size_t n = keys->size(), count = 8 * static_cast<std::size_t>(threads);
-        for (std::size_t k = 1; k < count; ++k) {
-            keysFrom.push_back(k * n / count);
-            cuts.push_back((*keys)[keysFrom.back()]);
-        }
-        keysFrom.push_back(n);
-    } else {
-        Statement first(*m_db,
-                        "SELECT ord, path FROM files WHERE ord >= ?1 AND ord < ?2 ORDER BY ord LIMIT 1");
-        int budget = 1024;
-        for (int depth = 1; depth <= 3; ++depth) {
-            cuts.resize(1);
-            int left = budget;
-            cutsBelow(first, m_order, from, to, folderKey, depth, left, cuts);
-            if (static_cast<int>(cuts.size()) > 4 * threads || left <= 0)
-                break;
-        }
-        lookUp = [&] {
-            if (!lookable)
-                return false;
-            try {
-                return LookUp::make(*m_db, *filter) != nullptr;
-            } catch (const SqliteError&) {
-                return false;
-            }
-        }();
-        threads = std::min(asked, lookUp ? lookupThreads : scanThreads);
-        if (lookUp && cuts.size() > 8 * static_cast<std::size_t>(threads)) {
-            // Rows looked up are few, and each part reads the keys of the
-            // whole range of values again: eight parts a thread, enough to
-            // even out parts of unlike sizes (with two a thread, a trace
-            // showed the four threads ending 12 to 20 ms into a 21 ms read).
-            const std::size_t every = (cuts.size() + 8 * threads - 1) / (8 * threads);
-            std::vector<std::string> fewer;
-            for (std::size_t k = 0; k < cuts.size(); k += every)
-                fewer.push_back(std::move(cuts[k]));
-            cuts = std::move(fewer);
-        }
-    }
-    if (cuts.back() < to)
-        cuts.push_back(to);
-    const int parts = static_cast<int>(cuts.size()) - 1;
-    threads = std::min(threads, parts);
-    inHand = std::min(inHand, 4 * threads);
-    if (threads < 2 || inHand < 1) {
-        alone();
-        return;
-    }
-
     std::mutex m;
     std::condition_variable changed;
     int started = 0;   // threads that hold their read transaction
@@ -1794,8 +1747,15 @@ void FactIndex::forEachBelowInParts(
     // part of many rows is written in pieces, so that what its slot holds
     // stays small), or read to its end.
     enum State : char { Reading, Piece, Finished };
-    std::vector<State> state(static_cast<std::size_t>(parts), Reading);
-    struct Stopped {}; // the reading of a part given up
+    std::vector<State> state; // set before the threads go
+    std::optional<std::vector<std::string>> keys;
+    std::vector<std::string> cuts{from};
+    // Where each part's keys begin in *keys, and their end.
+    std::vector<std::size_t> keysFrom{0};
+    bool lookUp = false; // the parts are looked up as LookUp::run does
+    bool keyed = false;  // the parts are cut by keys, and read by them
+    int parts = 0;       // set before the threads go
+    struct Stopped {};   // the reading of a part given up
     std::exception_ptr failure;
     const auto fail = [&](std::exception_ptr e) {
         std::lock_guard lock(m);
@@ -1816,10 +1776,11 @@ void FactIndex::forEachBelowInParts(
                 Statement s(db, "SELECT 1 FROM files LIMIT 1");
                 s.step();
             }
-            std::unique_ptr<KeyedLookUp> keyed = keys ? std::make_unique<KeyedLookUp>(db, *filter) : nullptr;
+            std::unique_ptr<KeyedLookUp> byKeys =
+                keyed ? std::make_unique<KeyedLookUp>(db, *filter) : nullptr;
             std::unique_ptr<LookUp> lookups = lookUp ? LookUp::again(db, *filter) : nullptr;
             std::unique_ptr<Statement> scan;
-            if (!keyed && !lookups) {
+            if (!byKeys && !lookups) {
                 scan = std::make_unique<Statement>(
                     db,
                     ("SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader "
@@ -1868,10 +1829,10 @@ void FactIndex::forEachBelowInParts(
                 };
                 const std::string& partFrom = cuts[static_cast<std::size_t>(part)];
                 const std::string& partTo = cuts[static_cast<std::size_t>(part) + 1];
-                if (keyed) {
+                if (byKeys) {
                     const std::string* const k = keys->data();
-                    keyed->run(partFrom, partTo, k + keysFrom[static_cast<std::size_t>(part)],
-                               k + keysFrom[static_cast<std::size_t>(part) + 1], mine);
+                    byKeys->run(partFrom, partTo, k + keysFrom[static_cast<std::size_t>(part)],
+                                k + keysFrom[static_cast<std::size_t>(part) + 1], mine);
                 } else if (lookups) {
                     lookups->run(partFrom, partTo, mine);
                 } else {
@@ -1903,12 +1864,106 @@ void FactIndex::forEachBelowInParts(
             t.join();
         pool.clear();
     };
-    try {
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: those there are do the work.
+    const auto spawn = [&] {
+        try {
+            for (int t = 0; t < threads; ++t)
+                pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: those there are do the work.
+        }
+    };
+    // A lookup whose range holds keys enough is cut into parts of as many of
+    // them each, eight parts a thread (the rows without the value and the
+    // reader's messages lie among them alike in any tree of many files).
+    // Else parts enough for the threads to share the work evenly where the
+    // subfolders differ in size.
+    // The threads start while the keys are read when the range surely holds
+    // keys enough: their connections take about as long.
+    inHand = std::min(askedInHand, 4 * threads);
+    const bool early = lookable && threads >= 2 && inHand >= 1 && [&] {
+        try {
+            return KeyedLookUp::atLeast(*m_db, *filter, from, to, 8 * threads);
+        } catch (const SqliteError&) {
+            return false;
+        }
+    }();
+    if (early) {
+        keyed = true;
+        spawn();
     }
+    if (lookable) {
+        try {
+            keys = KeyedLookUp::keys(*m_db, *filter, from, to);
+        } catch (const SqliteError&) {
+            keys.reset(); // a plan that cannot use the indexes
+        }
+        if (keys && keys->size() < 8 * static_cast<std::size_t>(threads))
+            keys.reset();
+    }
+    if (early && !keys) {
+        // More keys than are held, or fewer now: the threads started for
+        // them stop, and start again for parts cut otherwise.
+        joinAll();
+        keyed = false;
+        stop = false;
+        started = 0;
+        failure = nullptr;
+    }
+    if (keys) {
+        const std::size_t n = keys->size(), count = 8 * static_cast<std::size_t>(threads);
+        for (std::size_t k = 1; k < count; ++k) {
+            keysFrom.push_back(k * n / count);
+            cuts.push_back((*keys)[keysFrom.back()]);
+        }
+        keysFrom.push_back(n);
+    } else {
+        Statement first(*m_db,
+                        "SELECT ord, path FROM files WHERE ord >= ?1 AND ord < ?2 ORDER BY ord LIMIT 1");
+        int budget = 1024;
+        for (int depth = 1; depth <= 3; ++depth) {
+            cuts.resize(1);
+            int left = budget;
+            cutsBelow(first, m_order, from, to, folderKey, depth, left, cuts);
+            if (static_cast<int>(cuts.size()) > 4 * threads || left <= 0)
+                break;
+        }
+        lookUp = [&] {
+            if (!lookable)
+                return false;
+            try {
+                return LookUp::make(*m_db, *filter) != nullptr;
+            } catch (const SqliteError&) {
+                return false;
+            }
+        }();
+        threads = std::min(asked, lookUp ? lookupThreads : scanThreads);
+        if (lookUp && cuts.size() > 8 * static_cast<std::size_t>(threads)) {
+            // Rows looked up are few, and each part reads the keys of the
+            // whole range of values again: eight parts a thread, enough to
+            // even out parts of unlike sizes (with two a thread, a trace
+            // showed the four threads ending 12 to 20 ms into a 21 ms read).
+            const std::size_t every = (cuts.size() + 8 * threads - 1) / (8 * threads);
+            std::vector<std::string> fewer;
+            for (std::size_t k = 0; k < cuts.size(); k += every)
+                fewer.push_back(std::move(cuts[k]));
+            cuts = std::move(fewer);
+        }
+    }
+    if (cuts.back() < to)
+        cuts.push_back(to);
+    parts = static_cast<int>(cuts.size()) - 1;
+    state.assign(static_cast<std::size_t>(parts), Reading);
+    if (!keyed) {
+        threads = std::min(threads, parts);
+        inHand = std::min(askedInHand, 4 * threads);
+        if (threads < 2 || inHand < 1) {
+            alone();
+            return;
+        }
+        keyed = keys.has_value();
+        spawn();
+    }
+
     bool same = false;
     {
         std::unique_lock lock(m);

@@ -128,9 +128,15 @@ TEST_F(IndexPartsRead, EveryThreadCountReadsTheSelectedRowsInKeyOrder)
     // about as many, and of most rows; an index made by a search, without
     // the indexes the lookup reads.
     const Case cases[] = {
-        {"few in the range", 600, 97, true},    {"about as many as the parts", 700, 23, true},
-        {"many in the range", 900, 3, true},    {"most in the range", 500, 1, true},
-        {"without the indexes", 700, 3, false}, {"one row", 1, 1, true},
+        {"few in the range", 600, 97, true},
+        {"about as many as the parts", 700, 23, true},
+        {"many in the range", 900, 3, true},
+        {"most in the range", 500, 1, true},
+        {"without the indexes", 700, 3, false},
+        {"one row", 1, 1, true},
+        // More than a lookup holds the keys of: the threads started for
+        // them read parts cut otherwise.
+        {"more in the range than are held", 22000, 1, true},
     };
     int index = 0;
     for (const Case& c : cases) {
