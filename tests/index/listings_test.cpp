@@ -4,6 +4,7 @@
 // neither writes nor drops a row below that folder, nor moves its mark; and
 // the earlier one's end drops no row the later one stored.
 #include "index/factindex.h"
+#include "keysasis.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string keyOfFile(std::string_view key)
-{
-    return std::string(key);
-}
-
-std::string keyOfFolder(std::string_view folder)
-{
-    return std::string(folder) + '/';
-}
-
-const fileindex::KeyOrder order{keyOfFile, keyOfFolder};
+const fileindex::KeyOrder& order = vxpfixture::keysAsIs;
 
 // A folder with an index in place, as after a first search: every writer
 // opens it there.

@@ -1,6 +1,7 @@
 // index.lookup: the rows of a run of keys read in one pass are the rows a
 // lookup of each key finds, whatever rows lie between, before or after them.
 #include "index/factindex.h"
+#include "keysasis.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys kept as they are: the order key is the key.
-std::string asIs(std::string_view key)
-{
-    return std::string(key);
-}
-
-std::string folderAsIs(std::string_view folderKey)
-{
-    return std::string(folderKey) + "/";
-}
-
 class IndexLookup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,7 +27,8 @@ protected:
         ASSERT_NE(::mkdtemp(folder), nullptr);
         m_folder = folder;
         std::string problem, notice;
-        m_index = fileindex::FactIndex::open(m_folder + "/index.sqlite", {asIs, folderAsIs}, problem, notice);
+        m_index =
+            fileindex::FactIndex::open(m_folder + "/index.sqlite", vxpfixture::keysAsIs, problem, notice);
         ASSERT_TRUE(m_index) << problem;
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // whole; one never completed leaves nothing behind, and a file that a
 // killed process left is removed by the next open.
 #include "index/factindex.h"
+#include "keysasis.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string keyOfFile(std::string_view key)
-{
-    return std::string(key);
-}
-
-std::string keyOfFolder(std::string_view folder)
-{
-    return std::string(folder) + '/';
-}
-
-const fileindex::KeyOrder order{keyOfFile, keyOfFolder};
+const fileindex::KeyOrder& order = vxpfixture::keysAsIs;
 
 class NewIndexTest : public ::testing::Test {
 protected:

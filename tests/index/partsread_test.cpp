@@ -4,6 +4,7 @@
 // and where they lie; with the indexes made for such searches and without.
 #include "index/factindex.h"
 #include "index/searchcolumns.h"
+#include "keysasis.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string asIs(std::string_view key)
-{
-    return std::string(key);
-}
-
-std::string folderAsIs(std::string_view folderKey)
-{
-    return std::string(folderKey) + "/";
-}
 
 // What a stored row is: a reader's message, or a system of the photographic
 // tab's kind or of another, with a focal length or none.
@@ -59,7 +50,7 @@ protected:
     {
         std::string problem, notice;
         std::unique_ptr<fileindex::FactIndex> index =
-            fileindex::FactIndex::open(m_folder + "/" + name, {asIs, folderAsIs}, problem, notice);
+            fileindex::FactIndex::open(m_folder + "/" + name, vxpfixture::keysAsIs, problem, notice);
         EXPECT_TRUE(index) << problem;
         if (!index)
             return nullptr;
