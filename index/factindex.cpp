@@ -1878,11 +1878,14 @@ void FactIndex::forEachBelowInParts(
     // Else parts enough for the threads to share the work evenly where the
     // subfolders differ in size.
     // The threads start while the keys are read when the range surely holds
-    // keys enough: their connections take about as long.
+    // keys enough: their connections take about as long. A range of fewer
+    // keys may be one of a few hundred rows, better read without threads:
+    // its rows are counted first (below).
     inHand = std::min(askedInHand, 4 * threads);
+    constexpr int earlyKeys = 256;
     const bool early = lookable && threads >= 2 && inHand >= 1 && [&] {
         try {
-            return KeyedLookUp::atLeast(*m_db, *filter, from, to, 8 * threads);
+            return KeyedLookUp::atLeast(*m_db, *filter, from, to, std::max(8 * threads, earlyKeys));
         } catch (const SqliteError&) {
             return false;
         }
@@ -1955,6 +1958,24 @@ void FactIndex::forEachBelowInParts(
     state.assign(static_cast<std::size_t>(parts), Reading);
     if (!keyed) {
         threads = std::min(threads, parts);
+        // Each thread's start, connection and mapping cost about what
+        // reading a few hundred rows does: a range of a few thousand rows is
+        // read on a thread a thousand rows, one of a few hundred on the
+        // calling thread alone (perf stat, a whole run: a folder of 519 rows
+        // 4.6 ms alone against 5.6 ms on threads, one of 2,932 rows 6.7 ms on
+        // 4 threads against 10.5 ms on 12). Counted up to fewRows only, so
+        // that a large range costs no more than a look at its first rows.
+        constexpr int fewRows = 4096, rowsAThread = 1024;
+        if (threads >= 2) {
+            Statement count(
+                *m_db, "SELECT count(*) FROM (SELECT 1 FROM files WHERE ord >= ?1 AND ord < ?2 LIMIT ?3)");
+            count.bindBlob(1, from);
+            count.bindBlob(2, to);
+            count.bind(3, fewRows);
+            const std::int64_t rows = count.step() ? count.integer(0) : fewRows;
+            if (rows < fewRows)
+                threads = std::min<int>(threads, static_cast<int>((rows + rowsAThread - 1) / rowsAThread));
+        }
         inHand = std::min(askedInHand, 4 * threads);
         if (threads < 2 || inHand < 1) {
             alone();

@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,6 +127,10 @@ TEST_F(IndexPartsRead, EveryThreadCountReadsTheSelectedRowsInKeyOrder)
         {"most in the range", 500, 1, true},
         {"without the indexes", 700, 3, false},
         {"one row", 1, 1, true},
+        // Ranges of rows enough for several threads, few of them selected,
+        // with the indexes and without.
+        {"few in a range of many rows", 9000, 97, true},
+        {"without the indexes, many rows", 9000, 3, false},
         // More than a lookup holds the keys of: the threads started for
         // them read parts cut otherwise.
         {"more in the range than are held", 22000, 1, true},
@@ -168,6 +174,60 @@ TEST_F(IndexPartsRead, EveryThreadCountReadsTheSelectedRowsInKeyOrder)
                 EXPECT_EQ(read, want);
             }
         }
+    }
+}
+
+// Threads pay off only for a thousand rows or so each: a range of a few
+// hundred rows is read on the calling thread alone, one of many rows on
+// others too; with a filter that looks its rows up and with none.
+TEST_F(IndexPartsRead, AFewRowsAreReadOnTheCallingThreadAlone)
+{
+    const fileindex::RowFilter lookup =
+        *fileindex::rowFilter(search::Criteria{search::PhotoCriteria{search::Range{40.0, 60.0}, {}, {}}});
+    struct Case {
+        const char* name;
+        int rows;
+        const fileindex::RowFilter* filter;
+        bool onOthers;
+    };
+    const Case cases[] = {
+        {"a few hundred rows", 700, nullptr, false},
+        {"a few hundred rows looked up", 700, &lookup, false},
+        {"many rows", 9000, nullptr, true},
+        {"many rows looked up", 9000, &lookup, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<fileindex::FactIndex> db =
+            make("alone" + std::to_string(index++) + ".sqlite", c.rows, 3, true);
+        ASSERT_TRUE(db);
+        std::vector<std::string> want;
+        db->forEachBelow(
+            "t", [&](std::string_view key, fileindex::Row*) { want.emplace_back(key); }, c.filter);
+        ASSERT_FALSE(want.empty());
+        const int threads = 8, inHand = 4 * threads;
+        std::mutex m;
+        std::set<std::thread::id> readers;
+        std::vector<std::vector<std::string>> slots(static_cast<std::size_t>(inHand));
+        std::vector<std::string> read;
+        db->forEachBelowInParts(
+            "t",
+            [&](int slot, std::string_view key, fileindex::Row*) {
+                const std::lock_guard lock(m);
+                readers.insert(std::this_thread::get_id());
+                slots.at(static_cast<std::size_t>(slot)).emplace_back(key);
+            },
+            [&](int slot) {
+                const std::lock_guard lock(m);
+                std::vector<std::string>& part = slots.at(static_cast<std::size_t>(slot));
+                read.insert(read.end(), part.begin(), part.end());
+                part.clear();
+            },
+            threads, inHand, c.filter);
+        EXPECT_EQ(read, want);
+        const bool others = readers != std::set<std::thread::id>{std::this_thread::get_id()};
+        EXPECT_EQ(others, c.onOthers);
     }
 }
 
