@@ -24,6 +24,7 @@ struct FolderScan::Folder {
     std::string path;
     bool claimed = false; // these two are the scan's, under the caller's lock
     bool listed = false;
+    bool dropped = false;  // below a folder passed over: taken back only to be freed
     bool readable = false; // opened and listed; otherwise passed over
     int error = 0; // why it is not readable: the errno of the call that failed; 0 for no folder at all
     std::uint64_t device = 0;
@@ -177,16 +178,52 @@ FolderScan::~FolderScan() = default;
 
 FolderScan::Folder* FolderScan::claim(int maxAhead)
 {
-    if (m_claimed >= maxAhead)
+    if (m_claimed >= maxAhead || m_unclaimed == 0)
         return nullptr;
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-        if ((*it)->claimed)
-            continue;
-        (*it)->claimed = true;
-        ++m_claimed;
-        return it->get();
+        if (Folder* folder = claimIn(**it)) {
+            ++m_claimed;
+            --m_unclaimed;
+            return folder;
+        }
     }
     return nullptr;
+}
+
+// The first folder in scan order at or below folder that nobody has claimed:
+// below a folder listed and not yet entered, its subfolders are known. Only
+// claimed folders are passed on the way, so the walk is short.
+FolderScan::Folder* FolderScan::claimIn(Folder& folder)
+{
+    if (!folder.claimed) {
+        folder.claimed = true;
+        return &folder;
+    }
+    if (!folder.listed)
+        return nullptr;
+    for (const std::unique_ptr<Folder>& sub : folder.subfolders) {
+        if (Folder* found = claimIn(*sub))
+            return found;
+    }
+    return nullptr;
+}
+
+// A folder passed over, with the folders known below it: none is entered.
+// Those claimed and still being listed are kept until they are taken back.
+void FolderScan::drop(Folder& folder)
+{
+    for (std::unique_ptr<Folder>& sub : folder.subfolders) {
+        if (!sub->claimed) {
+            --m_unclaimed;
+        } else if (!sub->listed) {
+            sub->dropped = true;
+            m_dropped.push_back(std::move(sub));
+        } else {
+            --m_claimed;
+            drop(*sub);
+        }
+    }
+    folder.subfolders.clear();
 }
 
 int FolderScan::claimable(int maxAhead) const
@@ -392,6 +429,16 @@ void FolderScan::finishInto(Folder& folder, Out& out,
                             std::vector<std::pair<std::size_t, FolderError>>* errors)
 {
     folder.listed = true; // here, under the caller's lock, not in listFolder
+    if (folder.dropped) {
+        // Its listing is not used, nor its subfolders: none of them is known.
+        --m_claimed;
+        const auto it = std::find_if(m_dropped.begin(), m_dropped.end(),
+                                     [&](const std::unique_ptr<Folder>& f) { return f.get() == &folder; });
+        m_dropped.erase(it);
+        return;
+    }
+    // Its subfolders may be listed from now on, before it is entered.
+    m_unclaimed += static_cast<int>(folder.subfolders.size());
     // A folder is entered when its turn comes and it is listed, which is when
     // a scan on one thread would enter it: only then is it known whether the
     // same folder was entered before under another path.
@@ -404,8 +451,10 @@ void FolderScan::finishInto(Folder& folder, Out& out,
                 errors->emplace_back(out.size(), FolderError{std::move(current->path), current->error});
             continue;
         }
-        if (!m_entered.emplace(current->device, current->inode).second)
+        if (!m_entered.emplace(current->device, current->inode).second) {
+            drop(*current);
             continue;
+        }
         out.take(current->files);
         // Pushed in reverse so that they come out in listing order.
         for (auto it = current->subfolders.rbegin(); it != current->subfolders.rend(); ++it)

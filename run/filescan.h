@@ -100,7 +100,10 @@ void stampFiles(std::vector<ListedFile>& files);
 // many threads list and whichever finishes first.
 //
 // Only the folders still to be entered are held: the next ones in scan
-// order, the others no earlier than the scan reaches their parent folder.
+// order, and the subfolders of those listed ahead of their turn. A folder's
+// subfolders may be claimed once it is listed, before it is entered, so that
+// a deep tree is listed side by side as well as a wide one; if the folder is
+// then not entered, they are dropped unused.
 //
 // Not thread-safe: the caller holds one lock around every call except
 // listFolder, which touches only the folder it is given.
@@ -146,19 +149,29 @@ public:
     int claimable(int maxAhead) const;
 
     // Folders known and not yet claimed.
-    int unclaimed() const { return static_cast<int>(m_pending.size()) - m_claimed; }
+    int unclaimed() const { return m_unclaimed; }
 
     // Every folder has been entered or passed over.
     bool done() const { return m_pending.empty(); }
 
+    // Folders claimed and not yet taken back, below one that was passed
+    // over (for tests: they are freed as they are taken back).
+    int droppedInListing() const { return static_cast<int>(m_dropped.size()); }
+
 private:
     template <typename Out>
     void finishInto(Folder& folder, Out& out, std::vector<std::pair<std::size_t, FolderError>>* errors);
+    Folder* claimIn(Folder& folder);
+    void drop(Folder& folder);
 
     // Folders still to be entered, the next one last: an explicit stack
     // instead of recursion, so that a deep tree cannot run the call stack out.
     std::vector<std::unique_ptr<Folder>> m_pending;
-    int m_claimed = 0; // claimed folders still in m_pending
+    int m_claimed = 0;   // claimed folders not yet entered or passed over, however deep
+    int m_unclaimed = 1; // known folders not claimed: the root, then the subfolders of those listed
+    // Folders claimed below one passed over, still being listed: kept until
+    // they are taken back, since their lister holds them.
+    std::vector<std::unique_ptr<Folder>> m_dropped;
     // Device and inode of every folder entered: links do not change them.
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;
 };

@@ -41,7 +41,7 @@ struct Case {
     std::vector<std::string> emptyFolders;
     std::vector<Link> links;
     std::vector<ExpectedFile> expected;
-    bool needsUnreadableFolder = false; // "closed" is made unreadable
+    bool needsUnreadableFolder = false; // every folder named "closed" is made unreadable
 };
 
 const Case kCases[] = {
@@ -92,6 +92,25 @@ const Case kCases[] = {
       {"d/report-of-lens-1.vxp"},
       {"d/report-of-lens-10.vxp"},
       {"d/Report-Of-Lens-2.vxp"}}},
+    {"deep and wide, entered twice by a link and once by a link inside",
+     {"real/top.vxp", "real/a/b/c/one.vxp", "real/a/b/c/d/e/two.vxp", "real/a/b2/three.vxp",
+      "real/a3/four.vxp", "real/a3/x/y/five.vxp", "w/six.vxp"},
+     {"real/a/b/empty", "real/a3/x/y/z"},
+     {{"alias", "real"}, {"real/a/b2/back", "../../a3"}},
+     {{"alias/top.vxp", "real/top.vxp"},
+      {"alias/a/b/c/one.vxp", "real/a/b/c/one.vxp"},
+      {"alias/a/b/c/d/e/two.vxp", "real/a/b/c/d/e/two.vxp"},
+      {"alias/a/b2/three.vxp", "real/a/b2/three.vxp"},
+      {"alias/a3/four.vxp", "real/a3/four.vxp", "alias/a/b2/back/four.vxp", "real/a/b2/back/four.vxp"},
+      {"alias/a3/x/y/five.vxp", "real/a3/x/y/five.vxp", "alias/a/b2/back/x/y/five.vxp",
+       "real/a/b2/back/x/y/five.vxp"},
+      {"w/six.vxp"}}},
+    {"unreadable folder deep inside, and its siblings listed around it",
+     {"p/q/r/a.vxp", "p/q/closed/b.vxp", "p/q/s/c.vxp", "p/t/d.vxp", "closed/e.vxp", "u.vxp"},
+     {},
+     {},
+     {{"u.vxp"}, {"p/q/r/a.vxp"}, {"p/q/s/c.vxp"}, {"p/t/d.vxp"}},
+     true},
     {"unreadable folder passed over",
      {"open/a.vxp", "closed/b.vxp", "z.vxp"},
      {},
@@ -99,6 +118,20 @@ const Case kCases[] = {
      {{"z.vxp"}, {"open/a.vxp"}},
      true},
 };
+
+// The folders named "closed" that hold the case's files, at any depth.
+std::vector<std::string> closedFolders(const Case& c)
+{
+    std::vector<std::string> closed;
+    for (const std::string& f : c.files) {
+        for (fs::path p = fs::path(f).parent_path(); !p.empty(); p = p.parent_path()) {
+            if (p.filename() == "closed" &&
+                std::find(closed.begin(), closed.end(), p.string()) == closed.end())
+                closed.push_back(p.string());
+        }
+    }
+    return closed;
+}
 
 std::string joined(const std::vector<std::string>& paths)
 {
@@ -108,31 +141,63 @@ std::string joined(const std::vector<std::string>& paths)
     return text;
 }
 
+// In what order folders listed side by side are handed back.
+enum class Handback {
+    NewestFirst, // the last claimed first: folders finish out of scan order
+    OldestFirst, // in the order claimed: a folder passed over is finished before what was claimed below it
+    EvenFirst,   // every other one, then the rest
+};
+
 // The scan as several threads drive it, made repeatable: up to maxAhead
-// folders claimed and listed at once, handed back newest first, so that
-// folders finish out of scan order. With asRuns, the files come as runs
-// (FolderScan::finish into runs), which must not be empty.
-std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead, bool asRuns = false)
+// folders claimed and listed at once, handed back in the order given. With
+// asRuns, the files come as runs (FolderScan::finish into runs), which must
+// not be empty. Every folder claimed is taken back, so none is left over.
+std::vector<std::string> scanOutOfOrder(const std::string& root, int maxAhead, bool asRuns = false,
+                                        Handback handback = Handback::NewestFirst)
 {
     run::FolderScan scan(root);
     std::deque<std::string> out;
     std::vector<std::vector<run::ListedFile>> runs;
     std::vector<run::FolderScan::Folder*> claimed;
     while (!scan.done()) {
-        while (run::FolderScan::Folder* folder = scan.claim(maxAhead))
+        while (run::FolderScan::Folder* folder = scan.claim(maxAhead)) {
+            run::FolderScan::listFolder(*folder);
             claimed.push_back(folder);
+        }
         if (claimed.empty())
             break; // nothing to list although the scan is not done: a fault
-        for (run::FolderScan::Folder* folder : claimed)
-            run::FolderScan::listFolder(*folder);
-        for (auto it = claimed.rbegin(); it != claimed.rend(); ++it) {
-            if (asRuns)
-                scan.finish(**it, runs);
-            else
-                scan.finish(**it, out);
+        std::vector<run::FolderScan::Folder*> order;
+        switch (handback) {
+            case Handback::NewestFirst:
+                order.assign(claimed.rbegin(), claimed.rend());
+                break;
+            case Handback::OldestFirst:
+                order = claimed;
+                break;
+            case Handback::EvenFirst:
+                for (int odd = 0; odd < 2; ++odd)
+                    for (std::size_t i = static_cast<std::size_t>(odd); i < claimed.size(); i += 2)
+                        order.push_back(claimed[i]);
+                break;
         }
-        claimed.clear();
+        // Only the first is handed back in each round, and the others are
+        // kept, listed, for the next: the scan then claims more below those
+        // listed ahead of their turn, up to maxAhead.
+        run::FolderScan::Folder* first = order.front();
+        if (asRuns)
+            scan.finish(*first, runs);
+        else
+            scan.finish(*first, out);
+        claimed.erase(std::find(claimed.begin(), claimed.end(), first));
     }
+    for (run::FolderScan::Folder* folder : claimed) {
+        if (asRuns)
+            scan.finish(*folder, runs);
+        else
+            scan.finish(*folder, out);
+    }
+    if (scan.droppedInListing() != 0 || scan.unclaimed() != 0)
+        out.push_back("(folders left over)");
     for (const std::vector<run::ListedFile>& files : runs) {
         if (files.empty())
             out.push_back("(an empty run)");
@@ -157,7 +222,8 @@ TEST(FileScan, Scenarios)
         for (const Link& l : c.links)
             tree.addLink(l.at, l.target);
         if (c.needsUnreadableFolder)
-            fs::permissions(tree.rootPath() / "closed", fs::perms::none);
+            for (const std::string& closed : closedFolders(c))
+                fs::permissions(tree.rootPath() / closed, fs::perms::none);
 
         // Each expected file under the way the scan meets first, all in scan order.
         std::vector<std::pair<ScratchTree::ScanKey, std::string>> wanted;
@@ -174,14 +240,27 @@ TEST(FileScan, Scenarios)
 
         std::vector<std::string> files;
         run::collectFiles(tree.rootBytes(), files);
-        const std::vector<std::string> sideBySide = scanOutOfOrder(tree.rootBytes(), 4);
-        const std::vector<std::string> inRuns = scanOutOfOrder(tree.rootBytes(), 4, true);
+        // Folders listed side by side, as many as 1 to 16 at once, handed
+        // back in three orders, with the files one by one and in runs.
+        std::vector<std::pair<std::string, std::vector<std::string>>> sideBySide;
+        for (const int maxAhead : {1, 2, 4, 16}) {
+            for (const Handback handback :
+                 {Handback::NewestFirst, Handback::OldestFirst, Handback::EvenFirst}) {
+                for (const bool asRuns : {false, true}) {
+                    sideBySide.emplace_back("folders listed side by side: " + std::to_string(maxAhead) +
+                                                ", hand-back " + std::to_string(static_cast<int>(handback)) +
+                                                (asRuns ? ", files in runs" : ""),
+                                            scanOutOfOrder(tree.rootBytes(), maxAhead, asRuns, handback));
+                }
+            }
+        }
 
         if (c.needsUnreadableFolder)
-            fs::permissions(tree.rootPath() / "closed", fs::perms::owner_all);
+            for (const std::string& closed : closedFolders(c))
+                fs::permissions(tree.rootPath() / closed, fs::perms::owner_all);
         EXPECT_EQ(files, expected) << c.name;
-        EXPECT_EQ(sideBySide, expected) << c.name << ", folders listed side by side";
-        EXPECT_EQ(inRuns, expected) << c.name << ", folders listed side by side, files in runs";
+        for (const auto& [how, listed] : sideBySide)
+            EXPECT_EQ(listed, expected) << c.name << ", " << how;
         for (const std::string& f : files)
             EXPECT_TRUE(fs::exists(fs::path(f))) << c.name << ": " << f;
     }
@@ -389,3 +468,101 @@ TEST(FileScan, KeyedFilesHaveTheirWholeKeysAndTheScansOrder)
 }
 
 } // namespace
+
+// A folder listed ahead of its turn makes its subfolders known at once: they
+// may be claimed before it is entered, first in scan order, and its files
+// still come after those of the folders before it.
+TEST(FileScan, SubfoldersOfAFolderListedAheadAreClaimedBeforeItIsEntered)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    for (const char* f : {"x/x1/f.vxp", "y/k.vxp", "y/y1/g.vxp", "y/y2/h.vxp"})
+        tree.addFile(f);
+    run::FolderScan scan(tree.rootBytes());
+    std::deque<std::string> out;
+    const auto claimed = [&] {
+        run::FolderScan::Folder* folder = scan.claim(8);
+        if (folder)
+            run::FolderScan::listFolder(*folder);
+        return folder;
+    };
+    const auto finishAll = [&](std::vector<run::FolderScan::Folder*> folders) {
+        for (run::FolderScan::Folder* folder : folders)
+            scan.finish(*folder, out);
+    };
+    run::FolderScan::Folder* root = claimed();
+    ASSERT_NE(root, nullptr);
+    finishAll({root});
+    run::FolderScan::Folder* x = claimed();
+    run::FolderScan::Folder* y = claimed();
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(claimed(), nullptr); // every known folder is claimed
+    EXPECT_EQ(scan.unclaimed(), 0);
+    finishAll({y}); // listed, not entered: x comes first
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(scan.unclaimed(), 2);
+    EXPECT_EQ(scan.claimable(8), 2);
+    run::FolderScan::Folder* y1 = claimed();
+    run::FolderScan::Folder* y2 = claimed();
+    ASSERT_TRUE(y1 && y2);
+    EXPECT_EQ(claimed(), nullptr);
+    finishAll({y2, y1});
+    EXPECT_TRUE(out.empty());
+    finishAll({x}); // x is entered, and x1 is next in scan order
+    EXPECT_TRUE(out.empty());
+    run::FolderScan::Folder* x1 = claimed();
+    ASSERT_NE(x1, nullptr);
+    EXPECT_EQ(claimed(), nullptr);
+    finishAll({x1});
+    EXPECT_TRUE(scan.done());
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.end()),
+              (std::vector<std::string>{tree.pathBytes("x/x1/f.vxp"), tree.pathBytes("y/k.vxp"),
+                                        tree.pathBytes("y/y1/g.vxp"), tree.pathBytes("y/y2/h.vxp")}));
+}
+
+// A folder met again under another path is passed over when its turn comes,
+// with what was claimed below it while it waited: those still being listed
+// are taken back later and dropped, and nothing of them is listed.
+TEST(FileScan, FoldersClaimedBelowOneMetTwiceAreDropped)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    for (const char* f : {"real/one.vxp", "real/in/two.vxp", "real/in2/three.vxp"})
+        tree.addFile(f);
+    tree.addLink("alias", "real");
+    run::FolderScan scan(tree.rootBytes());
+    std::deque<std::string> out;
+    run::FolderScan::Folder* root = scan.claim(8);
+    ASSERT_NE(root, nullptr);
+    run::FolderScan::listFolder(*root);
+    scan.finish(*root, out);
+    run::FolderScan::Folder* alias = scan.claim(8);
+    run::FolderScan::Folder* real = scan.claim(8);
+    ASSERT_TRUE(alias && real);
+    run::FolderScan::listFolder(*real);
+    scan.finish(*real, out); // listed ahead: in and in2 are known
+    run::FolderScan::Folder* in = scan.claim(8);
+    run::FolderScan::Folder* in2 = scan.claim(8);
+    ASSERT_TRUE(in && in2);
+    run::FolderScan::listFolder(*in2);
+    scan.finish(*in2, out); // listed, waiting for its turn
+    run::FolderScan::listFolder(*alias);
+    scan.finish(*alias, out); // entered: its own in and in2 come before real
+    EXPECT_EQ(scan.unclaimed(), 2);
+    while (run::FolderScan::Folder* folder = scan.claim(8)) {
+        run::FolderScan::listFolder(*folder);
+        scan.finish(*folder, out);
+    }
+    // real's turn came: passed over, with in2 and in, which is still being listed.
+    EXPECT_EQ(scan.droppedInListing(), 1);
+    EXPECT_EQ(scan.unclaimed(), 0);
+    EXPECT_EQ(scan.claimable(1), 0);
+    run::FolderScan::listFolder(*in);
+    scan.finish(*in, out);
+    EXPECT_EQ(scan.droppedInListing(), 0);
+    EXPECT_EQ(scan.claimable(1), 0);
+    EXPECT_TRUE(scan.done());
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.end()),
+              (std::vector<std::string>{tree.pathBytes("alias/one.vxp"), tree.pathBytes("alias/in/two.vxp"),
+                                        tree.pathBytes("alias/in2/three.vxp")}));
+}
