@@ -12,6 +12,14 @@ namespace fs = std::filesystem;
 
 ScratchTree::ScratchTree() : m_dir(QDir::tempPath() + QStringLiteral("/run-XXXXXX")) {}
 
+ScratchTree::~ScratchTree()
+{
+    if (!m_dir.isValid())
+        return;
+    std::error_code ignored;
+    fs::remove_all(rootPath(), ignored);
+}
+
 fs::path ScratchTree::rootPath() const
 {
     return fs::path(rootBytes());

@@ -23,6 +23,11 @@ namespace run::testing {
 class ScratchTree {
 public:
     ScratchTree();
+    // Removes the tree by its bytes: the temporary folder's own removal
+    // goes by Qt's names, and leaves a name that is not UTF-8 behind.
+    ~ScratchTree();
+    ScratchTree(const ScratchTree&) = delete;
+    ScratchTree& operator=(const ScratchTree&) = delete;
 
     bool valid() const { return m_dir.isValid(); }
     // The root without a trailing separator.
