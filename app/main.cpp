@@ -4,9 +4,11 @@
 #include <QIcon>
 
 #include "dqosconverter.h"
+#include "run/heapgrowth.h"
 
 int main(int argc, char* argv[])
 {
+    run::growHeapsInLargeSteps();
     QApplication app(argc, argv);
 
     // The window icon, from the working directory; without the file the

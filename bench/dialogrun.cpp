@@ -38,6 +38,7 @@
 #include <cstring>
 
 #include "dqosconverter.h"
+#include "run/heapgrowth.h"
 #include "tabrun.h"
 #include "tests/support/acceptfolderdialog.h"
 
@@ -106,6 +107,8 @@ void answerFolderDialog(const QString& folder, QElapsedTimer& run, GapProbe& pro
 
 int main(int argc, char** argv)
 {
+    // As the dialog's own main does.
+    run::growHeapsInLargeSteps();
     bool reportRunTime = false;
     bool painted = false;
     int first = 1;

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/resultwriter.h"
 #include "cli/usageerror.h"
+#include "run/heapgrowth.h"
 #include "run/localpath.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    run::growHeapsInLargeSteps();
     QCoreApplication app(argc, argv);
     // Straight from argv, so that no argument is taken as one of Qt's own,
     // and without loss, so that a folder or file whose name is not UTF-8
