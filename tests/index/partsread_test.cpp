@@ -34,6 +34,25 @@ struct Stored {
     double focal = 0.0; // NaN for none
 };
 
+// The keys of a read in parts, put together as a search from the index
+// alone puts its parts' lines together: each slot's keys, in the order the
+// parts end.
+struct PartsRead {
+    explicit PartsRead(int inHand) : slots(static_cast<std::size_t>(inHand)) {}
+    // With m held.
+    void add(int slot, std::string_view key) { slots.at(static_cast<std::size_t>(slot)).emplace_back(key); }
+    void partDone(int slot)
+    {
+        const std::lock_guard lock(m);
+        std::vector<std::string>& part = slots.at(static_cast<std::size_t>(slot));
+        read.insert(read.end(), part.begin(), part.end());
+        part.clear();
+    }
+    std::mutex m;
+    std::vector<std::vector<std::string>> slots;
+    std::vector<std::string> read;
+};
+
 class IndexPartsRead : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,27 +170,19 @@ TEST_F(IndexPartsRead, EveryThreadCountReadsTheSelectedRowsInKeyOrder)
             for (const int threads : {2, 3, 4, 8, 15}) {
                 SCOPED_TRACE(threads);
                 const int inHand = 4 * threads;
-                std::mutex m;
-                std::vector<std::vector<std::string>> slots(static_cast<std::size_t>(inHand));
-                std::vector<std::string> read;
+                PartsRead parts(inHand);
                 bool rowsRight = true;
                 db->forEachBelowInParts(
                     folder,
                     [&](int slot, std::string_view key, fileindex::Row* row) {
-                        const std::lock_guard lock(m);
+                        const std::lock_guard lock(parts.m);
                         const Stored& s = m_stored.at(std::string(key));
                         rowsRight = rowsRight && row && row->message.has_value() == s.message;
-                        slots.at(static_cast<std::size_t>(slot)).emplace_back(key);
+                        parts.add(slot, key);
                     },
-                    [&](int slot) {
-                        const std::lock_guard lock(m);
-                        std::vector<std::string>& part = slots.at(static_cast<std::size_t>(slot));
-                        read.insert(read.end(), part.begin(), part.end());
-                        part.clear();
-                    },
-                    threads, inHand, &filter);
+                    [&](int slot) { parts.partDone(slot); }, threads, inHand, &filter);
                 EXPECT_TRUE(rowsRight);
-                EXPECT_EQ(read, want);
+                EXPECT_EQ(parts.read, want);
             }
         }
     }
@@ -207,25 +218,17 @@ TEST_F(IndexPartsRead, AFewRowsAreReadOnTheCallingThreadAlone)
             "t", [&](std::string_view key, fileindex::Row*) { want.emplace_back(key); }, c.filter);
         ASSERT_FALSE(want.empty());
         const int threads = 8, inHand = 4 * threads;
-        std::mutex m;
+        PartsRead parts(inHand);
         std::set<std::thread::id> readers;
-        std::vector<std::vector<std::string>> slots(static_cast<std::size_t>(inHand));
-        std::vector<std::string> read;
         db->forEachBelowInParts(
             "t",
             [&](int slot, std::string_view key, fileindex::Row*) {
-                const std::lock_guard lock(m);
+                const std::lock_guard lock(parts.m);
                 readers.insert(std::this_thread::get_id());
-                slots.at(static_cast<std::size_t>(slot)).emplace_back(key);
+                parts.add(slot, key);
             },
-            [&](int slot) {
-                const std::lock_guard lock(m);
-                std::vector<std::string>& part = slots.at(static_cast<std::size_t>(slot));
-                read.insert(read.end(), part.begin(), part.end());
-                part.clear();
-            },
-            threads, inHand, c.filter);
-        EXPECT_EQ(read, want);
+            [&](int slot) { parts.partDone(slot); }, threads, inHand, c.filter);
+        EXPECT_EQ(parts.read, want);
         const bool others = readers != std::set<std::thread::id>{std::this_thread::get_id()};
         EXPECT_EQ(others, c.onOthers);
     }
