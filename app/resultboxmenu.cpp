@@ -13,9 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 #include "designtexts.h"
 #include "fileactions.h"
@@ -32,21 +30,12 @@ constexpr const char* kSelectAll = "\xC2\xFB\xE4\xE5\xEB\xE8\xF2\xFC \xE2\xF1\xB
 // selects a block of one line. False for a block of no such lines.
 bool selectLineAt(QPlainTextEdit* box, int position)
 {
-    const QTextBlock block = box->document()->findBlock(position);
-    const std::vector<BoxLine>* lines = boxLinesOf(block);
-    if (!lines)
+    BoxLineSpan span;
+    if (!boxLineAt(box->document(), position, span))
         return false;
-    const int at = position - block.position();
-    auto line = std::upper_bound(lines->begin(), lines->end(), at,
-                                 [](int a, const BoxLine& l) { return a < l.start; });
-    if (line == lines->begin())
-        return false;
-    const int start = block.position() + std::prev(line)->start;
-    int end = line == lines->end() ? block.position() + block.length() : block.position() + line->start;
-    end = std::min(end, box->document()->characterCount() - 1);
     QTextCursor cursor(box->document());
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.setPosition(span.start);
+    cursor.setPosition(std::min(span.end, box->document()->characterCount() - 1), QTextCursor::KeepAnchor);
     box->setTextCursor(cursor);
     return true;
 }

@@ -77,17 +77,27 @@ std::vector<BoxLine>* boxLinesOf(const QTextBlock& block)
     return data ? &data->lines : nullptr;
 }
 
-const ResultLink* resultLinkAt(const QTextDocument* document, int position)
+bool boxLineAt(const QTextDocument* document, int position, BoxLineSpan& span)
 {
     const QTextBlock block = document->findBlock(position);
     const std::vector<BoxLine>* lines = boxLinesOf(block);
     if (!lines)
-        return nullptr;
+        return false;
     const int at = position - block.position();
     const auto after = std::upper_bound(lines->begin(), lines->end(), at,
                                         [](int a, const BoxLine& l) { return a < l.start; });
     if (after == lines->begin())
+        return false;
+    span.start = block.position() + std::prev(after)->start;
+    span.end = block.position() + (after == lines->end() ? block.length() : after->start);
+    span.link = &std::prev(after)->link;
+    return true;
+}
+
+const ResultLink* resultLinkAt(const QTextDocument* document, int position)
+{
+    BoxLineSpan span;
+    if (!boxLineAt(document, position, span))
         return nullptr;
-    const ResultLink& link = std::prev(after)->link;
-    return link.path.isEmpty() ? nullptr : &link;
+    return span.link->path.isEmpty() ? nullptr : span.link;
 }

@@ -55,6 +55,15 @@ struct BoxLine {
 void setBoxLines(QTextBlock block, std::vector<BoxLine> lines);
 // The block's lines, to be linked as their links come, or nullptr.
 std::vector<BoxLine>* boxLinesOf(const QTextBlock& block);
+// Where the line that holds a position of a result box's document lies:
+// from its start in the document to the next line's start (or its block's
+// end), and its link; false for a block of no such lines.
+struct BoxLineSpan {
+    int start = 0;
+    int end = 0;
+    const ResultLink* link = nullptr;
+};
+bool boxLineAt(const QTextDocument* document, int position, BoxLineSpan& span);
 // The link of the line that holds a position of a result box's document
 // (a cursor's position, an index of its toPlainText()), or nullptr for a
 // line that stands for no file.
