@@ -6,7 +6,15 @@
 //   vxp-sqlite-fill [--rows N] [--journal wal|off] [--sync normal|off]
 //                   [--batch ROWS] [--cache KIB] [--page BYTES] [--key BYTES] [--path BYTES]
 //                   [--facts BYTES] [--reals N] [--real-type TYPE] [--replace 0|1]
-//                   [--rowid 0|1] FILE
+//                   [--rowid 0|1] [--multi ROWS] [--null-reals 0|1] [--streams N]
+//                   [--sort 0|1] FILE
+//
+// --multi: rows per INSERT statement (a VALUES list of that many rows).
+// --null-reals: the REAL columns bound as NULL, as a row without values.
+// --streams: each transaction's rows come as N runs of consecutive keys
+// dealt out in turn, as rows come from N workers that each took a run of
+// the listing's files; 1 (the default) is plain key order.
+// --sort: each transaction's rows are put in key order first, on the clock.
 //
 // FILE is removed first. Prints the seconds spent inserting and committing
 // (the open and the final close with its checkpoint each on their own) and
@@ -16,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,7 +73,8 @@ int main(int argc, char** argv)
     long rows = 200000, batch = 2048, cacheKib = 2000, page = 16384;
     std::size_t keyBytes = 146, pathBytes = 64, factsBytes = 207;
     int reals = 17;
-    bool replace = true, rowid = false;
+    bool replace = true, rowid = false, nullReals = false, sortBatch = false;
+    long multi = 1, streams = 1;
     std::string realType = "REAL";
     std::string journal = "wal", sync = "normal", file;
     for (int i = 1; i < argc; ++i) {
@@ -100,6 +110,14 @@ int main(int argc, char** argv)
             page = std::stol(next());
         else if (a == "--rowid")
             rowid = next() == "1";
+        else if (a == "--multi")
+            multi = std::max(1L, std::stol(next()));
+        else if (a == "--streams")
+            streams = std::max(1L, std::stol(next()));
+        else if (a == "--sort")
+            sortBatch = next() == "1";
+        else if (a == "--null-reals")
+            nullReals = next() == "1";
         else if (a == "--replace")
             replace = next() == "1";
         else if (a.rfind("--", 0) == 0) {
@@ -126,24 +144,34 @@ int main(int argc, char** argv)
     exec(db, "PRAGMA synchronous=" + sync);
     exec(db, "PRAGMA cache_size=-" + std::to_string(cacheKib));
     std::string create = rowid ? "CREATE TABLE files(ord BLOB" : "CREATE TABLE files(ord BLOB PRIMARY KEY";
-    std::string insert = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO files VALUES(?1";
-    for (int r = 0; r < reals; ++r) {
+    for (int r = 0; r < reals; ++r)
         create += ", r" + std::to_string(r) + " " + realType;
-        insert += ", ?" + std::to_string(2 + r);
-    }
     create +=
         ", path BLOB, device INTEGER, inode INTEGER, size INTEGER, mtime INTEGER, ctime INTEGER, written "
         "INTEGER, reader INTEGER, message BLOB, facts BLOB)";
     if (!rowid)
         create += " WITHOUT ROWID";
-    for (int p = 0; p < 10; ++p)
-        insert += ", ?" + std::to_string(2 + reals + p);
-    insert += ")";
+    // Each row's parameters numbered on from the last row's.
+    const int perRow = 1 + reals + 10;
+    const auto insertOf = [&](long count) {
+        std::string sql = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO files VALUES";
+        for (long r = 0; r < count; ++r) {
+            sql += r == 0 ? "(" : ", (";
+            for (int p = 0; p < perRow; ++p)
+                sql += (p == 0 ? "?" : ", ?") + std::to_string(1 + r * perRow + p);
+            sql += ")";
+        }
+        return sql;
+    };
     exec(db, create);
     const double opened = seconds(t0);
 
+    if (batch % multi != 0 || rows % multi != 0) {
+        std::fprintf(stderr, "vxp-sqlite-fill: --multi must divide --batch and --rows\n");
+        return 2;
+    }
     sqlite3_stmt* s = nullptr;
-    check(db, sqlite3_prepare_v2(db, insert.c_str(), -1, &s, nullptr), "prepare");
+    check(db, sqlite3_prepare_v2(db, insertOf(multi).c_str(), -1, &s, nullptr), "prepare");
     std::mt19937_64 random(1);
     std::string facts(factsBytes, '\0');
     for (char& c : facts)
@@ -154,18 +182,42 @@ int main(int argc, char** argv)
     std::vector<double> values;
     for (long i = 0; i < rows; ++i)
         keys.push_back(keyOf(i, keyBytes));
+    if (streams > 1)
+        for (long from = 0; from < rows; from += batch) {
+            const long count = std::min(batch, rows - from);
+            const long run = (count + streams - 1) / streams;
+            std::vector<std::string> dealt;
+            for (long k = 0; k < run; ++k)
+                for (long r = 0; r < streams; ++r)
+                    if (r * run + k < count)
+                        dealt.push_back(std::move(keys[static_cast<std::size_t>(from + r * run + k)]));
+            std::move(dealt.begin(), dealt.end(), keys.begin() + from);
+        }
     for (long i = 0; i < rows * reals; ++i)
         values.push_back(1.0 + static_cast<double>(random() % 1000) / 7.0);
     t0 = std::chrono::steady_clock::now();
+    // The rows in the order they are written; by a sort of each transaction's with --sort.
+    std::vector<const std::string*> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = &keys[i];
     for (long i = 0; i < rows; ++i) {
-        if (i % batch == 0)
+        if (i % batch == 0) {
             exec(db, "BEGIN IMMEDIATE");
-        const std::string& key = keys[static_cast<std::size_t>(i)];
-        sqlite3_reset(s);
-        sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (sortBatch)
+                std::sort(order.begin() + i, order.begin() + std::min(rows, i + batch),
+                          [](const std::string* a, const std::string* b) { return *a < *b; });
+        }
+        const std::string& key = *order[static_cast<std::size_t>(i)];
+        const int first = 1 + static_cast<int>(i % multi) * perRow;
+        if (i % multi == 0)
+            sqlite3_reset(s);
+        sqlite3_bind_blob(s, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         for (int r = 0; r < reals; ++r)
-            sqlite3_bind_double(s, 2 + r, values[static_cast<std::size_t>(i * reals + r)]);
-        int p = 2 + reals;
+            if (nullReals)
+                sqlite3_bind_null(s, first + 1 + r);
+            else
+                sqlite3_bind_double(s, first + 1 + r, values[static_cast<std::size_t>(i * reals + r)]);
+        int p = first + 1 + reals;
         if (pathBytes > 0)
             sqlite3_bind_blob(s, p, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
         else
@@ -180,7 +232,8 @@ int main(int argc, char** argv)
         sqlite3_bind_int64(s, p++, 0);
         sqlite3_bind_null(s, p++);
         sqlite3_bind_blob(s, p++, facts.data(), static_cast<int>(facts.size()), SQLITE_STATIC);
-        check(db, sqlite3_step(s), "step");
+        if ((i + 1) % multi == 0)
+            check(db, sqlite3_step(s), "step");
         if ((i + 1) % batch == 0 || i + 1 == rows)
             exec(db, "COMMIT");
     }

@@ -72,15 +72,6 @@ std::string createSchema()
     return sql;
 }
 
-// "?12, ?13, ..." for the searched columns from parameter `first` on.
-std::string searchedParameters(int first)
-{
-    std::string out;
-    for (std::size_t i = 0; i < searchedCount; ++i)
-        out += ", ?" + std::to_string(first + static_cast<int>(i));
-    return out;
-}
-
 std::string searchedNames()
 {
     std::string out;
@@ -300,8 +291,15 @@ struct Pending {
 } // namespace
 
 struct FactIndex::Writer {
-    static constexpr int firstSearched = 12; // the parameter of the first searched column
+    // The parameters of a row, numbered from 1 for its first: the first
+    // searched column's, and the listing's, the last, after them.
+    static constexpr int firstSearched = 12;
     static constexpr int listingParameter = firstSearched + static_cast<int>(searchedCount);
+    static constexpr int perRow = listingParameter;
+    // Rows written by one statement: a statement's own work (its reset, its
+    // start, the table's cursor opened and sought from the root) was a
+    // third of a row's cost when each row had one.
+    static constexpr std::size_t rowsPerInsert = 32;
 
     // filling: the database is a new file no other connection sees yet
     // (FactIndex::complete), written without a journal. listing: the
@@ -320,33 +318,46 @@ struct FactIndex::Writer {
         thread.join();
     }
 
+    // The statement that writes `rows` rows, the parameters of row r from
+    // r * perRow + 1 on.
+    static std::string insertSql(bool filling, std::size_t rows)
+    {
+        // A row stored by a listing that began later is newer than this
+        // one's, whenever it was committed: it is kept. A new index is this
+        // listing's own until complete, every row in it its own.
+        std::string sql = std::string(filling ? "INSERT OR REPLACE" : "INSERT") +
+                          " INTO files(path, device, inode, size, mtime, ctime, written, message, facts, "
+                          "reader, ord" +
+                          searchedNames() + ", listing) VALUES";
+        for (std::size_t r = 0; r < rows; ++r) {
+            const int at = static_cast<int>(r) * perRow;
+            sql += r == 0 ? "(" : ", (";
+            for (int p = 1; p <= perRow; ++p)
+                sql += (p == 1 ? "?" : ", ?") + std::to_string(at + p);
+            sql += ")";
+        }
+        if (!filling) {
+            sql += " ON CONFLICT(ord) DO UPDATE SET path = excluded.path, device = excluded.device, "
+                   "inode = excluded.inode, size = excluded.size, mtime = excluded.mtime, "
+                   "ctime = excluded.ctime, written = excluded.written, message = excluded.message, "
+                   "facts = excluded.facts, reader = excluded.reader, listing = excluded.listing";
+            for (const char* c : searchedColumns)
+                sql += std::string(", ") + c + " = excluded." + c;
+            sql += " WHERE excluded.listing >= files.listing";
+        }
+        return sql;
+    }
+
     void run(const std::string& uri, int flags, bool filling)
     {
-        std::unique_ptr<Statement> insert, newer;
+        std::unique_ptr<Statement> insert, insertMany, newer;
         try {
             db = std::make_unique<Connection>(uri, flags);
             prepareConnection(*db);
             db->exec(filling ? "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"
                              : "PRAGMA synchronous=NORMAL");
-            // A row stored by a listing that began later is newer than this
-            // one's, whenever it was committed: it is kept. A new index is
-            // this listing's own until complete, every row in it its own.
-            std::string sql =
-                std::string(filling ? "INSERT OR REPLACE" : "INSERT") +
-                " INTO files(path, device, inode, size, mtime, ctime, written, message, facts, "
-                "reader, ord" +
-                searchedNames() + ", listing) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11" +
-                searchedParameters(firstSearched) + ", ?" + std::to_string(listingParameter) + ")";
-            if (!filling) {
-                sql += " ON CONFLICT(ord) DO UPDATE SET path = excluded.path, device = excluded.device, "
-                       "inode = excluded.inode, size = excluded.size, mtime = excluded.mtime, "
-                       "ctime = excluded.ctime, written = excluded.written, message = excluded.message, "
-                       "facts = excluded.facts, reader = excluded.reader, listing = excluded.listing";
-                for (const char* c : searchedColumns)
-                    sql += std::string(", ") + c + " = excluded." + c;
-                sql += " WHERE excluded.listing >= files.listing";
-            }
-            insert = std::make_unique<Statement>(*db, sql.c_str());
+            insert = std::make_unique<Statement>(*db, insertSql(filling, 1).c_str());
+            insertMany = std::make_unique<Statement>(*db, insertSql(filling, rowsPerInsert).c_str());
             newer = std::make_unique<Statement>(*db, "SELECT path FROM folders WHERE listing > ?1");
         } catch (const SqliteError& e) {
             fail(e.what());
@@ -375,19 +386,50 @@ struct FactIndex::Writer {
             lock.unlock();
             space.notify_all();
             if (!failed.load())
-                write(*db, *insert, *newer, batch, rows);
+                write(*db, *insert, *insertMany, *newer, batch, rows);
             lock.lock();
             busy = false;
             idle.notify_all();
         }
     }
 
+    // Binds row's values to the parameters from at + 1 on. The bytes stay
+    // where the row holds them until the statement is stepped.
+    void bindRow(Statement& insert, int at, const Pending& row) const
+    {
+        insert.bindBlobInPlace(at + 1, row.key);
+        insert.bind(at + 2, asInteger(row.stamp.device));
+        insert.bind(at + 3, asInteger(row.stamp.inode));
+        insert.bind(at + 4, row.stamp.size);
+        insert.bind(at + 5, row.stamp.mtimeNs);
+        insert.bind(at + 6, row.stamp.ctimeNs);
+        insert.bind(at + 7, row.writtenNs);
+        insert.bind(at + 10, row.readerUid);
+        insert.bindBlobInPlace(at + 11, row.ord);
+        insert.bind(at + listingParameter, listing);
+        if (row.message) {
+            insert.bindBlobInPlace(at + 8, *row.message);
+            insert.bindNull(at + 9);
+            for (std::size_t i = 0; i < searchedCount; ++i)
+                insert.bindNull(at + firstSearched + static_cast<int>(i));
+        } else {
+            insert.bindNull(at + 8);
+            insert.bindBlobInPlace(at + 9, row.facts);
+            for (std::size_t i = 0; i < searchedCount; ++i)
+                insert.bindReal(at + firstSearched + static_cast<int>(i), row.searched[i]);
+        }
+    }
+
     // The first `rows` rows of batch, but for those below a folder that a
     // listing begun later has marked refreshed: that listing saw the folder
     // after this one and decided what it holds; a row of a file it did not
-    // see, or saw changed, is not to come back.
-    void write(Connection& db, Statement& insert, Statement& newer, const std::vector<Pending>& batch,
-               std::size_t rows)
+    // see, or saw changed, is not to come back. The rows are written in key
+    // order, rowsPerInsert to a statement: the statement's cursor then stays
+    // on the table's last page, where a scan's rows go, instead of seeking
+    // each row from the root among the runs the workers' rows come in. Of
+    // two rows of one key the later stays the one kept.
+    void write(Connection& db, Statement& insert, Statement& insertMany, Statement& newer,
+               const std::vector<Pending>& batch, std::size_t rows)
     {
         try {
             db.exec("BEGIN IMMEDIATE");
@@ -397,34 +439,26 @@ struct FactIndex::Writer {
             while (newer.step())
                 decided.push_back(below(order, std::string(newer.blobView(0))));
             newer.reset();
+            kept.clear();
             for (std::size_t i = 0; i < rows; ++i) {
                 const Pending& row = batch[i];
-                if (std::any_of(decided.begin(), decided.end(), [&](const auto& range) {
+                if (std::none_of(decided.begin(), decided.end(), [&](const auto& range) {
                         return row.ord >= range.first && row.ord < range.second;
                     }))
-                    continue;
+                    kept.push_back(&row);
+            }
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const Pending* a, const Pending* b) { return a->ord < b->ord; });
+            std::size_t i = 0;
+            for (; i + rowsPerInsert <= kept.size(); i += rowsPerInsert) {
+                insertMany.reset();
+                for (std::size_t r = 0; r < rowsPerInsert; ++r)
+                    bindRow(insertMany, static_cast<int>(r) * perRow, *kept[i + r]);
+                insertMany.step();
+            }
+            for (; i < kept.size(); ++i) {
                 insert.reset();
-                insert.bindBlobInPlace(1, row.key);
-                insert.bind(2, asInteger(row.stamp.device));
-                insert.bind(3, asInteger(row.stamp.inode));
-                insert.bind(4, row.stamp.size);
-                insert.bind(5, row.stamp.mtimeNs);
-                insert.bind(6, row.stamp.ctimeNs);
-                insert.bind(7, row.writtenNs);
-                insert.bind(10, row.readerUid);
-                insert.bindBlobInPlace(11, row.ord);
-                insert.bind(listingParameter, listing);
-                if (row.message) {
-                    insert.bindBlobInPlace(8, *row.message);
-                    insert.bindNull(9);
-                    for (std::size_t i = 0; i < searchedCount; ++i)
-                        insert.bindNull(firstSearched + static_cast<int>(i));
-                } else {
-                    insert.bindNull(8);
-                    insert.bindBlobInPlace(9, row.facts);
-                    for (std::size_t i = 0; i < searchedCount; ++i)
-                        insert.bindReal(firstSearched + static_cast<int>(i), row.searched[i]);
-                }
+                bindRow(insert, 0, *kept[i]);
                 insert.step();
             }
             db.exec("COMMIT");
@@ -474,7 +508,8 @@ struct FactIndex::Writer {
     // room their strings have.
     std::vector<Pending> queue;
     std::size_t queued = 0;
-    bool ready = false; // the writer's connection is made, or failed to be
+    std::vector<const Pending*> kept; // the writer's: the rows of a batch it writes
+    bool ready = false;               // the writer's connection is made, or failed to be
     bool stopping = false;
     bool flushing = false; // someone waits for every row to be written
     bool busy = false;
