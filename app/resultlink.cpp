@@ -47,8 +47,8 @@ ResultBoxLines linkedLines(const std::string& path, QString text, const QString&
 
 ResultBoxLines resultBoxLines(const std::string& path, const run::FileResult& result)
 {
-    // Every file of a run goes through here on the one thread that delivers
-    // the results: its path is decoded and cleaned once.
+    // Every file of a run with a line goes through here, on the worker that
+    // searched it: its path is decoded and cleaned once.
     if (!run::hasResultLine(result))
         return {};
     ResultBoxLines out;

@@ -1,9 +1,10 @@
 #pragma once
 // SearchSession: one search of a folder, run on a thread of its own so that
-// the dialog's event loop goes on. The run delivers its results in list
-// order on that thread; the session gathers their text and counts under a
-// lock, and the GUI thread takes whatever has gathered whenever it is
-// ready, so that a fast run costs the GUI thread one take per batch, not
+// the dialog's event loop goes on. The run's workers make the lines and
+// links of the files they search, and the run passes them on in list order
+// on that thread; the session gathers them and the counts under a lock, a
+// batch of files at a time, and the GUI thread takes whatever has gathered
+// whenever it is ready, so that a fast run costs the GUI thread one take per batch, not
 // one event per file. The run's thread calls nothing of Qt's event
 // machinery: the lock and the join are all the two threads share.
 //

@@ -123,15 +123,18 @@ bool stopRequested(const std::atomic<bool>* stop)
 // Stopping wakes every wait, and every wait tests m_stop first.
 class ParallelRun {
 public:
-    // makeText, if given, makes each result's text on its worker (deliverText).
+    // makeText, if given, makes each result's text on its worker
+    // (deliverText); batchOutput, if given instead, each batch of results
+    // (deliverBatches).
     ParallelRun(const std::string& folder, const NotingTest& test, int jobs, IndexSession* session,
-                const MakeText* makeText = nullptr)
-        : m_scan(folder), m_test(test), m_session(session), m_makeText(makeText), m_jobs(jobs),
-          m_window(jobs * (makeText ? kTextWindowPerWorker : kWindowPerWorker)),
+                const MakeText* makeText = nullptr, const BatchOutput* batchOutput = nullptr)
+        : m_scan(folder), m_test(test), m_session(session), m_makeText(makeText), m_batchOutput(batchOutput),
+          m_jobs(jobs), m_window(jobs * (makeText || batchOutput ? kTextWindowPerWorker : kWindowPerWorker)),
           m_wakeRun(jobs * kWakeRunPerWorker), m_foldersAhead(jobs * kFoldersAheadPerWorker),
           m_done(static_cast<std::size_t>(m_window)),
-          m_slots(makeText ? 0 : static_cast<std::size_t>(m_window)),
-          m_batches(makeText ? static_cast<std::size_t>(m_window) : 0)
+          m_slots(makeText || batchOutput ? 0 : static_cast<std::size_t>(m_window)),
+          m_batches(makeText ? static_cast<std::size_t>(m_window) : 0),
+          m_madeBatches(batchOutput ? static_cast<std::size_t>(m_window) : 0)
     {
         m_threads.reserve(static_cast<std::size_t>(jobs));
         // The first worker lists the folder and starts the others as it finds
@@ -220,7 +223,48 @@ public:
         return delivered;
     }
 
+    // As deliver, for a run made with batchOutput: each batch passed on
+    // whole, or in parts where folder errors stand among its files.
+    void deliverBatches(const std::function<void(int count)>& onListed, const std::atomic<bool>* stop,
+                        const std::function<void(const FolderError&)>& onFolderError)
+    {
+        deliverSlots(
+            [&](int index, const auto& foldersUpTo) {
+                const std::unique_ptr<MadeBatch> taken = std::move(m_madeBatches[at(index)]);
+                const MadeBatch& batch = *taken;
+                int passed = 0;
+                const auto passUpTo = [&](int end) {
+                    if (end > passed)
+                        m_batchOutput->deliver(*batch.made, passed, end);
+                    passed = end;
+                };
+                for (int k = 0; k < batch.count; ++k) {
+                    const bool error = k == batch.errorAt;
+                    if (error || foldersUpTo.pendingUpTo(index + k)) {
+                        passUpTo(k);
+                        foldersUpTo(index + k);
+                        if (error)
+                            std::rethrow_exception(batch.error);
+                    }
+                }
+                passUpTo(batch.count);
+                for (int k = 0; k < batch.count; ++k)
+                    doneAt(index + k) = 0;
+                return batch.count;
+            },
+            onListed, stop, onFolderError);
+    }
+
 private:
+    // With batchOutput, what the worker of a batch of files made of them,
+    // held at the place of the batch's first file.
+    struct MadeBatch {
+        int count = 0; // files in the batch
+        std::unique_ptr<ResultBatch> made;
+        int errorAt = -1;         // the first file whose search threw, if any
+        std::exception_ptr error; // what it threw
+    };
+
     // With makeText, what the worker of a batch of files made of them, held
     // at the place of the batch's first file.
     struct BatchText {
@@ -574,6 +618,11 @@ private:
                 finished = static_cast<int>(files.size());
                 continue;
             }
+            if (m_batchOutput) {
+                searchToBatch(reader, files, found, first);
+                finished = static_cast<int>(files.size());
+                continue;
+            }
             for (ListedFile& file : files) {
                 Slot& slot = slotOf(first + finished);
                 try {
@@ -623,10 +672,40 @@ private:
         m_batches[at(first)] = std::move(made);
     }
 
+    // Searches a claimed batch into what batchOutput makes of it, held in the
+    // slot of its first file, as searchToText does.
+    void searchToBatch(io::ProjectReader& reader, std::vector<ListedFile>& files,
+                       std::vector<IndexSession::Found>& found, int first)
+    {
+        auto held = std::make_unique<MadeBatch>();
+        MadeBatch& batch = *held;
+        batch.count = static_cast<int>(files.size());
+        try {
+            batch.made = m_batchOutput->make();
+        } catch (...) {
+            // Nothing of the batch is passed on: the run stops at its first file.
+            batch.errorAt = 0;
+            batch.error = std::current_exception();
+        }
+        for (std::size_t k = 0; k < files.size() && batch.errorAt < 0; ++k) {
+            try {
+                FileResult result = m_session ? m_session->searchFile(reader, files[k], m_test, &found[k])
+                                              : testFile(reader, files[k].path, m_test);
+                batch.made->add(first + static_cast<int>(k), files[k].path, result);
+            } catch (...) {
+                // Nothing after it is passed on: the run stops there.
+                batch.errorAt = static_cast<int>(k);
+                batch.error = std::current_exception();
+            }
+        }
+        m_madeBatches[at(first)] = std::move(held);
+    }
+
     FolderScan m_scan; // guarded by m_mutex, but for the folders being listed
     const NotingTest& m_test;
     IndexSession* const m_session = nullptr; // observed
     const MakeText* const m_makeText;        // observed; null for results delivered as they are
+    const BatchOutput* const m_batchOutput;  // observed; null for results delivered as they are
     int m_jobs;                              // the most workers; guarded by m_mutex
     const int m_window;
     const int m_wakeRun; // results in a row the calling thread is woken for
@@ -641,6 +720,7 @@ private:
     std::vector<unsigned char> m_done; // guarded by m_mutex, as is all below
     std::vector<Slot> m_slots;
     std::vector<std::unique_ptr<BatchText>> m_batches;
+    std::vector<std::unique_ptr<MadeBatch>> m_madeBatches;
     // Listed, not yet claimed: from the front run's next file on.
     std::deque<std::shared_ptr<QueuedRun>> m_queue;
     std::vector<std::vector<ListedFile>> m_newRuns; // a listing's runs, on their way to the queue
@@ -830,6 +910,35 @@ TextRun searchFolderText(const std::string& folder, const NotingTest& test, int 
     if (!stopRequested(stop))
         session.finish();
     return delivered;
+}
+
+void searchFolderBatches(const std::string& folder, const NotingTest& test, int jobs,
+                         const BatchOutput& output, const std::function<void(int count)>& onListed,
+                         const std::atomic<bool>* stop, const IndexChoice& index,
+                         const std::function<void(const FolderError&)>& onFolderError)
+{
+    // On the calling thread each file is a batch of its own, passed on at
+    // once, so that a folder error after it stands in its place.
+    const auto inTurn = [&](int i, const std::string& path, const FileResult& result) {
+        const std::unique_ptr<ResultBatch> batch = output.make();
+        FileResult own = result;
+        batch->add(i, path, own);
+        output.deliver(*batch, 0, 1);
+    };
+    IndexSession session(folder, index);
+    if (jobs <= 1) {
+        if (!searchInTurn(folder, test, session, inTurn, onListed, stop, onFolderError))
+            return;
+    } else {
+        ParallelRun run(folder, test, jobs, &session, nullptr, &output);
+        if (run.started()) {
+            run.deliverBatches(onListed, stop, onFolderError);
+        } else if (!searchInTurn(folder, test, session, inTurn, onListed, stop, onFolderError)) {
+            return; // not even one worker could be made
+        }
+    }
+    if (!stopRequested(stop))
+        session.finish();
 }
 
 } // namespace run

@@ -8,6 +8,7 @@
 #include <any>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,38 @@ struct TextRun {
 TextRun searchFolderText(const std::string& folder, const NotingTest& test, int jobs,
                          const MakeText& makeText, const TextOutput& output,
                          const std::function<void(int count)>& onListed = {},
+                         const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {},
+                         const std::function<void(const FolderError&)>& onFolderError = {});
+
+// What a front end makes of the results of consecutive files on the worker
+// that searched them, for one that keeps more than bytes (the dialog's
+// lines and their links): the calling thread, which every result passes
+// through, then only passes ready pieces on.
+class ResultBatch {
+public:
+    virtual ~ResultBatch() = default;
+    // On the batch's worker, for each of its files in scan order; the
+    // result is the batch's to take from. Called on several workers at
+    // once, each with a batch of its own: it must not change shared state.
+    virtual void add(int index, const std::string& path, FileResult& result) = 0;
+};
+
+// Where searchFolderBatches makes and passes on the batches.
+struct BatchOutput {
+    // On a worker: a new, empty batch.
+    std::function<std::unique_ptr<ResultBatch>()> make;
+    // On the calling thread, in scan order: the files from .. to - 1 of a
+    // batch, counted from its first; a batch is passed on in more than one
+    // part only where a folder error stands among its files.
+    std::function<void(ResultBatch& batch, int from, int to)> deliver;
+};
+
+// searchFolder, with the results added to batches on the workers that
+// searched them and the batches passed on to output instead of each result
+// to onResult. The files passed on, and where onFolderError stands among
+// them, are the same whatever the jobs.
+void searchFolderBatches(const std::string& folder, const NotingTest& test, int jobs,
+                         const BatchOutput& output, const std::function<void(int count)>& onListed = {},
                          const std::atomic<bool>* stop = nullptr, const IndexChoice& index = {},
                          const std::function<void(const FolderError&)>& onFolderError = {});
 

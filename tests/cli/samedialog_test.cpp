@@ -369,6 +369,59 @@ TEST_F(SameAsDialog, SearchThatFindsNothingClosesTheSame)
     }
 }
 
+// Copies of the sample files in `folders` folders below `into`.
+void copySamples(const QString& from, const QString& into, int folders)
+{
+    QDirIterator samples(from, {QStringLiteral("*.vxp")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (samples.hasNext())
+        files << samples.next();
+    ASSERT_FALSE(files.isEmpty());
+    for (int k = 0; k < folders; ++k) {
+        const QString folder = into + QStringLiteral("/copy%1").arg(k);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int i = 0; i < files.size(); ++i)
+            ASSERT_TRUE(QFile::copy(files[i], folder + QStringLiteral("/f%1.vxp").arg(i)));
+    }
+}
+
+// Over thousands of files the dialog's workers make the lines a batch of
+// files at a time, and the run's thread puts the batches together: the
+// text is still the command line's, and the nearest designs, each sample's
+// copies at the same distance, are the first copies in the list, as there.
+TEST_F(SameAsDialog, ManyFilesGiveTheSameText)
+{
+    ASSERT_TRUE(folder->valid());
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    copySamples(folder->root(), copies.path(), 300);
+    if (HasFatalFailure())
+        return;
+    const Case cases[] = {
+        {"advanced, no criteria", 0, {"advanced", "@"}, {}},
+        {"advanced: no focal length that long",
+         0,
+         {"advanced", "--focal-length", "1000:2000", "@"},
+         {on("m_QFrame_Back_Focus"), text("m_QEdit_Min_Back_Focus", "1000"),
+          text("m_QEdit_Max_Back_Focus", "2000")}},
+    };
+    for (const Case& c : cases) {
+        const QString dialogText = clitest::dialogText(c, copies.path());
+        const ProgramRun run = commandRun(c, copies.path());
+        EXPECT_EQ(QString::fromUtf8(run.out), dialogText) << c.name;
+        // Both name every copy of the two unreadable files.
+        EXPECT_EQ(dialogText.count(QStringLiteral(".vxp: Ошибка при чтении файла: ")), 600) << c.name;
+        const QString nearestHeading = QString::fromUtf8("Ближайшие по параметрам:\n");
+        if (c.inputs.empty()) {
+            EXPECT_FALSE(dialogText.contains(nearestHeading)) << c.name;
+        } else {
+            const qsizetype at = dialogText.lastIndexOf(nearestHeading);
+            ASSERT_GE(at, 0) << c.name;
+            EXPECT_EQ(dialogText.mid(at + nearestHeading.size()).count(QLatin1Char('\n')), 5) << c.name;
+        }
+    }
+}
+
 // A search stopped at once shows what the command line shows up to where it
 // stopped, whole lines, and then says that it stopped. The sample files are
 // copied into four hundred folders, so that no search ends between the two
@@ -379,18 +432,9 @@ TEST_F(SameAsDialog, StoppedSearchShowsTheStartOfTheSameText)
     ASSERT_TRUE(folder->valid());
     QTemporaryDir copies;
     ASSERT_TRUE(copies.isValid());
-    QDirIterator samples(folder->root(), {QStringLiteral("*.vxp")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-    QStringList files;
-    while (samples.hasNext())
-        files << samples.next();
-    ASSERT_FALSE(files.isEmpty());
-    for (int k = 0; k < 400; ++k) {
-        const QString into = copies.path() + QStringLiteral("/copy%1").arg(k);
-        ASSERT_TRUE(QDir().mkpath(into));
-        for (int i = 0; i < files.size(); ++i)
-            ASSERT_TRUE(QFile::copy(files[i], into + QStringLiteral("/f%1.vxp").arg(i)));
-    }
+    copySamples(folder->root(), copies.path(), 400);
+    if (HasFatalFailure())
+        return;
     // In the dialog's format, so that the unreadable files' lines are among
     // the rest as in the box.
     const ProgramRun run =

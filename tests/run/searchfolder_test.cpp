@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -278,6 +279,131 @@ TEST(SearchFolder, TextsMadeOnTheWorkersComeAsTheResultsDo)
         const std::size_t lineStart = expected.text.rfind(tree.rootBytes(), at);
         ASSERT_NE(lineStart, std::string::npos);
         EXPECT_EQ(before.text, expected.text.substr(0, lineStart));
+    }
+    for (const char* closed : {"d4/e1", "d9", "d17/e0"})
+        fs::permissions(tree.rootPath() / closed, fs::perms::owner_all);
+}
+
+// A batch that writes each file's result as describe does, with the title
+// its test noted (taken from the result), and the thread it was made on.
+class DescribedBatch : public run::ResultBatch {
+public:
+    void add(int index, const std::string& path, FileResult& result) override
+    {
+        std::string* title = std::any_cast<std::string>(&result.notes);
+        m_lines.push_back(describe(index, path, result) + (title ? std::move(*title) : std::string("-")) +
+                          '\n');
+        m_threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> m_lines;
+    std::vector<std::thread::id> m_threads;
+};
+
+// What searchFolderBatches passed on, with folder errors in braces, and
+// whether each batch came in consecutive parts that cover it.
+struct BatchRecorder {
+    std::string text;
+    std::string faults;    // what was wrong with the parts
+    bool onWorker = false; // a batch was made on a thread other than the caller's
+    const run::ResultBatch* last = nullptr;
+    int lastEnd = 0;
+    run::BatchOutput output{[] { return std::make_unique<DescribedBatch>(); },
+                            [this](run::ResultBatch& b, int from, int to) {
+                                auto& batch = static_cast<DescribedBatch&>(b);
+                                // A new batch begins at 0 once the one before was passed on whole.
+                                if (&b != last) {
+                                    if (last)
+                                        faults += "a batch not passed on whole; ";
+                                    last = &b;
+                                    lastEnd = 0;
+                                }
+                                if (from != lastEnd || to <= from)
+                                    faults +=
+                                        "parts " + std::to_string(from) + ".." + std::to_string(to) + "; ";
+                                lastEnd = to;
+                                if (to == static_cast<int>(batch.m_lines.size()))
+                                    last = nullptr;
+                                for (int k = from; k < to; ++k) {
+                                    text += batch.m_lines[static_cast<std::size_t>(k)];
+                                    onWorker = onWorker || batch.m_threads[static_cast<std::size_t>(k)] !=
+                                                               std::this_thread::get_id();
+                                }
+                            }};
+    void folder(const run::FolderError& e) { text += '{' + e.path + '}'; }
+};
+
+// The batches made on the workers pass the results on in the order, with
+// the notes and the folder errors at the places, that searchFolder gives
+// them, whatever the jobs, each batch whole or in consecutive parts; and
+// those before a file whose search throws, then the exception.
+TEST(SearchFolder, BatchesMadeOnTheWorkersComeAsTheResultsDo)
+{
+    ScratchTree tree;
+    ASSERT_TRUE(tree.valid());
+    // More files than two workers' window (2 x 2,048), and unreadable
+    // folders among them (unless run as root, who reads them).
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        addMixed(tree,
+                 "d" + std::to_string(i % 23) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i) +
+                     ".vxp",
+                 i);
+    for (const char* closed : {"d4/e1", "d9", "d17/e0"}) {
+        tree.addFile(std::string(closed) + "/x.vxp");
+        fs::permissions(tree.rootPath() / closed, fs::perms::none);
+    }
+    run::IndexChoice noIndex;
+    noIndex.use = run::IndexChoice::Use::Off;
+    const run::NotingTest keepTitle = [](const search::Facts& s, std::any& notes) {
+        notes = s.title;
+        return titleTest(s);
+    };
+
+    std::string expected;
+    int files = 0;
+    run::searchFolder(
+        tree.rootBytes(), keepTitle, 1,
+        [&](int index, const std::string& path, const FileResult& r) {
+            ++files;
+            const std::string* title = std::any_cast<std::string>(&r.notes);
+            expected += describe(index, path, r) + (title ? *title : std::string("-")) + '\n';
+        },
+        {}, nullptr, noIndex, [&](const run::FolderError& e) { expected += '{' + e.path + '}'; });
+    ASSERT_NE(expected.find("yes 4996"), std::string::npos);
+    if (geteuid() != 0) {
+        ASSERT_NE(expected.find('{'), std::string::npos);
+    }
+
+    for (int jobs : {1, 2, 8, 33}) {
+        SCOPED_TRACE(jobs);
+        BatchRecorder got;
+        int listed = -1;
+        run::searchFolderBatches(
+            tree.rootBytes(), keepTitle, jobs, got.output, [&](int n) { listed = n; }, nullptr, noIndex,
+            [&](const run::FolderError& e) { got.folder(e); });
+        EXPECT_EQ(got.text, expected);
+        EXPECT_EQ(got.faults, "");
+        EXPECT_EQ(got.last, nullptr) << "the last batch was not passed on whole";
+        EXPECT_EQ(listed, files);
+        EXPECT_EQ(got.onWorker, jobs > 1);
+
+        // A search that throws (not a standard exception, so not the file's
+        // message) in f3000.vxp: what came before it in the list is passed
+        // on, then the exception, and nothing of the file or after it.
+        const run::NotingTest throwing = [&](const search::Facts& s, std::any& notes) -> search::Verdict {
+            if (s.title == "yes 3000")
+                throw 42;
+            return keepTitle(s, notes);
+        };
+        BatchRecorder before;
+        EXPECT_THROW(run::searchFolderBatches(tree.rootBytes(), throwing, jobs, before.output, {}, nullptr,
+                                              noIndex, [&](const run::FolderError& e) { before.folder(e); }),
+                     int);
+        const std::size_t at = expected.find("/f3000.vxp ");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t lineStart = expected.rfind('\n', at) + 1;
+        EXPECT_EQ(before.text, expected.substr(0, lineStart));
+        EXPECT_EQ(before.faults, "");
     }
     for (const char* closed : {"d4/e1", "d9", "d17/e0"})
         fs::permissions(tree.rootPath() / closed, fs::perms::owner_all);
