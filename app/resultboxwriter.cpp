@@ -106,24 +106,28 @@ void ResultBoxWriter::append(QStringView lines)
     int linesInBlock = static_cast<int>(blockLines.size());
 
     // The lines' starts in the document, and the text with the "\n" inside
-    // a block made line separators.
+    // a block made line separators. Each line's end is found by indexOf: a
+    // look at every character cost the GUI thread more than the links.
     QString text = lines.toString();
+    QChar* const chars = text.data();
     std::vector<int> starts;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size();) {
         if (!lineOpen) {
             starts.push_back(from + static_cast<int>(i));
             ++linesInBlock;
             lineOpen = true;
         }
-        if (text[i] != QLatin1Char('\n'))
-            continue;
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+        if (end < 0)
+            break;
         lineOpen = false;
         ++m_written;
-        if (linesInBlock < kLinesPerBlock && i + 1 < text.size()) {
-            text[i] = QChar::LineSeparator;
+        if (linesInBlock < kLinesPerBlock && end + 1 < text.size()) {
+            chars[end] = QChar::LineSeparator;
         } else {
             linesInBlock = 0;
         }
+        i = end + 1;
     }
 
     m_end.beginEditBlock();
