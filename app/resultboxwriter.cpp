@@ -81,11 +81,14 @@ ResultBoxWriter::ResultBoxWriter(QPlainTextEdit* box) : m_box(box)
     m_toLink = m_box->document()->firstBlock();
 }
 
-void ResultBoxWriter::expectLinks(const QList<LinkedLines>& links)
+void ResultBoxWriter::expectLinks(QList<LinkedLines> links)
 {
-    for (const LinkedLines& l : links) {
-        m_pending.push_back({m_nextLinkedLine, l});
-        m_nextLinkedLine += l.lines;
+    // Moved along, not copied: a link's two texts would otherwise be counted
+    // up and down at every step, for every line of a run.
+    for (LinkedLines& l : links) {
+        const int lines = l.lines;
+        m_pending.push_back({m_nextLinkedLine, std::move(l)});
+        m_nextLinkedLine += lines;
     }
     linkWrittenLines();
 }
@@ -100,8 +103,8 @@ void ResultBoxWriter::append(QStringView lines)
     // The last block is empty after a text that ended in "\n"; otherwise its
     // last line goes on with this text.
     std::vector<BoxLine> blockLines;
-    if (const std::vector<BoxLine>* had = boxLinesOf(block))
-        blockLines = *had;
+    if (std::vector<BoxLine>* had = boxLinesOf(block))
+        blockLines = std::move(*had); // the block is given them back below
     bool lineOpen = from > block.position();
     int linesInBlock = static_cast<int>(blockLines.size());
 
@@ -141,12 +144,18 @@ void ResultBoxWriter::append(QStringView lines)
             b.setLineCount(static_cast<int>(l.size()));
         setBoxLines(b, std::exchange(l, {}));
     };
+    // A block's place is looked up in the document's tree: once per block,
+    // not per line.
+    int blockStart = block.position();
+    int blockEnd = blockStart + block.length();
     for (const int start : starts) {
-        while (start >= block.position() + block.length()) {
+        while (start >= blockEnd) {
             setLines(block, blockLines);
             block = block.next();
+            blockStart = block.position();
+            blockEnd = blockStart + block.length();
         }
-        blockLines.push_back(BoxLine{start - block.position(), ResultLink{}});
+        blockLines.push_back(BoxLine{start - blockStart, ResultLink{}});
     }
     for (; block.isValid(); block = block.next())
         setLines(block, blockLines);
@@ -169,19 +178,24 @@ void ResultBoxWriter::linkWrittenLines()
 {
     // The box only grows at its end while the writer lives, so the blocks of
     // lines already written stay as they are.
+    std::vector<BoxLine>* inBlock = boxLinesOf(m_toLink); // the lines of m_toLink
     while (!m_pending.empty() && m_pending.front().firstLine + m_pending.front().link.lines <= m_written) {
-        const Pending& p = m_pending.front();
-        for (; m_toLinkNumber < p.firstLine + p.link.lines; ++m_toLinkNumber, ++m_toLinkInBlock) {
+        Pending& p = m_pending.front();
+        const int end = p.firstLine + p.link.lines;
+        for (; m_toLinkNumber < end; ++m_toLinkNumber, ++m_toLinkInBlock) {
             // The line is written, so a block ahead holds it.
-            std::vector<BoxLine>* inBlock = boxLinesOf(m_toLink);
             while (!inBlock || m_toLinkInBlock >= static_cast<int>(inBlock->size())) {
                 m_toLink = m_toLink.next();
                 m_toLinkInBlock = 0;
                 inBlock = boxLinesOf(m_toLink);
             }
             // A line that stands for no file (a folder that could not be read)
-            // keeps no link.
-            if (m_toLinkNumber >= p.firstLine)
+            // keeps no link. The last line of a link takes it over.
+            if (m_toLinkNumber < p.firstLine)
+                continue;
+            if (m_toLinkNumber + 1 == end)
+                (*inBlock)[m_toLinkInBlock].link = std::move(p.link.link);
+            else
                 (*inBlock)[m_toLinkInBlock].link = p.link.link;
         }
         m_pending.pop_front();

@@ -36,7 +36,7 @@ public:
     // text: the first link's lines follow the lines of the links given
     // before. Each takes effect once append has written its lines; one with
     // no path holds the place of lines that stand for no file.
-    void expectLinks(const QList<LinkedLines>& links);
+    void expectLinks(QList<LinkedLines> links);
     // Whole lines, each ending in "\n"; nothing for an empty text.
     void append(QStringView lines);
     // One file's lines and their link at once, after every expected link's

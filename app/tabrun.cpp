@@ -92,7 +92,7 @@ void TabRun::turn()
         m_backlog = std::move(batch.text);
     else
         m_backlog += batch.text;
-    m_writer->expectLinks(batch.links);
+    m_writer->expectLinks(std::move(batch.links));
     m_counts = batch.counts;
     m_total = batch.total;
     m_sessionFinished = batch.finished;
