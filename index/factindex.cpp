@@ -27,6 +27,7 @@
 
 #include "index/factsblob.h"
 #include "index/searchcolumns.h"
+#include "index/sharedmapping.h"
 #include "index/sqlitedb.h"
 
 namespace fileindex {
@@ -971,8 +972,11 @@ std::unique_ptr<FactIndex> FactIndex::openToRead(const std::string& file, const 
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), W_OK) == 0) {
         try {
+            // Its connections, one a thread, share one mapping of the file.
+            const char* const vfs = sharedMappingVfs();
+            const std::string query = vfs ? std::string("?vfs=") + vfs : std::string();
             std::unique_ptr<FactIndex> index(
-                new FactIndex(file, order, uriOf(file, nullptr), writable, true, 0));
+                new FactIndex(file, order, uriOf(file, vfs ? query.c_str() : nullptr), writable, true, 0));
             Statement mode(*index->m_db, "PRAGMA journal_mode");
             if (userVersion(*index->m_db) == schemaVersion && !hasForeignTables(*index->m_db) &&
                 mode.step() && mode.blob(0) == "wal")

@@ -80,7 +80,9 @@ public:
     // For a search from the index alone, which writes nothing: an index of
     // this schema in write-ahead logging opens on one connection, without
     // the writer's thread and connection or a transaction on the schema,
-    // and is read only. Any other opens as open() opens it.
+    // and is read only; its connections (forEachBelowInParts's threads')
+    // read through one mapping of the file (sharedmapping.h). Any other
+    // opens as open() opens it.
     static std::unique_ptr<FactIndex> openToRead(const std::string& file, const KeyOrder& order,
                                                  std::string& problem, std::string& notice);
     ~FactIndex();

@@ -11,12 +11,10 @@ bool SqliteError::damaged() const
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
-namespace {
-
 // SQLite counts the memory it holds under one lock for the whole process,
 // which the workers' lookups then queue on at every allocation; nothing
-// here reads the count. Must come before SQLite's first use.
-void configureOnce()
+// here reads the count.
+void configureSqlite()
 {
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -25,11 +23,9 @@ void configureOnce()
     (void)configured;
 }
 
-} // namespace
-
 Connection::Connection(const std::string& uriOrFile, int flags)
 {
-    configureOnce();
+    configureSqlite();
     const int rc = sqlite3_open_v2(uriOrFile.c_str(), &m_db, flags | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const std::string what = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);

@@ -20,6 +20,10 @@ struct SqliteError : std::runtime_error {
     bool damaged() const;
 };
 
+// The process's settings of SQLite, once, before its first use; every
+// Connection calls it.
+void configureSqlite();
+
 class Connection {
 public:
     // flags are sqlite3_open_v2's; a failed open throws.

@@ -4,6 +4,7 @@
 // and where they lie; with the indexes made for such searches and without.
 #include "index/factindex.h"
 #include "index/searchcolumns.h"
+#include "index/sharedmapping.h"
 #include "keysasis.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,67 @@ TEST_F(IndexPartsRead, AFewRowsAreReadOnTheCallingThreadAlone)
         const bool others = readers != std::set<std::thread::id>{std::this_thread::get_id()};
         EXPECT_EQ(others, c.onOthers);
     }
+}
+
+// An index opened to read, as a search from the index alone opens it, reads
+// the same rows on its threads, all of them through one mapping of the file.
+TEST_F(IndexPartsRead, AnIndexOpenedToReadSharesOneMappingAmongItsThreads)
+{
+    const fileindex::RowFilter lookup =
+        *fileindex::rowFilter(search::Criteria{search::PhotoCriteria{search::Range{40.0, 60.0}, {}, {}}});
+    const std::string file = m_folder + "/toread.sqlite";
+    {
+        std::unique_ptr<fileindex::FactIndex> made = make("toread.sqlite", 9000, 3, true);
+        ASSERT_TRUE(made);
+        bool lost = true;
+        EXPECT_FALSE(made->complete(lost).has_value());
+        EXPECT_FALSE(lost);
+    }
+    const int usedBefore = fileindex::sharedMappings().used;
+    std::string problem, notice;
+    std::unique_ptr<fileindex::FactIndex> db =
+        fileindex::FactIndex::openToRead(file, vxpfixture::keysAsIs, problem, notice);
+    ASSERT_TRUE(db) << problem;
+    EXPECT_TRUE(db->readOnly());
+    for (const fileindex::RowFilter* filter : {&lookup, static_cast<const fileindex::RowFilter*>(nullptr)}) {
+        SCOPED_TRACE(filter ? "looked up" : "every row");
+        std::vector<std::string> want;
+        if (filter) {
+            want = expected("t");
+        } else {
+            for (const auto& entry : m_stored)
+                want.push_back(entry.first);
+        }
+        for (const int threads : {2, 8}) {
+            SCOPED_TRACE(threads);
+            const int inHand = 4 * threads;
+            PartsRead parts(inHand);
+            bool rowsRight = true;
+            std::set<std::thread::id> readers;
+            int mappedWhileRead = -1;
+            db->forEachBelowInParts(
+                "t",
+                [&](int slot, std::string_view key, fileindex::Row* row) {
+                    const std::lock_guard lock(parts.m);
+                    const Stored& s = m_stored.at(std::string(key));
+                    // Each row's own facts: its title holds its number.
+                    const int i = std::stoi(std::string(key.substr(key.rfind('/') + 1))) - 100000;
+                    rowsRight = rowsRight && row && row->message.has_value() == s.message &&
+                                (s.message || row->facts.title == "design " + std::to_string(i));
+                    readers.insert(std::this_thread::get_id());
+                    if (parts.read.size() > 100 && mappedWhileRead < 0)
+                        mappedWhileRead = fileindex::sharedMappings().used;
+                    parts.add(slot, key);
+                },
+                [&](int slot) { parts.partDone(slot); }, threads, inHand, filter);
+            EXPECT_TRUE(rowsRight);
+            EXPECT_EQ(parts.read, want);
+            EXPECT_GT(readers.size(), 1u);
+            EXPECT_EQ(mappedWhileRead, usedBefore + 1);
+        }
+    }
+    db.reset();
+    EXPECT_EQ(fileindex::sharedMappings().used, usedBefore);
 }
 
 } // namespace
