@@ -571,20 +571,29 @@ namespace {
 // facts do not decode.
 // A row from its columns device .. reader, as they come, and the bytes of
 // its message or its facts.
+// A row's message, or its facts decoded, into row; false when they do not
+// decode.
+bool contentOf(bool hasMessage, std::string_view bytes, Row& row)
+{
+    if (hasMessage) {
+        row.message = std::string(bytes);
+        return true;
+    }
+    std::optional<search::Facts> facts = decodeFacts(bytes);
+    if (!facts)
+        return false;
+    row.facts = std::move(*facts);
+    return true;
+}
+
 std::optional<Row> rowOf(const std::array<std::int64_t, 7>& integers, bool hasMessage, std::string_view bytes)
 {
     Row row;
     row.stamp = {asUnsigned(integers[0]), asUnsigned(integers[1]), integers[2], integers[3], integers[4]};
     row.writtenNs = integers[5];
     row.readerUid = static_cast<std::uint32_t>(integers[6]);
-    if (hasMessage) {
-        row.message = std::string(bytes);
-        return row;
-    }
-    std::optional<search::Facts> facts = decodeFacts(bytes);
-    if (!facts)
+    if (!contentOf(hasMessage, bytes, row))
         return std::nullopt;
-    row.facts = std::move(*facts);
     return row;
 }
 
@@ -1240,11 +1249,19 @@ std::string valueIndex(Searched column)
 // the index and sorting them costs more than testing every row.
 constexpr int lookupLimit = 16384;
 
-// The row of a statement whose columns are ord, path, device .. reader.
+// What a search from the index alone reads of a row: its key, path, and
+// message or facts; never its stamp, which only a search of the files
+// compares (SQLite reads each column it is asked for, 193,000 rows of them
+// for a folder of 200,000 files).
+const char* const belowColumns = "SELECT ord, path, message, facts FROM files";
+
+// The row of a statement whose columns are those of belowColumns.
 void deliver(const Statement& s, const std::function<void(std::string_view key, Row* row)>& onRow)
 {
-    std::optional<Row> row = rowAt(s, 2);
-    onRow(s.blobView(1), row ? &*row : nullptr);
+    Row row;
+    const bool hasMessage = !s.isNull(2);
+    const bool decoded = contentOf(hasMessage, s.blobView(hasMessage ? 2 : 3), row);
+    onRow(s.blobView(1), decoded ? &row : nullptr);
 }
 
 } // namespace
@@ -1292,10 +1309,8 @@ int bindRange(Statement& s, const RowFilter::Lookup& lookup, int first)
 std::string noValueSql(const RowFilter& filter)
 {
     const char* const column = searchedColumns[static_cast<std::size_t>(filter.lookup->column)];
-    return std::string("SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader "
-                       "FROM files INDEXED BY ") +
-           unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " + unvalued() + " AND " + column +
-           " IS NULL AND " + filter.sql + " ORDER BY ord";
+    return std::string(belowColumns) + " INDEXED BY " + unvaluedIndex + " WHERE ord >= ?1 AND ord < ?2 AND " +
+           unvalued() + " AND " + column + " IS NULL AND " + filter.sql + " ORDER BY ord";
 }
 
 // The statements of a lookup of the rows a filter selects through the
@@ -1376,8 +1391,6 @@ public:
     }
 
 private:
-    static constexpr const char* columns = "SELECT ord, path, device, inode, size, mtime, ctime, written, "
-                                           "message, facts, reader FROM files ";
     // The rows in the range: their keys from the value's index, those from
     // ?1 to ?2 picked there, and then each looked up in the table in key
     // order (where the table is searched by value, SQLite looks every row of
@@ -1385,7 +1398,7 @@ private:
     static std::string inRangeSql(const RowFilter& filter)
     {
         const RowFilter::Lookup& lookup = *filter.lookup;
-        return std::string(columns) + "WHERE ord IN (SELECT ord FROM files INDEXED BY " +
+        return std::string(belowColumns) + " WHERE ord IN (SELECT ord FROM files INDEXED BY " +
                valueIndex(lookup.column) + " WHERE " + rangeFrom(lookup, 3) +
                " AND ord >= ?1 AND ord < ?2) AND message IS NULL AND " + filter.sql + " ORDER BY ord";
     }
@@ -1521,10 +1534,7 @@ private:
     // The row of the key ?1, if the filter selects it, its values from ?2 on.
     static std::string inRangeSql(const RowFilter& filter)
     {
-        return "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader FROM "
-               "files "
-               "WHERE ord = ?1 AND message IS NULL AND " +
-               filter.sql;
+        return std::string(belowColumns) + " WHERE ord = ?1 AND message IS NULL AND " + filter.sql;
     }
 
     Statement m_messages, m_noValue, m_inRange;
@@ -1549,7 +1559,7 @@ bool FactIndex::lookUpBelow(const std::string& from, const std::string& to, cons
 
 namespace {
 
-// Steps s, whose columns are ord, path, device .. reader, on a thread of its
+// Steps s, whose columns are those of belowColumns, on a thread of its
 // own a few batches of rows ahead, while the calling thread decodes the
 // rows and hands them to onRow: stepping through the table and decoding
 // and testing its rows take about as long each. What the stepping throws
@@ -1559,7 +1569,6 @@ void readAhead(Statement& s, const std::function<void(std::string_view key, Row*
 {
     struct Raw {
         std::string path;
-        std::array<std::int64_t, 7> integers;
         bool hasMessage;
         std::string bytes;
     };
@@ -1594,9 +1603,8 @@ void readAhead(Statement& s, const std::function<void(std::string_view key, Row*
                     batch.emplace_back();
                 Raw& r = batch[used++];
                 r.path.assign(s.blobView(1));
-                r.integers = integersAt(s, 2);
-                r.hasMessage = !s.isNull(8);
-                r.bytes.assign(s.blobView(r.hasMessage ? 8 : 9));
+                r.hasMessage = !s.isNull(2);
+                r.bytes.assign(s.blobView(r.hasMessage ? 2 : 3));
                 if (used == batchRows && !handOver())
                     break;
             }
@@ -1637,8 +1645,9 @@ void readAhead(Statement& s, const std::function<void(std::string_view key, Row*
             changed.notify_all();
         }
         for (const Raw& r : batch) {
-            std::optional<Row> row = rowOf(r.integers, r.hasMessage, r.bytes);
-            onRow(r.path, row ? &*row : nullptr);
+            Row row;
+            const bool decoded = contentOf(r.hasMessage, r.bytes, row);
+            onRow(r.path, decoded ? &row : nullptr);
         }
         // Given back with its strings, to be filled again without allocating.
         std::lock_guard lock(m);
@@ -1662,9 +1671,7 @@ void FactIndex::forEachBelow(const std::string& folderKey,
     const auto [from, to] = below(m_order, folderKey);
     if (filter && filter->lookup && lookUpBelow(from, to, *filter, onRow))
         return;
-    const std::string sql =
-        "SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader FROM files" +
-        belowWhere(filter) + " ORDER BY ord";
+    const std::string sql = belowColumns + belowWhere(filter) + " ORDER BY ord";
     Statement s(*m_db, sql.c_str());
     bindBelow(s, from, to, filter);
     readAhead(s, onRow);
@@ -1821,11 +1828,7 @@ void FactIndex::forEachBelowInParts(
             std::unique_ptr<Statement> scan;
             if (!byKeys && !lookups) {
                 scan = std::make_unique<Statement>(
-                    db,
-                    ("SELECT ord, path, device, inode, size, mtime, ctime, written, message, facts, reader "
-                     "FROM files" +
-                     belowWhere(filter) + " ORDER BY ord")
-                        .c_str());
+                    db, (belowColumns + belowWhere(filter) + " ORDER BY ord").c_str());
             }
             {
                 std::unique_lock lock(m);

@@ -170,7 +170,8 @@ public:
                       const std::function<bool()>& rowsLeftOver, const ListAll& listAll);
     // Every row below folderKey in the index's order, with its key, and of
     // them only those that meet filter when it is given; row is null for one
-    // that does not decode. Both are valid during the call only.
+    // that does not decode. Both are valid during the call only. A row holds
+    // its message or facts only: its stamp, writer and time are left out.
     void forEachBelow(const std::string& folderKey,
                       const std::function<void(std::string_view key, Row* row)>& onRow,
                       const RowFilter* filter = nullptr);
