@@ -202,21 +202,39 @@ void ResultFormat::setFolder(const QString& folder)
     m_folderExact = run::fromLocalPath(m_folderBytes) == folder;
 }
 
-QByteArray ResultFormat::writtenBytes(const std::string& path) const
+// writtenPath on bytes: the listed path is the folder's bytes and the names
+// below it, and a name's bytes decode and encode back unchanged. Where the
+// folder ends in '/', the names' own '/' after it is left out.
+std::optional<std::string_view> ResultFormat::writtenTail(const std::string& path) const
 {
-    // writtenPath on bytes: the listed path is the folder's bytes and the
-    // names below it, and a name's bytes decode and encode back unchanged.
     const std::string& folder = m_folderBytes;
     if (!folder.empty() && folder.back() == '/' && path.size() > folder.size() &&
-        path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/') {
-        QByteArray bytes;
-        bytes.reserve(static_cast<qsizetype>(path.size() - 1));
-        bytes.append(folder.data(), static_cast<qsizetype>(folder.size()));
-        bytes.append(path.data() + folder.size() + 1,
-                     static_cast<qsizetype>(path.size() - folder.size() - 1));
-        return bytes;
+        path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+        return std::string_view(path).substr(folder.size() + 1);
+    return std::nullopt;
+}
+
+QByteArray ResultFormat::writtenBytes(const std::string& path) const
+{
+    const std::optional<std::string_view> tail = writtenTail(path);
+    if (!tail)
+        return QByteArray(path.data(), static_cast<qsizetype>(path.size()));
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(m_folderBytes.size() + tail->size()));
+    bytes.append(m_folderBytes.data(), static_cast<qsizetype>(m_folderBytes.size()));
+    bytes.append(tail->data(), static_cast<qsizetype>(tail->size()));
+    return bytes;
+}
+
+void ResultFormat::appendWritten(std::string& to, const std::string& path) const
+{
+    const std::optional<std::string_view> tail = writtenTail(path);
+    if (!tail) {
+        to += path;
+        return;
     }
-    return QByteArray(path.data(), static_cast<qsizetype>(path.size()));
+    to += m_folderBytes;
+    to += *tail;
 }
 
 QString ResultFormat::shownPath(const QString& path) const
@@ -290,13 +308,30 @@ RecordText ResultFormat::record(const std::string& path, const run::FileResult& 
 
 bool ResultFormat::appendMessage(std::string& to, const std::string& path, std::string_view message) const
 {
-    if (m_explain || m_format == OutputFormat::Dialog || !m_folderExact || !run::decodesBack(message))
+    if (m_explain || m_format == OutputFormat::Dialog || !m_folderExact)
         return false;
-    const QByteArray written = writtenBytes(path);
-    to.append(written.constData(), static_cast<std::size_t>(written.size()));
+    // A tree's messages are a few texts, each of them many times over: the
+    // last that decoded back is known to.
+    thread_local std::string decoding;
+    if (message != decoding) {
+        if (!run::decodesBack(message))
+            return false;
+        decoding.assign(message);
+    }
+    appendWritten(to, path);
     to += ": ";
     to += message;
     return true;
+}
+
+bool ResultFormat::appendRecord(std::string& to, const std::string& path, const run::FileResult& result) const
+{
+    if (m_explain || m_format != OutputFormat::Paths || !m_folderExact)
+        return false;
+    // The record record() gives, for the outcomes it gives one for alike.
+    if (result.outcome == run::FileOutcome::Matched)
+        appendWritten(to, path);
+    return result.outcome != run::FileOutcome::Failed;
 }
 
 RecordText ResultFormat::folderError(const run::FolderError& error) const

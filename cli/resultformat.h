@@ -63,6 +63,11 @@ public:
     // where it is the path's bytes and the message's; false, and nothing
     // appended, where it is not.
     bool appendMessage(std::string& to, const std::string& path, std::string_view message) const;
+    // The record record() gives the file's result, appended to `to` without
+    // its terminator, where it is the path's bytes or none: true then, with
+    // nothing appended for none; false, and nothing appended, where it is
+    // another or there is a message.
+    bool appendRecord(std::string& to, const std::string& path, const run::FileResult& result) const;
 
     // What a folder that could not be read gives: its dialog line for the
     // dialog format, otherwise "PATH: cannot open folder: REASON" for
@@ -84,6 +89,10 @@ private:
     // shownPath's bytes in the paths format, made from the listed bytes
     // without decoding them; only for a folder whose bytes decode to it.
     QByteArray writtenBytes(const std::string& path) const;
+    void appendWritten(std::string& to, const std::string& path) const;
+    // What writtenBytes puts after the folder's bytes; none where it is the
+    // path as listed.
+    std::optional<std::string_view> writtenTail(const std::string& path) const;
 
     OutputFormat m_format;
     QString m_folder;           // as written: the one being searched

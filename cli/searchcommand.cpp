@@ -217,8 +217,25 @@ int runSearch(const SearchOptions& options)
                     return part.pieces.back().bytes;
                 };
                 const auto onRecord = [&](int slot, const std::string& path, const run::FileResult& result) {
-                    const RecordText text = format.record(path, result);
                     Part& part = parts[static_cast<std::size_t>(slot)];
+                    if (result.outcome == run::FileOutcome::Matched)
+                        part.matched = true;
+                    // A path's record straight into the part's records.
+                    const bool records = part.pieces.empty() || part.pieces.back().message;
+                    if (records)
+                        part.pieces.push_back({false, {}});
+                    std::string& to = part.pieces.back().bytes;
+                    const std::size_t size = to.size();
+                    if (format.appendRecord(to, path, result)) {
+                        if (to.size() > size)
+                            to += terminator;
+                        else if (records)
+                            part.pieces.pop_back();
+                        return;
+                    }
+                    if (records)
+                        part.pieces.pop_back();
+                    const RecordText text = format.record(path, result);
                     if (!text.err.isEmpty())
                         writer.appendMessage(messagePiece(part), view(text.err));
                     if (!text.out.isEmpty()) {
@@ -226,8 +243,6 @@ int runSearch(const SearchOptions& options)
                             part.pieces.push_back({false, {}});
                         appendRecord(part.pieces.back().bytes, text.out);
                     }
-                    if (result.outcome == run::FileOutcome::Matched)
-                        part.matched = true;
                 };
                 // A reader's message as the index keeps it, without making a
                 // result of it, where its line is the path's and its bytes.

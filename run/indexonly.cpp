@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
+#include <vector>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -98,19 +98,32 @@ int IndexOnlySearch::runInParts(
 {
     const std::optional<fileindex::RowFilter> filter =
         matching ? fileindex::rowFilter(*matching) : std::nullopt;
-    std::atomic<int> rows{0};
+    // Counted by slot, each on its own line of the cache: a count of all on
+    // every thread went from processor to processor at every row. A slot's
+    // count is added up as it is done, on the calling thread.
+    struct alignas(64) Count {
+        int rows = 0;
+    };
+    std::vector<Count> counts(static_cast<std::size_t>(std::max(inHand, 1)));
+    int rows = 0;
     m_index->forEachBelowInParts(
         m_key,
         [&](int slot, std::string_view key, fileindex::Row* row) {
-            std::string path = m_folder;
+            // One path a thread, its room used again row after row.
+            thread_local std::string path;
+            path.assign(m_folder);
             path += key.substr(m_key.size());
-            rows.fetch_add(1, std::memory_order_relaxed);
+            ++counts[static_cast<std::size_t>(slot)].rows;
             if (row && row->message && onMessage && onMessage(slot, path, *row->message))
                 return;
             onResult(slot, path, resultOfRow(row, test));
         },
-        done, threads, inHand, filter ? &*filter : nullptr);
-    return rows.load();
+        [&](int slot) {
+            rows += std::exchange(counts[static_cast<std::size_t>(slot)].rows, 0);
+            done(slot);
+        },
+        threads, inHand, filter ? &*filter : nullptr);
+    return rows;
 }
 
 } // namespace run
