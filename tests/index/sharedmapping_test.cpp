@@ -1,7 +1,8 @@
 // index.sharedmapping: connections that read a database through the one
 // mapping of its file read what SQLite's own layer reads, while the file
-// grows, shrinks or is replaced under its name, and share the mapping only
-// among connections of one file.
+// grows, shrinks or is replaced under its name, or is written and
+// checkpointed while they read, and share the mapping only among
+// connections of one file.
 #include "index/sharedmapping.h"
 #include "index/sqlitedb.h"
 
@@ -10,10 +11,13 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -198,6 +202,66 @@ TEST_F(SharedMapping, AFewUnusedMappingsAreKept)
     EXPECT_EQ(after.used, usedBefore);
     EXPECT_GE(after.kept, 1);
     EXPECT_LE(after.kept, 4);
+}
+
+// Readers on threads of their own, each in read transactions through the
+// mapping, while another connection adds rows and checkpoints them into the
+// file (whose pages the mapping shows as they are written): every read sees
+// whole rows, each its own text, and never fewer rows than a read before it.
+TEST_F(SharedMapping, ReadsWhileTheFileIsWrittenAndCheckpointedSeeWholeRows)
+{
+    const std::string f = file("busy.sqlite");
+    {
+        Connection plain(f, rw);
+        plain.exec("PRAGMA journal_mode=WAL");
+        fill(plain, 0, 500);
+    }
+    std::atomic<bool> writing{true};
+    std::atomic<int> written{500};
+    std::thread writer([&] {
+        Connection c(f, rw);
+        c.exec("PRAGMA busy_timeout=10000");
+        // Bounded: a few hundred rows at a time, each batch checkpointed.
+        for (int batch = 0; batch < 12; ++batch) {
+            fill(c, written.load(), 300);
+            written += 300;
+            c.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        }
+        writing = false;
+    });
+    struct Seen {
+        int reads = 0;
+        bool right = true;
+        bool neverFewer = true;
+    };
+    std::vector<Seen> seen(3);
+    std::vector<std::thread> readers;
+    for (Seen& mine : seen) {
+        readers.emplace_back([&f, &writing, &mine] {
+            std::unique_ptr<Connection> c = mapped(f);
+            c->exec("PRAGMA busy_timeout=10000");
+            int last = 0;
+            while (writing.load() || mine.reads < 3) {
+                c->exec("BEGIN");
+                const auto [rows, right] = read(*c);
+                c->exec("COMMIT");
+                mine.right = mine.right && right;
+                mine.neverFewer = mine.neverFewer && rows >= last;
+                last = rows;
+                ++mine.reads;
+            }
+        });
+    }
+    writer.join();
+    for (std::thread& t : readers)
+        t.join();
+    for (const Seen& mine : seen) {
+        EXPECT_GE(mine.reads, 3);
+        EXPECT_TRUE(mine.right);
+        EXPECT_TRUE(mine.neverFewer);
+    }
+    std::unique_ptr<Connection> after = mapped(f);
+    EXPECT_EQ(read(*after), std::make_pair(written.load(), true));
 }
 
 } // namespace
