@@ -729,9 +729,14 @@ std::optional<std::string> FactIndex::complete(bool& lost)
     if (!problem) {
         // Searches use the index with write-ahead logging, which the file
         // carries from here on. The switch needs no other connection, and
-        // closing this one leaves no log beside the file.
+        // closing this one leaves no log beside the file. It writes the
+        // file's first page without a journal or a sync, as every page was
+        // written: a sync here waited for the whole new file to reach the
+        // disk (some 50 ms for 200,000 rows), and an index that a crash
+        // leaves damaged is made anew.
         try {
             Connection c(m_uri, m_flags);
+            c.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF");
             Statement mode(c, "PRAGMA journal_mode=WAL");
             if (!mode.step() || mode.blob(0) != "wal")
                 problem = "cannot switch it to write-ahead logging";

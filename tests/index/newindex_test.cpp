@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,13 @@ TEST_F(NewIndexTest, ItIsSeenInItsPlaceOnlyOnceComplete)
     ASSERT_EQ(index->flush(), std::nullopt);
     index.reset();
     EXPECT_EQ(names(), std::vector<std::string>{"index.sqlite"});
+    // Marked for write-ahead logging, which other searches read it with
+    // while one writes: the file format's read and write versions are 2.
+    std::ifstream in(file(), std::ios::binary);
+    char header[20] = {};
+    ASSERT_TRUE(in.read(header, sizeof header));
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
     EXPECT_EQ(messageOf("/t/a.vxp"), "first");
     EXPECT_EQ(messageOf("/t/b.vxp"), "second");
 }
