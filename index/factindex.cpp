@@ -1928,7 +1928,13 @@ void FactIndex::forEachBelowInParts(
     // keys enough: their connections take about as long. A range of fewer
     // keys may be one of a few hundred rows, better read without threads:
     // its rows are counted first (below).
-    inHand = std::min(askedInHand, 4 * threads);
+    // Parts ahead of the one being written are held in slots, eight a thread
+    // (a lookup's parts, all of them): with four, the threads waited for
+    // slots whenever the calling thread lost its processor for a while (a
+    // trace at load 12: parts read by 4.1 ms written by 7.4 ms, the readers
+    // idle from part 27 on, 24 ahead of the last written).
+    constexpr int slotsAThread = 8;
+    inHand = std::min(askedInHand, slotsAThread * threads);
     constexpr int earlyKeys = 256;
     const bool early = lookable && threads >= 2 && inHand >= 1 && [&] {
         try {
@@ -2023,7 +2029,7 @@ void FactIndex::forEachBelowInParts(
             if (rows < fewRows)
                 threads = std::min<int>(threads, static_cast<int>((rows + rowsAThread - 1) / rowsAThread));
         }
-        inHand = std::min(askedInHand, 4 * threads);
+        inHand = std::min(askedInHand, slotsAThread * threads);
         if (threads < 2 || inHand < 1) {
             alone();
             return;
