@@ -1900,23 +1900,44 @@ void FactIndex::forEachBelowInParts(
         }
     };
 
-    std::vector<std::thread> pool;
+    // The threads are started by one of their own, so that the calling
+    // thread reads on meanwhile.
+    std::vector<std::thread> pool; // with m held until the starter is joined
+    std::thread starter;
+    bool starting = false; // the starter may start more
     const auto joinAll = [&] {
         {
             std::lock_guard lock(m);
             stop = true;
         }
         changed.notify_all();
+        if (starter.joinable())
+            starter.join();
         for (std::thread& t : pool)
             t.join();
         pool.clear();
     };
     const auto spawn = [&] {
+        starting = true;
+        const auto startAll = [&, count = threads] {
+            for (int t = 0; t < count; ++t) {
+                std::lock_guard lock(m);
+                if (stop)
+                    break;
+                try {
+                    pool.emplace_back(work);
+                } catch (const std::system_error&) {
+                    break; // fewer threads than asked for: those there are do the work
+                }
+            }
+            std::lock_guard lock(m);
+            starting = false;
+            changed.notify_all();
+        };
         try {
-            for (int t = 0; t < threads; ++t)
-                pool.emplace_back(work);
+            starter = std::thread(startAll);
         } catch (const std::system_error&) {
-            // Fewer threads than asked for: those there are do the work.
+            startAll();
         }
     };
     // A lookup whose range holds keys enough is cut into parts of as many of
@@ -2041,7 +2062,7 @@ void FactIndex::forEachBelowInParts(
     bool same = false;
     {
         std::unique_lock lock(m);
-        changed.wait(lock, [&] { return stop || started == static_cast<int>(pool.size()); });
+        changed.wait(lock, [&] { return stop || (!starting && started == static_cast<int>(pool.size())); });
     }
     try {
         same = !pool.empty() && dataVersion >= 0 && [&] {
