@@ -52,6 +52,10 @@ constexpr auto batchWait = std::chrono::milliseconds(200);
 // scan with the condition costs a few tens of milliseconds). vxpsearch index
 // adds a few once the rows are in (indexForQueries).
 //
+// stamp holds the file's stamp, when the row was written and the reader's
+// user as one value (stampBytes): a first search's one writer thread, which
+// the workers wait for, spent a tenth of each row on six more columns.
+//
 // listings counts the listings begun (one per open of the index to be
 // written); each row and each folder's mark carry the number of the
 // listing that wrote them, which orders the writers by when they began to
@@ -62,10 +66,8 @@ std::string createSchema()
     for (const char* c : searchedColumns)
         sql += std::string(", ") + c + " REAL";
     sql += ",\n"
-           "  path BLOB NOT NULL,\n"
-           "  device INTEGER NOT NULL, inode INTEGER NOT NULL, size INTEGER NOT NULL,\n"
-           "  mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, written INTEGER NOT NULL,\n"
-           "  reader INTEGER NOT NULL, message BLOB, facts BLOB, listing INTEGER NOT NULL) WITHOUT ROWID;\n"
+           "  path BLOB NOT NULL, stamp BLOB NOT NULL, message BLOB, facts BLOB, listing INTEGER NOT NULL)"
+           " WITHOUT ROWID;\n"
            "CREATE TABLE folders(path BLOB PRIMARY KEY, refreshed INTEGER NOT NULL, listing INTEGER NOT NULL)"
            " WITHOUT ROWID;\n"
            "CREATE TABLE listings(last INTEGER NOT NULL);\n"
@@ -97,6 +99,63 @@ std::int64_t asInteger(std::uint64_t v)
 std::uint64_t asUnsigned(std::int64_t v)
 {
     return std::bit_cast<std::uint64_t>(v);
+}
+
+// The stamp column's bytes: device, inode, size, modification and change
+// times, when the row was written and the reader's user, each as a
+// variable-length integer, seven bits a byte from the lowest, the high bit
+// set on every byte but a value's last.
+struct StampBytes {
+    std::array<char, 7 * 10> bytes{};
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.data(), size}; }
+};
+
+StampBytes stampBytes(const FileStamp& stamp, std::int64_t writtenNs, std::uint32_t readerUid)
+{
+    StampBytes out;
+    const std::uint64_t values[7] = {stamp.device,
+                                     stamp.inode,
+                                     asUnsigned(stamp.size),
+                                     asUnsigned(stamp.mtimeNs),
+                                     asUnsigned(stamp.ctimeNs),
+                                     asUnsigned(writtenNs),
+                                     readerUid};
+    for (std::uint64_t v : values) {
+        while (v >= 0x80) {
+            out.bytes[out.size++] = static_cast<char>((v & 0x7f) | 0x80);
+            v >>= 7;
+        }
+        out.bytes[out.size++] = static_cast<char>(v);
+    }
+    return out;
+}
+
+// The stamp, the time written and the reader's user from the stamp
+// column's bytes; false when they are not seven such integers exactly.
+bool fromStampBytes(std::string_view bytes, FileStamp& stamp, std::int64_t& writtenNs,
+                    std::uint32_t& readerUid)
+{
+    std::uint64_t values[7] = {};
+    std::size_t at = 0;
+    for (std::uint64_t& v : values) {
+        for (int shift = 0;; shift += 7) {
+            if (at >= bytes.size() || shift > 63)
+                return false;
+            const auto b = static_cast<unsigned char>(bytes[at++]);
+            if (shift == 63 && (b & 0x7e) != 0)
+                return false; // past 64 bits
+            v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+            if ((b & 0x80) == 0)
+                break;
+        }
+    }
+    if (at != bytes.size() || values[6] > 0xffffffffu)
+        return false;
+    stamp = {values[0], values[1], asInteger(values[2]), asInteger(values[3]), asInteger(values[4])};
+    writtenNs = asInteger(values[5]);
+    readerUid = static_cast<std::uint32_t>(values[6]);
+    return true;
 }
 
 // file: URI of a path, every byte that could end the path escaped.
@@ -280,10 +339,8 @@ namespace {
 // that stored it.
 struct Pending {
     std::string key;
-    std::string ord; // its order key
-    FileStamp stamp;
-    std::int64_t writtenNs = 0;
-    std::uint32_t readerUid = 0;
+    std::string ord;  // its order key
+    StampBytes stamp; // with the time written and the reader's user
     std::optional<std::string> message;
     std::string facts;                          // encoded, when there is no message
     std::array<double, searchedCount> searched; // with facts
@@ -294,7 +351,7 @@ struct Pending {
 struct FactIndex::Writer {
     // The parameters of a row, numbered from 1 for its first: the first
     // searched column's, and the listing's, the last, after them.
-    static constexpr int firstSearched = 12;
+    static constexpr int firstSearched = 6;
     static constexpr int listingParameter = firstSearched + static_cast<int>(searchedCount);
     static constexpr int perRow = listingParameter;
     // Rows written by one statement: a statement's own work (its reset, its
@@ -327,9 +384,8 @@ struct FactIndex::Writer {
         // one's, whenever it was committed: it is kept. A new index is this
         // listing's own until complete, every row in it its own.
         std::string sql = std::string(filling ? "INSERT OR REPLACE" : "INSERT") +
-                          " INTO files(path, device, inode, size, mtime, ctime, written, message, facts, "
-                          "reader, ord" +
-                          searchedNames() + ", listing) VALUES";
+                          " INTO files(path, stamp, message, facts, ord" + searchedNames() +
+                          ", listing) VALUES";
         for (std::size_t r = 0; r < rows; ++r) {
             const int at = static_cast<int>(r) * perRow;
             sql += r == 0 ? "(" : ", (";
@@ -338,10 +394,8 @@ struct FactIndex::Writer {
             sql += ")";
         }
         if (!filling) {
-            sql += " ON CONFLICT(ord) DO UPDATE SET path = excluded.path, device = excluded.device, "
-                   "inode = excluded.inode, size = excluded.size, mtime = excluded.mtime, "
-                   "ctime = excluded.ctime, written = excluded.written, message = excluded.message, "
-                   "facts = excluded.facts, reader = excluded.reader, listing = excluded.listing";
+            sql += " ON CONFLICT(ord) DO UPDATE SET path = excluded.path, stamp = excluded.stamp, "
+                   "message = excluded.message, facts = excluded.facts, listing = excluded.listing";
             for (const char* c : searchedColumns)
                 sql += std::string(", ") + c + " = excluded." + c;
             sql += " WHERE excluded.listing >= files.listing";
@@ -399,23 +453,17 @@ struct FactIndex::Writer {
     void bindRow(Statement& insert, int at, const Pending& row) const
     {
         insert.bindBlobInPlace(at + 1, row.key);
-        insert.bind(at + 2, asInteger(row.stamp.device));
-        insert.bind(at + 3, asInteger(row.stamp.inode));
-        insert.bind(at + 4, row.stamp.size);
-        insert.bind(at + 5, row.stamp.mtimeNs);
-        insert.bind(at + 6, row.stamp.ctimeNs);
-        insert.bind(at + 7, row.writtenNs);
-        insert.bind(at + 10, row.readerUid);
-        insert.bindBlobInPlace(at + 11, row.ord);
+        insert.bindBlobInPlace(at + 2, row.stamp.view());
+        insert.bindBlobInPlace(at + 5, row.ord);
         insert.bind(at + listingParameter, listing);
         if (row.message) {
-            insert.bindBlobInPlace(at + 8, *row.message);
-            insert.bindNull(at + 9);
+            insert.bindBlobInPlace(at + 3, *row.message);
+            insert.bindNull(at + 4);
             for (std::size_t i = 0; i < searchedCount; ++i)
                 insert.bindNull(at + firstSearched + static_cast<int>(i));
         } else {
-            insert.bindNull(at + 8);
-            insert.bindBlobInPlace(at + 9, row.facts);
+            insert.bindNull(at + 3);
+            insert.bindBlobInPlace(at + 4, row.facts);
             for (std::size_t i = 0; i < searchedCount; ++i)
                 insert.bindReal(at + firstSearched + static_cast<int>(i), row.searched[i]);
         }
@@ -523,9 +571,9 @@ struct FactIndex::Writer {
 
 struct FactIndex::Lookup::Parts {
     Parts(const std::string& uri, int flags, const KeyOrder& order)
-        : db(uri, flags), find(lookupConnection(db), "SELECT device, inode, size, mtime, ctime, written, "
-                                                     "message, facts, reader FROM files WHERE ord = ?1"),
-          run(db, "SELECT ord, device, inode, size, mtime, ctime, written, message, facts, reader FROM files "
+        : db(uri, flags),
+          find(lookupConnection(db), "SELECT stamp, message, facts FROM files WHERE ord = ?1"),
+          run(db, "SELECT ord, stamp, message, facts FROM files "
                   "WHERE ord >= ?1 AND ord <= ?2 ORDER BY ord"),
           order(order)
     {
@@ -567,10 +615,6 @@ FactIndex::Lookup::~Lookup() = default;
 
 namespace {
 
-// The columns device .. facts from `first` on, as a row; empty when its
-// facts do not decode.
-// A row from its columns device .. reader, as they come, and the bytes of
-// its message or its facts.
 // A row's message, or its facts decoded, into row; false when they do not
 // decode.
 bool contentOf(bool hasMessage, std::string_view bytes, Row& row)
@@ -586,31 +630,17 @@ bool contentOf(bool hasMessage, std::string_view bytes, Row& row)
     return true;
 }
 
-std::optional<Row> rowOf(const std::array<std::int64_t, 7>& integers, bool hasMessage, std::string_view bytes)
-{
-    Row row;
-    row.stamp = {asUnsigned(integers[0]), asUnsigned(integers[1]), integers[2], integers[3], integers[4]};
-    row.writtenNs = integers[5];
-    row.readerUid = static_cast<std::uint32_t>(integers[6]);
-    if (!contentOf(hasMessage, bytes, row))
-        return std::nullopt;
-    return row;
-}
-
-// The integer columns of rowOf, from the columns device .. reader of s
-// from `first` on.
-std::array<std::int64_t, 7> integersAt(const Statement& s, int first)
-{
-    return {s.integer(first),     s.integer(first + 1), s.integer(first + 2), s.integer(first + 3),
-            s.integer(first + 4), s.integer(first + 5), s.integer(first + 8)};
-}
-
-// The columns device .. facts from `first` on, as a row; empty when its
-// facts do not decode.
+// The columns stamp, message and facts from `first` on, as a row; empty
+// when the stamp or the facts do not decode.
 std::optional<Row> rowAt(const Statement& s, int first)
 {
-    const bool hasMessage = !s.isNull(first + 6);
-    return rowOf(integersAt(s, first), hasMessage, s.blobView(first + (hasMessage ? 6 : 7)));
+    Row row;
+    if (!fromStampBytes(s.blobView(first), row.stamp, row.writtenNs, row.readerUid))
+        return std::nullopt;
+    const bool hasMessage = !s.isNull(first + 1);
+    if (!contentOf(hasMessage, s.blobView(first + (hasMessage ? 1 : 2)), row))
+        return std::nullopt;
+    return row;
 }
 
 } // namespace
@@ -1028,9 +1058,7 @@ void FactIndex::store(std::string key, std::string ord, Row row)
     thread_local Pending pending;
     pending.key = std::move(key);
     pending.ord = std::move(ord);
-    pending.stamp = row.stamp;
-    pending.writtenNs = row.writtenNs;
-    pending.readerUid = row.readerUid;
+    pending.stamp = stampBytes(row.stamp, row.writtenNs, row.readerUid);
     pending.message = std::move(row.message);
     if (!pending.message) {
         pending.facts = encodeFacts(row.facts);

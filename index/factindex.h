@@ -70,7 +70,7 @@ struct KeyOrder {
 class FactIndex {
 public:
     // The schema this program writes (PRAGMA user_version).
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
 
     // Opens file, creating it and its folder when missing. Empty, with the
     // reason in problem, when it cannot be used at all; notice tells of a

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -96,7 +97,7 @@ protected:
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        std::string sql = "SELECT ord, path, device, inode, size, mtime, ctime, written, reader, message";
+        std::string sql = "SELECT ord, path, message";
         for (const char* c : fileindex::searchedColumns)
             sql += std::string(", ") + c;
         sql += " FROM files ORDER BY ord";
@@ -113,21 +114,14 @@ protected:
             ASSERT_EQ(text(0), want->first);
             const fileindex::Row& row = want->second;
             EXPECT_EQ(text(1), want->first);
-            EXPECT_EQ(static_cast<std::uint64_t>(sqlite3_column_int64(s, 2)), row.stamp.device);
-            EXPECT_EQ(static_cast<std::uint64_t>(sqlite3_column_int64(s, 3)), row.stamp.inode);
-            EXPECT_EQ(sqlite3_column_int64(s, 4), row.stamp.size);
-            EXPECT_EQ(sqlite3_column_int64(s, 5), row.stamp.mtimeNs);
-            EXPECT_EQ(sqlite3_column_int64(s, 6), row.stamp.ctimeNs);
-            EXPECT_EQ(sqlite3_column_int64(s, 7), row.writtenNs);
-            EXPECT_EQ(sqlite3_column_int64(s, 8), static_cast<std::int64_t>(row.readerUid));
-            EXPECT_EQ(sqlite3_column_type(s, 9) == SQLITE_NULL, !row.message.has_value());
+            EXPECT_EQ(sqlite3_column_type(s, 2) == SQLITE_NULL, !row.message.has_value());
             if (row.message) {
-                EXPECT_EQ(text(9), *row.message);
+                EXPECT_EQ(text(2), *row.message);
             }
             const auto values = fileindex::searchedValues(row.facts);
             for (std::size_t i = 0; i < fileindex::searchedCount; ++i) {
                 SCOPED_TRACE(fileindex::searchedColumns[i]);
-                const int column = 10 + static_cast<int>(i);
+                const int column = 3 + static_cast<int>(i);
                 if (row.message || std::isnan(values[i]))
                     EXPECT_EQ(sqlite3_column_type(s, column), SQLITE_NULL);
                 else
@@ -140,7 +134,8 @@ protected:
         }
         sqlite3_finalize(s);
         sqlite3_close(db);
-        // The facts come back as stored, through the index's own lookup.
+        // The stamps and facts come back as stored, through the index's own
+        // lookup.
         auto index = open(file);
         ASSERT_TRUE(index);
         auto lookup = index->lookup();
@@ -150,6 +145,8 @@ protected:
             const std::optional<fileindex::Row> found = lookup->find(key);
             ASSERT_TRUE(found);
             EXPECT_EQ(found->stamp, row.stamp);
+            EXPECT_EQ(found->writtenNs, row.writtenNs);
+            EXPECT_EQ(found->readerUid, row.readerUid);
             EXPECT_EQ(found->message, row.message);
             EXPECT_EQ(found->facts.title, row.facts.title);
             EXPECT_EQ(found->facts.paraxial.backFocalLength, row.facts.paraxial.backFocalLength);
@@ -223,6 +220,83 @@ TEST_F(IndexWriter, RowsComeBackWholeInAnyNumberAndOrder)
             ASSERT_FALSE(lost);
         }
         expectRows(file, expected);
+    }
+}
+
+TEST_F(IndexWriter, StampsAtTheEdgesOfTheirRangeComeBackAndCutOnesAreNoRow)
+{
+    const std::string file = m_folder + "/edges.sqlite";
+    constexpr std::uint64_t most = ~std::uint64_t{0};
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t greatest = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        fileindex::FileStamp stamp;
+        std::int64_t writtenNs;
+        std::uint32_t readerUid;
+    };
+    const Case cases[] = {
+        {"all zero", {0, 0, 0, 0, 0}, 0, 0},
+        {"one byte's worth and one past it", {127, 128, 127, 128, 16383}, 16384, 127},
+        {"the largest numbers", {most, most, greatest, greatest, greatest}, greatest, 0xffffffffu},
+        {"negative numbers", {1, 2, -1, least, -1000000007}, least, 1},
+        {"times to the nanosecond",
+         {2049, 1234567, 4096, 1735000000123456789, 1735000000987654321},
+         1735000001000000001,
+         1000},
+    };
+    std::map<std::string, fileindex::Row> stored;
+    {
+        auto index = open(file);
+        ASSERT_TRUE(index);
+        int n = 0;
+        for (const Case& c : cases) {
+            fileindex::Row row;
+            row.stamp = c.stamp;
+            row.writtenNs = c.writtenNs;
+            row.readerUid = c.readerUid;
+            row.message = c.name;
+            index->store(keyOf(n), row);
+            stored.emplace(keyOf(n++), row);
+        }
+        // Rows to be damaged below, and one past them, each as the last case's.
+        for (n = 100; n < 107; ++n) {
+            fileindex::Row row = stored.at(keyOf(4));
+            index->store(keyOf(n), row);
+            stored.emplace(keyOf(n), row);
+        }
+        ASSERT_FALSE(index->flush().has_value());
+        bool lost = false;
+        ASSERT_FALSE(index->complete(lost).has_value());
+    }
+    expectRows(file, stored);
+
+    // A stamp cut short, run on, or with a number past 64 bits is no row:
+    // its file is read again.
+    const char* const damaged[] = {"x''",
+                                   "x'80'",
+                                   "x'0102030405'",
+                                   "x'0102030405060708'",
+                                   "x'01020304050607ffffffffffffffffffff7f'",
+                                   "x'ffffffffffffffffff7f020304050607'"};
+    int n = 100;
+    for (const char* bytes : damaged) {
+        SCOPED_TRACE(bytes);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("UPDATE files SET stamp = ") + bytes + " WHERE ord = CAST('" +
+                                keyOf(n) + "' AS BLOB)";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+        auto index = open(file);
+        ASSERT_TRUE(index);
+        auto lookup = index->lookup();
+        ASSERT_TRUE(lookup);
+        EXPECT_FALSE(lookup->find(keyOf(n)).has_value());
+        // The next, not damaged yet, still is.
+        EXPECT_TRUE(lookup->find(keyOf(n + 1)).has_value());
+        ++n;
     }
 }
 
