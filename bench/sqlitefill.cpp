@@ -7,7 +7,7 @@
 //                   [--batch ROWS] [--cache KIB] [--page BYTES] [--key BYTES] [--path BYTES]
 //                   [--facts BYTES] [--reals N] [--real-type TYPE] [--replace 0|1]
 //                   [--rowid 0|1] [--multi ROWS] [--null-reals 0|1] [--streams N]
-//                   [--sort 0|1] FILE
+//                   [--sort 0|1] [--stamp BYTES] FILE
 //
 // --multi: rows per INSERT statement (a VALUES list of that many rows).
 // --null-reals: the REAL columns bound as NULL, as a row without values.
@@ -15,6 +15,8 @@
 // dealt out in turn, as rows come from N workers that each took a run of
 // the listing's files; 1 (the default) is plain key order.
 // --sort: each transaction's rows are put in key order first, on the clock.
+// --stamp: the bytes of the one column that holds a row's stamp (35, about
+// the index's own, by default); 0 for the seven integer columns it had.
 //
 // FILE is removed first. Prints the seconds spent inserting and committing
 // (the open and the final close with its checkpoint each on their own) and
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
     int reals = 17;
     bool replace = true, rowid = false, nullReals = false, sortBatch = false;
     long multi = 1, streams = 1;
+    std::size_t stampBytes = 35;
     std::string realType = "REAL";
     std::string journal = "wal", sync = "normal", file;
     for (int i = 1; i < argc; ++i) {
@@ -114,6 +117,8 @@ int main(int argc, char** argv)
             multi = std::max(1L, std::stol(next()));
         else if (a == "--streams")
             streams = std::max(1L, std::stol(next()));
+        else if (a == "--stamp")
+            stampBytes = std::stoul(next());
         else if (a == "--sort")
             sortBatch = next() == "1";
         else if (a == "--null-reals")
@@ -146,13 +151,14 @@ int main(int argc, char** argv)
     std::string create = rowid ? "CREATE TABLE files(ord BLOB" : "CREATE TABLE files(ord BLOB PRIMARY KEY";
     for (int r = 0; r < reals; ++r)
         create += ", r" + std::to_string(r) + " " + realType;
-    create +=
-        ", path BLOB, device INTEGER, inode INTEGER, size INTEGER, mtime INTEGER, ctime INTEGER, written "
-        "INTEGER, reader INTEGER, message BLOB, facts BLOB)";
+    create += stampBytes > 0
+                  ? ", path BLOB, stamp BLOB, message BLOB, facts BLOB)"
+                  : ", path BLOB, device INTEGER, inode INTEGER, size INTEGER, mtime INTEGER, ctime "
+                    "INTEGER, written INTEGER, reader INTEGER, message BLOB, facts BLOB)";
     if (!rowid)
         create += " WITHOUT ROWID";
     // Each row's parameters numbered on from the last row's.
-    const int perRow = 1 + reals + 10;
+    const int perRow = 1 + reals + (stampBytes > 0 ? 4 : 10);
     const auto insertOf = [&](long count) {
         std::string sql = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO files VALUES";
         for (long r = 0; r < count; ++r) {
@@ -177,6 +183,9 @@ int main(int argc, char** argv)
     for (char& c : facts)
         c = static_cast<char>(random() % 7 == 0 ? random() : 0);
     const std::string path(pathBytes, 'p');
+    // Each row's own, made again before it is bound: a statement of several
+    // rows binds each from a copy of its own.
+    std::vector<std::string> stamps(static_cast<std::size_t>(multi), std::string(stampBytes, '\x05'));
     // Made before the clock starts: the writer gets them made, too.
     std::vector<std::string> keys;
     std::vector<double> values;
@@ -223,13 +232,19 @@ int main(int argc, char** argv)
         else
             sqlite3_bind_null(s, p);
         ++p;
-        sqlite3_bind_int64(s, p++, 2049);
-        sqlite3_bind_int64(s, p++, 1000000 + i);
-        sqlite3_bind_int64(s, p++, 2000 + i % 1000);
-        sqlite3_bind_int64(s, p++, 1735000000123456789 + i);
-        sqlite3_bind_int64(s, p++, 1735000000123456789 + i);
-        sqlite3_bind_int64(s, p++, 1735000001123456789 + i);
-        sqlite3_bind_int64(s, p++, 0);
+        if (stampBytes > 0) {
+            std::string& stamp = stamps[static_cast<std::size_t>(i % multi)];
+            std::memcpy(stamp.data(), &i, std::min(sizeof i, stamp.size()));
+            sqlite3_bind_blob(s, p++, stamp.data(), static_cast<int>(stamp.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(s, p++, 2049);
+            sqlite3_bind_int64(s, p++, 1000000 + i);
+            sqlite3_bind_int64(s, p++, 2000 + i % 1000);
+            sqlite3_bind_int64(s, p++, 1735000000123456789 + i);
+            sqlite3_bind_int64(s, p++, 1735000000123456789 + i);
+            sqlite3_bind_int64(s, p++, 1735000001123456789 + i);
+            sqlite3_bind_int64(s, p++, 0);
+        }
         sqlite3_bind_null(s, p++);
         sqlite3_bind_blob(s, p++, facts.data(), static_cast<int>(facts.size()), SQLITE_STATIC);
         if ((i + 1) % multi == 0)
