@@ -1946,6 +1946,9 @@ void FactIndex::forEachBelowInParts(
         pool.clear();
     };
     const auto spawn = [&] {
+        // Room made here: the starter's own adds then throw nothing but the
+        // want of a thread, which it takes as fewer threads.
+        pool.reserve(static_cast<std::size_t>(threads));
         starting = true;
         const auto startAll = [&, count = threads] {
             for (int t = 0; t < count; ++t) {
