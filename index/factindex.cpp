@@ -1970,6 +1970,14 @@ void FactIndex::forEachBelowInParts(
         } catch (const std::system_error&) {
             startAll();
         }
+        // The calling thread waits for the starter's threads to exist before
+        // it reads on: a new thread was most often put on the calling
+        // thread's processor and ran only once that one waited, so the
+        // threads' connections were made after the keys were read instead of
+        // meanwhile (a timed build: the starter ran 1.1 ms in, just after
+        // the keys were sorted, in most runs).
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return !starting; });
     };
     // A lookup whose range holds keys enough is cut into parts of as many of
     // them each, eight parts a thread (the rows without the value and the
