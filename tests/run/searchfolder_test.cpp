@@ -195,6 +195,23 @@ void makeText(const std::string& path, const FileResult& r, run::ResultText& tex
         text.out = path + ' ' + outcomeName(r.outcome) + '\n';
 }
 
+// Folders of many sizes, more files than two workers' window of results
+// (2 x 2,048), and unreadable folders among them (unless run as root, who
+// reads them).
+void addManyWithClosedFolders(ScratchTree& tree)
+{
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        addMixed(tree,
+                 "d" + std::to_string(i % 23) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i) +
+                     ".vxp",
+                 i);
+    for (const char* closed : {"d4/e1", "d9", "d17/e0"}) {
+        tree.addFile(std::string(closed) + "/x.vxp");
+        fs::permissions(tree.rootPath() / closed, fs::perms::none);
+    }
+}
+
 // What searchFolderText passed on, in order: messages in brackets, records
 // as they are, folder errors in braces.
 struct TextRecorder {
@@ -211,19 +228,7 @@ TEST(SearchFolder, TextsMadeOnTheWorkersComeAsTheResultsDo)
 {
     ScratchTree tree;
     ASSERT_TRUE(tree.valid());
-    // Folders of many sizes, more files than two workers' window of texts
-    // (2 x 2,048), and unreadable folders among them (unless run as root,
-    // who reads them).
-    const int count = 5000;
-    for (int i = 0; i < count; ++i)
-        addMixed(tree,
-                 "d" + std::to_string(i % 23) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i) +
-                     ".vxp",
-                 i);
-    for (const char* closed : {"d4/e1", "d9", "d17/e0"}) {
-        tree.addFile(std::string(closed) + "/x.vxp");
-        fs::permissions(tree.rootPath() / closed, fs::perms::none);
-    }
+    addManyWithClosedFolders(tree);
     run::IndexChoice noIndex;
     noIndex.use = run::IndexChoice::Use::Off;
 
@@ -340,18 +345,7 @@ TEST(SearchFolder, BatchesMadeOnTheWorkersComeAsTheResultsDo)
 {
     ScratchTree tree;
     ASSERT_TRUE(tree.valid());
-    // More files than two workers' window (2 x 2,048), and unreadable
-    // folders among them (unless run as root, who reads them).
-    const int count = 5000;
-    for (int i = 0; i < count; ++i)
-        addMixed(tree,
-                 "d" + std::to_string(i % 23) + "/e" + std::to_string(i % 3) + "/f" + std::to_string(i) +
-                     ".vxp",
-                 i);
-    for (const char* closed : {"d4/e1", "d9", "d17/e0"}) {
-        tree.addFile(std::string(closed) + "/x.vxp");
-        fs::permissions(tree.rootPath() / closed, fs::perms::none);
-    }
+    addManyWithClosedFolders(tree);
     run::IndexChoice noIndex;
     noIndex.use = run::IndexChoice::Use::Off;
     const run::NotingTest keepTitle = [](const search::Facts& s, std::any& notes) {
