@@ -1,6 +1,7 @@
 // index.lookup: the rows of a run of keys read in one pass are the rows a
 // lookup of each key finds, whatever rows lie between, before or after them.
 #include "index/factindex.h"
+#include "indexfolder.h"
 #include "keysasis.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IndexLookup : public ::testing::Test {
+class IndexLookup : public vxpfixture::IndexFolderTest {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/vxp-index-lookup-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_folder = folder;
+        IndexFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::string problem, notice;
         m_index =
             fileindex::FactIndex::open(m_folder + "/index.sqlite", vxpfixture::keysAsIs, problem, notice);
@@ -34,7 +35,7 @@ protected:
     void TearDown() override
     {
         m_index.reset();
-        fs::remove_all(m_folder);
+        IndexFolderTest::TearDown();
     }
 
     // A row told apart by its size; with a message when message is set.
@@ -51,7 +52,6 @@ protected:
         return row;
     }
 
-    std::string m_folder;
     std::unique_ptr<fileindex::FactIndex> m_index;
 };
 

@@ -5,6 +5,7 @@
 #include "index/factindex.h"
 #include "index/searchcolumns.h"
 #include "index/sharedmapping.h"
+#include "indexfolder.h"
 #include "keysasis.h"
 
 #include <gtest/gtest.h>
@@ -54,16 +55,8 @@ struct PartsRead {
     std::vector<std::string> read;
 };
 
-class IndexPartsRead : public ::testing::Test {
+class IndexPartsRead : public vxpfixture::IndexFolderTest {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/vxp-index-parts-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     // An index of `rows` rows below "t", in folders of unlike sizes; every
     // inRangeEvery-th row with facts has a focal length of 50, the others
     // lie outside 40 to 60 or have none.
@@ -122,7 +115,6 @@ protected:
         return keys;
     }
 
-    std::string m_folder;
     std::map<std::string, Stored> m_stored; // in key order
 };
 

@@ -5,6 +5,7 @@
 // connections of one file.
 #include "index/sharedmapping.h"
 #include "index/sqlitedb.h"
+#include "indexfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,13 @@ using fileindex::Statement;
 
 constexpr int rw = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
-class SharedMapping : public ::testing::Test {
+class SharedMapping : public vxpfixture::IndexFolderTest {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/vxp-index-mapping-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_folder = folder;
+        IndexFolderTest::SetUp();
         ASSERT_NE(fileindex::sharedMappingVfs(), nullptr);
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     std::string file(const std::string& name) const { return m_folder + "/" + name; }
 
@@ -81,8 +79,6 @@ protected:
         }
         return {rows, right};
     }
-
-    std::string m_folder;
 };
 
 // Several connections of one file share its mapping, whatever the log; the

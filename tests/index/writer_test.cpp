@@ -5,6 +5,7 @@
 #include "index/factindex.h"
 #include "index/searchcolumns.h"
 #include "index/sqlitedb.h"
+#include "indexfolder.h"
 #include "keysasis.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IndexWriter : public ::testing::Test {
+class IndexWriter : public vxpfixture::IndexFolderTest {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/vxp-index-writer-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     std::unique_ptr<fileindex::FactIndex> open(const std::string& file) const
     {
         std::string problem, notice;
@@ -153,8 +146,6 @@ protected:
             EXPECT_EQ(found->facts.lensCount, row.facts.lensCount);
         }
     }
-
-    std::string m_folder;
 };
 
 TEST_F(IndexWriter, RowsComeBackWholeInAnyNumberAndOrder)
